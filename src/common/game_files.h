@@ -1,0 +1,20 @@
+// The game's data files live in the current directory under fixed lower-case names. A DOS
+// game run under an emulator often stores them in upper case (PLAYER.DAT, 007.ANS), so an
+// existing file whose name matches in any case is the one used; a missing file is created
+// under the lower-case name.
+#pragma once
+
+#include <string>
+
+namespace common {
+
+// The name under which the file is to be opened in the current directory: the existing
+// file that matches `name` in any case (an exact match first), else `name` itself.
+std::string gameFilePath(const std::string& name);
+
+// True for a plain file name in the game directory: not empty, no path separator, not "."
+// or "..", no control character. Names read from data files are checked with this before
+// anything is opened through them.
+bool isPlainFileName(const std::string& name);
+
+}  // namespace common

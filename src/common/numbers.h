@@ -1,0 +1,26 @@
+// Numbers as the operator types them and as the data files hold them: the reading of a
+// typed number, rounding with an exact half going to the even neighbour, and the
+// narrowing into 16-bit and 32-bit fields, which saturates instead of wrapping.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace common {
+
+// The number at the start of a text: leading blanks skipped, then an optional sign, digits,
+// an optional decimal point with digits and an optional exponent (E or D, as the PC BASIC
+// of the door game's era read them). 0 when the text does not start with a number.
+double numberValue(const std::string& text);
+
+// Nearest whole number, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
+double roundHalfEven(double value);
+
+// Rounded, then saturated at the ends of the field's range; NaN gives 0.
+int16_t roundToInt16(double value);
+int32_t roundToInt32(double value);
+
+// Saturating narrowings of a whole number.
+int16_t clampToInt16(long long value);
+
+}  // namespace common

@@ -1,0 +1,47 @@
+// Files of fixed-length records numbered from 1, record n at byte (n - 1) x length, no
+// header. The record count is the file length divided by the record length, rounded to
+// the nearest whole number with an exact half going to the even neighbour, so a last
+// record that the file holds only in part may count.
+//
+// Every refusal by the system takes the program's one fatal path (console/fatal.h).
+// Writes are single positioned writes of whole records, flushed to the disk before the
+// file closes, and never run while a terminating signal is being handled.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace common {
+
+struct RecordFile {
+  int fd = -1;              // open descriptor, -1 when closed
+  std::string name;         // name as opened in the current directory
+  int recordLength = 0;     // bytes per record
+  long long length = 0;     // file length in bytes, kept current by writes
+  bool written = false;     // a write happened since opening: flush before closing
+};
+
+// Opens the game file `name` (resolved by gameFilePath) for reading and writing, creating
+// it empty when missing.
+RecordFile openRecordFile(const std::string& name, int recordLength);
+
+// The rounded record count, saturated at 32767 so a 16-bit count never wraps.
+int16_t recordCount(const RecordFile& file);
+
+// The bytes of record n as the file holds them: fewer than the record length (possibly
+// none) where the file ends inside or before the record.
+std::string readRecord(const RecordFile& file, int n);
+
+// The whole file in one read: the listing of all records needs no read per record.
+std::string readAllRecords(const RecordFile& file);
+
+// Writes `bytes` (exactly one record) as record n in one positioned write. A gap between
+// the old file end and the record is first filled from `gapTemplate`, a record-length
+// pattern of what an empty record holds, so the file never gets a hole of zero bytes
+// where the format expects blanks.
+void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate);
+
+// Flushes written data to the disk and closes the file.
+void closeRecordFile(RecordFile& file);
+
+}  // namespace common

@@ -1,0 +1,91 @@
+// The console services that every screen uses: writing at the cursor, direct writes into
+// cells, reading cells back, the keyboard queue, tones, timed pauses, the date and the
+// command line. The tools call only these; whether a real terminal or the test script
+// stands behind them is chosen once, at start-up (Console::end).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/keys.h"
+#include "console/screen.h"
+#include "console/script.h"
+#include "console/terminal.h"
+
+namespace console {
+
+enum class End {
+  Script,    // keys from a list, a virtual clock: the tests
+  Terminal,  // the real terminal: the program
+};
+
+struct Tone {
+  int hertz = 0;   // pitch; 0 for the bell character (code 7 in writeText)
+  int ticks = 0;   // length in clock ticks of 1/18.2 s
+};
+
+struct Console {
+  Screen screen;                 // the PC screen: the truth of what is shown
+  End end = End::Script;         // where keys and time come from
+  KeyQueue keys;                 // typed keys not yet taken by pollKey
+  Script script;                 // the test end's keys and clock
+  TerminalState terminal;        // the real terminal's state (End::Terminal only)
+  std::vector<Tone> toneLog;     // every tone and bell, in order
+  std::string fixedDate;         // todayDate under the test end ("mm-dd-yyyy")
+  std::string commandTail;       // the text after the program's name, leading blanks dropped
+};
+
+// A console on the test end, with a fixed date and an empty script.
+Console scriptConsole(const std::string& date = "12-22-2026");
+
+// --- writing at the cursor ---------------------------------------------------------------
+void clearScreen(Console& c);
+void moveCursor(Console& c, int row, int column);
+void setColour(Console& c, int fg);
+void setColour(Console& c, int fg, int bg);
+void writeText(Console& c, const std::string& text);   // code 7 rings the bell instead of showing
+void writeLine(Console& c, const std::string& text);   // writeText, then a line end
+void writeNumber(Console& c, long long n);              // print form: sign or blank, digits, blank
+void writeNumberLine(Console& c, long long n);
+int cursorRow(const Console& c);
+int cursorColumn(const Console& c);
+
+// The print form of a number: "-" or " ", the digits, " ".
+std::string printForm(long long n);
+
+// --- cells -------------------------------------------------------------------------------
+void putText(Console& c, const std::string& text, int row, int column, uint8_t colour);
+uint8_t cellChar(const Console& c, int row, int column);
+uint8_t cellColour(const Console& c, int row, int column);
+
+// --- keys and time -----------------------------------------------------------------------
+// At once: "" when no key waits, else the oldest key, removed from the queue.
+std::string pollKey(Console& c);
+// Waits, using no CPU, until a key is queued; takes nothing. Menus and fields call this
+// between their polls, which keeps the behaviour of a polling loop. The terminal is
+// brought up to date first; its cursor is shown at the program's cursor only when asked.
+void awaitKey(Console& c, bool showCursor = false);
+// pollKey until it returns a key, waiting between the polls.
+std::string waitForKey(Console& c);
+// Waits up to `seconds`, ending early when a key is typed; the key stays queued.
+void pause(Console& c, double seconds);
+// A speaker tone of `ticks` clock ticks; on most terminals the bell.
+void tone(Console& c, int hertz, int ticks);
+// The bell character.
+void bell(Console& c);
+std::string todayDate(const Console& c);
+std::string commandTail(const Console& c);
+
+// The terminal is brought up to date with the screen now (long output calls this through
+// the writes at least every 50 ms; waits call it always).
+void refresh(Console& c);
+
+// --- test end ----------------------------------------------------------------------------
+// Keys for the script: each character of `text` as an ordinary key ("\r" is Enter).
+void typeText(Console& c, const std::string& text);
+void typeKey(Console& c, const std::string& key);
+// A key typed `afterMs` into the next pause.
+void typeDuringPause(Console& c, const std::string& key, int64_t afterMs = 0);
+
+}  // namespace console

@@ -1,0 +1,21 @@
+// Code page 437, the PC's character set: every code as its Unicode glyph, and the way
+// back for what the operator types in UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace console {
+
+// The Unicode code point shown for a code: 1-31 and 127 as their graphic forms, 0 and 255
+// as blanks. No code maps to a control character.
+char32_t glyphCodePoint(uint8_t code);
+
+// The same glyph as UTF-8 bytes (1 to 3).
+std::string_view glyphUtf8(uint8_t code);
+
+// The code page 437 code of a typed Unicode character, or -1 where it has none. Control
+// characters have none: a typed control character is a key, not a glyph.
+int cp437FromCodePoint(char32_t codePoint);
+
+}  // namespace console

@@ -1,0 +1,57 @@
+// Helpers for tests that look at the virtual screen: a context on the scripted console,
+// cell checks that print the whole screen when they fail, and a scratch game directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "shell/context.h"
+
+namespace testing_support {
+
+// A fresh program-wide context on the test end, started up like the program.
+shell::Context scriptedContext(const std::string& date = "12-22-2026");
+
+// Checks that the cells of `row` from `column` hold `text` (CP437 bytes) in `colour`.
+// On failure the message shows the whole screen.
+::testing::AssertionResult cellsAre(const console::Console& c, int row, int column, const std::string& text,
+                                    int colour);
+// Checks the characters only.
+::testing::AssertionResult charsAre(const console::Console& c, int row, int column, const std::string& text);
+// Checks that every cell of the rectangle has `colour` (and `ch` when ch >= 0).
+::testing::AssertionResult blockIs(const console::Console& c, int top, int left, int bottom, int right, int ch,
+                                   int colour);
+
+// The characters of a row as a byte string (CP437 codes), columns first to last.
+std::string rowBytes(const console::Console& c, int row, int first = 1, int last = 80);
+
+// Runs `body` and reports a script that ran out of keys or a file failure as a test
+// failure with the screen, instead of an escaping exception.
+#define RUN_SCRIPTED(console_, body)                                                              \
+  do {                                                                                            \
+    try {                                                                                         \
+      body;                                                                                       \
+    } catch (const console::ScriptExhausted& e) {                                                 \
+      FAIL() << "the script ran out of keys at " << e.where << "\n" << console::dumpScreen((console_).screen); \
+    } catch (const console::FileFailure& e) {                                                     \
+      FAIL() << "file failure: " << e.message << "\n" << console::dumpScreen((console_).screen);  \
+    }                                                                                             \
+  } while (0)
+
+// A scratch directory that becomes the current directory for the test's life and is
+// removed afterwards. Plain functions: enter at the start, leave at the end (TearDown).
+struct ScratchDir {
+  std::string path;      // the directory
+  std::string previous;  // the current directory before
+};
+ScratchDir enterScratchDir();
+void leaveScratchDir(ScratchDir& dir);
+
+// Whole-file helpers for fixtures.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+}  // namespace testing_support
