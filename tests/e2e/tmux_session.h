@@ -1,0 +1,53 @@
+// Drives the real binary in a real terminal emulator: a tmux session of 80 x 25 on a
+// private server socket, keys sent with send-keys, the screen read with capture-pane.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct TmuxSession {
+  std::string socket;      // private tmux server name (-L)
+  std::string name;        // session name
+  std::string statusFile;  // where the program's exit status is written when it ends
+};
+
+// True when tmux can be run here; tests skip otherwise.
+bool tmuxAvailable();
+
+// Starts `command` (a shell command line) in `workDir` in a detached session of the given
+// size. Extra environment settings are "NAME=value" strings. When the command ends its
+// exit status goes to statusFile and the pane stays, showing the last screen.
+TmuxSession startSession(const std::string& command, const std::string& workDir, int width = 80, int height = 25,
+                         const std::vector<std::string>& environment = {});
+
+// Keys in tmux's key names ("Down", "Enter", "C-c", "Escape") or, with literal, as text.
+void sendKeys(const TmuxSession& session, const std::string& keys, bool literal = false);
+
+// The pane's rows as text; with escapes, the SGR attributes too (capture-pane -e).
+std::string capturePane(const TmuxSession& session, bool escapes = false);
+std::vector<std::string> paneLines(const TmuxSession& session);
+
+// Waits until the pane shows `text`; false after `timeoutMs`.
+bool waitForText(const TmuxSession& session, const std::string& text, int timeoutMs = 5000);
+// Waits until the program has ended; its exit status, or -1 after the timeout.
+int waitForExit(const TmuxSession& session, int timeoutMs = 5000);
+// The pane's cursor position (1-based row, column) and whether the cursor is visible.
+struct PaneCursor {
+  int row = 0;
+  int column = 0;
+  bool visible = false;
+};
+PaneCursor paneCursor(const TmuxSession& session);
+
+void killSession(TmuxSession& session);
+
+// Runs a shell command and returns what it printed on standard output.
+std::string runCommand(const std::string& command);
+
+// The colour of each cell of a pane row, from capture-pane -e, as "fg/bg" SGR numbers
+// per cell (for example "93/40"); blink adds "+5".
+std::vector<std::string> rowAttributes(const TmuxSession& session, int row);
+
+}  // namespace e2e
