@@ -1,11 +1,17 @@
 // linkscrl.dat and report.lst: the links from each scroll symbol (room and screen
 // position) to its clue number, shared byte for byte with the door game, and the
 // operator's plain-text report of the same links.
+//
+// A run writes both files into temporary files beside them and renames those over the
+// old files only when the run is complete, so a run cut off by a hang-up, a kill or a
+// power loss leaves the previous files whole and the door game never reads half a table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace compiler {
 
@@ -15,6 +21,14 @@ struct ScrollLink {
   int column = 0;          // 1-40
   int16_t clueNumber = 0;  // 1 and up: the symbol's place in the order of finding
 };
+
+// The five lines that open every linkscrl.dat. Lines 2-5 are a column legend read
+// downwards: "Room", "row-", "col-" and "###" over the fields of a link line.
+constexpr std::array<std::string_view, 5> LinkFileHeader = {
+    "Link Scrolls/room data file", "RRRrrcc###", "ooooooo", "ooowwll", "mmm----"};
+
+constexpr const char* linkFileName = "linkscrl.dat";
+constexpr const char* reportFileName = "report.lst";
 
 // "0" repeated `width` times followed by the digits of n, of which the last `width`
 // characters: zeroPadded(7, 3) is "007", zeroPadded(1234, 3) is "234".
@@ -32,5 +46,27 @@ std::string reportLine(const ScrollLink& link);
 // by the item rule of a prompted line; nothing when no line matches or the file is
 // missing.
 std::optional<std::string> findLink(const std::string& key);
+
+// One output file of a run: written under a temporary name, renamed at the end.
+struct PendingFile {
+  int fd = -1;               // open descriptor of the temporary file, -1 when closed
+  std::string finalName;     // the name it replaces (an existing file of any case first)
+  std::string tempName;      // the temporary file beside it
+};
+
+// The two output files of one compile run, open from createLinkFiles to closeLinkFiles.
+struct LinkFiles {
+  PendingFile links;    // becomes linkscrl.dat
+  PendingFile report;   // becomes report.lst
+};
+
+// Opens both temporary files and writes the header lines to the link file.
+LinkFiles createLinkFiles();
+// Appends reportLine(link) to the report, then linkLine(link) to the link file.
+void writeLink(LinkFiles& files, const ScrollLink& link);
+// Flushes both files to the disk and renames them over linkscrl.dat and report.lst.
+void closeLinkFiles(LinkFiles& files);
+// A run that cannot finish: the temporary files are removed and the old files stay.
+void abandonLinkFiles(LinkFiles& files);
 
 }  // namespace compiler

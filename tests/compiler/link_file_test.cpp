@@ -1,0 +1,146 @@
+// The link file and the report: number forms, line layouts, the header, the writer's
+// replace-at-the-end behaviour and the reading rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/link_file.h"
+#include "support/screen_checks.h"
+
+namespace {
+
+using compiler::ScrollLink;
+using testing_support::fileExists;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const std::string headerBytes =
+    "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n";
+
+TEST(LinkFormats, ZeroPaddedKeepsTheLastDigits) {
+  struct Case { long long n; int width; const char* expected; } cases[] = {
+      {7, 3, "007"}, {12, 2, "12"}, {100, 3, "100"}, {0, 3, "000"}, {1000, 3, "000"},
+      {1001, 3, "001"}, {1234, 3, "234"}, {5, 2, "05"}, {32767, 3, "767"}};
+  for (const Case& k : cases) EXPECT_EQ(compiler::zeroPadded(k.n, k.width), k.expected) << k.n << " width " << k.width;
+}
+
+TEST(LinkFormats, RoomFileNames) {
+  EXPECT_EQ(compiler::roomFileName(0), "000.ans");
+  EXPECT_EQ(compiler::roomFileName(7), "007.ans");
+  EXPECT_EQ(compiler::roomFileName(100), "100.ans");
+}
+
+TEST(LinkFormats, LinkAndReportLines) {
+  struct Case { ScrollLink link; const char* line; const char* report; } cases[] = {
+      {{7, 5, 12, 1}, "0070512001", "Scroll #001 - Room#: 007.ans at [05,12]"},
+      {{0, 1, 1, 2}, "0000101002", "Scroll #002 - Room#: 000.ans at [01,01]"},
+      {{100, 13, 40, 27}, "1001340027", "Scroll #027 - Room#: 100.ans at [13,40]"},
+      {{55, 3, 9, 1000}, "0550309000", "Scroll #000 - Room#: 055.ans at [03,09]"},
+      {{55, 3, 9, 1001}, "0550309001", "Scroll #001 - Room#: 055.ans at [03,09]"},
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(compiler::linkLine(k.link), k.line) << "clue " << k.link.clueNumber;
+    EXPECT_EQ(compiler::reportLine(k.link), k.report) << "clue " << k.link.clueNumber;
+    EXPECT_EQ(compiler::reportLine(k.link).size(), 39u);
+  }
+}
+
+class LinkFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
+  void TearDown() override { testing_support::leaveScratchDir(dir_); }
+  testing_support::ScratchDir dir_;
+};
+
+TEST_F(LinkFiles, ARunWithoutLinksLeavesTheHeaderAndAnEmptyReport) {
+  writeFile("linkscrl.dat", "old contents\r\n");
+  writeFile("report.lst", "old report\r\n");
+  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::closeLinkFiles(files);
+  EXPECT_EQ(readFile("linkscrl.dat"), headerBytes);
+  EXPECT_EQ(readFile("report.lst"), "");
+  EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
+  EXPECT_FALSE(fileExists("report.lst.tmp"));
+}
+
+TEST_F(LinkFiles, LinksGoToBothFilesInOrder) {
+  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::writeLink(files, {7, 5, 12, 1});
+  compiler::writeLink(files, {100, 13, 40, 2});
+  compiler::closeLinkFiles(files);
+  EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0070512001\r\n1001340002\r\n");
+  EXPECT_EQ(readFile("report.lst"),
+            "Scroll #001 - Room#: 007.ans at [05,12]\r\nScroll #002 - Room#: 100.ans at [13,40]\r\n");
+}
+
+TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
+  writeFile("linkscrl.dat", headerBytes + "0000101001\r\n");
+  writeFile("report.lst", "Scroll #001 - Room#: 000.ans at [01,01]\r\n");
+  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::writeLink(files, {3, 2, 5, 1});
+  // Cut off here: what a reader sees is still the previous run.
+  EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0000101001\r\n");
+  EXPECT_EQ(compiler::findLink("001"), "0000101001");
+  compiler::abandonLinkFiles(files);
+  EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0000101001\r\n");
+  EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 000.ans at [01,01]\r\n");
+  EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
+}
+
+TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
+  compiler::LinkFiles first = compiler::createLinkFiles();
+  for (int16_t n = 1; n <= 3; ++n) compiler::writeLink(first, {1, n, 1, n});
+  compiler::closeLinkFiles(first);
+  compiler::LinkFiles second = compiler::createLinkFiles();
+  compiler::writeLink(second, {2, 1, 1, 1});
+  compiler::closeLinkFiles(second);
+  EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0020101001\r\n");
+  EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 002.ans at [01,01]\r\n");
+}
+
+TEST_F(LinkFiles, AnUpperCaseLinkFileIsReplacedUnderItsOwnName) {
+  writeFile("LINKSCRL.DAT", "old\r\n");
+  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::closeLinkFiles(files);
+  EXPECT_EQ(readFile("LINKSCRL.DAT"), headerBytes);
+  EXPECT_FALSE(fileExists("linkscrl.dat"));
+}
+
+TEST_F(LinkFiles, FindLinkTakesTheFirstLineEndingInTheKey) {
+  std::string five = headerBytes;
+  for (int16_t n = 1; n <= 5; ++n) five += compiler::linkLine({10 + n, n, 2 * n, n}) + "\r\n";
+  writeFile("linkscrl.dat", five);
+  EXPECT_EQ(compiler::findLink("005"), "0150510005");  // line 10 of the file
+  EXPECT_EQ(compiler::findLink("001"), "0110102001");
+  EXPECT_EQ(compiler::findLink("006"), std::nullopt);
+
+  writeFile("linkscrl.dat", headerBytes + "0010101007\r\n0020202007\r\n");
+  EXPECT_EQ(compiler::findLink("007"), "0010101007");
+
+  writeFile("linkscrl.dat", headerBytes);
+  EXPECT_EQ(compiler::findLink("001"), std::nullopt);
+  EXPECT_EQ(compiler::findLink("---"), "mmm----");  // header lines are read like any other
+}
+
+TEST_F(LinkFiles, FindLinkReadsEachLineAsOneItem) {
+  struct Case { const char* file; const char* key; std::optional<std::string> expected; } cases[] = {
+      {"   0010101003  \r\n", "003", "0010101003"},        // blanks around the line dropped
+      {"0010101003,999\r\n", "003", "0010101003"},        // a comma ends the item
+      {"0010101003,999\r\n", "999", std::nullopt},
+      {"\"00101,01004\" x\r\n", "004", "00101,01004"},    // a quoted item keeps its comma
+      {"0010101005", "005", "0010101005"},                // no line end after the last line
+      {"0010101006\n", "006", "0010101006"},              // a bare line feed ends a line too
+      {"06\r\n", "006", std::nullopt},                    // too short to end in the key
+  };
+  for (const Case& k : cases) {
+    writeFile("linkscrl.dat", k.file);
+    EXPECT_EQ(compiler::findLink(k.key), k.expected) << "file " << k.file << " key " << k.key;
+  }
+}
+
+TEST_F(LinkFiles, FindLinkInANewGameFindsNothingAndCreatesNothing) {
+  EXPECT_EQ(compiler::findLink("001"), std::nullopt);
+  EXPECT_FALSE(fileExists("linkscrl.dat"));
+}
+
+}  // namespace
