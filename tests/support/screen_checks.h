@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/fatal.h"
 #include "shell/context.h"
 
 namespace testing_support {
