@@ -70,6 +70,17 @@ void writeLine(Console& c, const std::string& text) {
   afterWrite(c);
 }
 
+void writeGlyphs(Console& c, const std::string& text) {
+  for (const char ch : text) putCharacter(c.screen, static_cast<uint8_t>(ch));
+  afterWrite(c);
+}
+
+void writeGlyphsLine(Console& c, const std::string& text) {
+  writeGlyphs(c, text);
+  lineEnd(c.screen);
+  afterWrite(c);
+}
+
 std::string printForm(long long n) {
   const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
   return (n < 0 ? "-" : " ") + std::to_string(magnitude) + " ";

@@ -46,6 +46,10 @@ void setColour(Console& c, int fg);
 void setColour(Console& c, int fg, int bg);
 void writeText(Console& c, const std::string& text);   // code 7 rings the bell instead of showing
 void writeLine(Console& c, const std::string& text);   // writeText, then a line end
+// As writeText and writeLine, but every code is shown as its character, 7 included: for
+// the bytes of data files (names, clue lines), which are shown, never obeyed.
+void writeGlyphs(Console& c, const std::string& text);
+void writeGlyphsLine(Console& c, const std::string& text);
 void writeNumber(Console& c, long long n);              // print form: sign or blank, digits, blank
 void writeNumberLine(Console& c, long long n);
 int cursorRow(const Console& c);

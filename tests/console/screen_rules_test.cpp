@@ -97,6 +97,14 @@ TEST(ScreenRules, TheBellCharacterRingsAndShowsNothing) {
   EXPECT_TRUE(cellsAre(c, 1, 3, std::string("\x01\r\n\x1b", 4), 7));
 }
 
+TEST(ScreenRules, DataBytesAreShownNeverObeyed) {
+  console::Console c = console::scriptConsole();
+  console::writeGlyphsLine(c, "a\ab");
+  EXPECT_TRUE(cellsAre(c, 1, 1, "a\ab", 7));
+  EXPECT_TRUE(c.toneLog.empty());
+  EXPECT_EQ(console::cursorRow(c), 2);
+}
+
 TEST(ScreenRules, PutTextLeavesCursorAndColoursAndStopsAtTheScreenEnd) {
   console::Console c = console::scriptConsole();
   console::moveCursor(c, 5, 5);
