@@ -1,10 +1,154 @@
-// Placeholder until the tool lands: choosing it returns to the main menu.
+// The Player Editor's loop and commands. Every file access goes through player_file.h,
+// which opens and closes player.dat around each operation, so nothing is open while the
+// operator is being asked something.
 #include "players/player_editor.h"
 
+#include <cstdint>
+
+#include "common/numbers.h"
+#include "common/text.h"
+#include "console/menus.h"
+#include "console/read_line.h"
+#include "players/player_file.h"
+#include "players/player_screens.h"
 #include "shell/context.h"
+#include "shell/main_menu.h"
 
 namespace players {
 
-void runPlayerEditor(shell::Context&) {}
+namespace {
+
+enum Command { Show = 1, Add = 2, Edit = 3, Delete = 4, Quit = 5 };
+
+constexpr int16_t maxPlayerRecords = 32767;  // record numbers are 16-bit
+
+void writeCurrent(shell::Context& ctx) {
+  writePlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber, console::todayDate(ctx.console));
+}
+
+void showCommand(shell::Context& ctx) {
+  console::Console& c = ctx.console;
+  if (!askPlayerNumber(ctx, "Show which record # <", 25, 11)) return;
+  readPlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber);
+  showPlayerRecord(ctx, false);
+  console::writeLine(c, "");
+  console::setColour(c, 14);
+  console::writeText(c, "Hit <");
+  console::setColour(c, 13);
+  console::writeText(c, "Return");
+  console::setColour(c, 14);
+  console::writeText(c, "> to Continue");
+  console::readLine(c, "", true);
+}
+
+void editCommand(shell::Context& ctx) {
+  if (!askPlayerNumber(ctx, "EDIT which record # <", 25, 10)) return;
+  readPlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber);
+  showPlayerRecord(ctx, false);
+  editPlayerFields(ctx);
+}
+
+void deleteCommand(shell::Context& ctx) {
+  console::Console& c = ctx.console;
+  if (!askPlayerNumber(ctx, "DELETE which record # <", 23, 12)) return;
+  readPlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber);
+  showPlayerRecord(ctx, true);
+  console::moveCursor(c, 22, 1);
+  const struct {
+    int colour;
+    const char* text;
+  } question[] = {{15, "Delete this Record  <"}, {10, "y"}, {15, "/"}, {12, "N"}, {15, ">"}};
+  for (const auto& piece : question) {
+    console::setColour(c, piece.colour);
+    console::writeText(c, piece.text);
+  }
+  if (common::upperCase(console::readLine(c, "", true)) != "Y") return;
+  markPlayerDeleted(ctx.players.record);
+  writeCurrent(ctx);
+  showPlayerRecord(ctx, true);
+  console::pause(c, 2);
+}
+
+}  // namespace
+
+void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::string& value, const std::string& today) {
+  switch (field.kind) {
+    case FieldKind::Name:
+      record.*field.text = common::fixedText(common::upperCase(value.substr(0, playerNameWidth)), playerNameWidth);
+      break;
+    case FieldKind::Date:
+      // Only the length is judged: a 10-character entry is taken as typed.
+      record.*field.text = value.size() == playerDateWidth ? value : common::fixedText(today, playerDateWidth);
+      break;
+    case FieldKind::Coordinates:
+      record.*field.text = common::fixedText(value, playerCoordinatesWidth);
+      break;
+    case FieldKind::Small:
+      record.*field.small = common::roundToInt16(common::numberValue(value));
+      break;
+    case FieldKind::Wide:
+      record.*field.wide = common::roundToInt32(common::numberValue(value));
+      break;
+  }
+}
+
+void editPlayerFields(shell::Context& ctx) {
+  console::Console& c = ctx.console;
+  for (;;) {
+    console::moveCursor(c, 23, 1);
+    console::setColour(c, 14);
+    const std::string answer = console::readLine(c, "Enter Letter to edit  <CR=end>", true);
+    if (answer.empty() || answer == "X" || answer == "x") break;
+    const int letter = static_cast<uint8_t>(common::upperCase(answer)[0]);
+    // The start-up flag overrideFlag is the place to narrow the editable fields; no
+    // narrower set is defined, so all fifteen letters are open either way.
+    if (letter < 'A' || letter > 'O') continue;
+    const FieldRow& field = playerFieldRows[static_cast<size_t>(letter - 'A')];
+    console::moveCursor(c, letter - 'A' + 5, 16);
+    console::setColour(c, 10);
+    const std::string value = console::readLine(c, "", true);
+    if (value.empty()) continue;
+    setPlayerField(ctx.players.record, field, value, console::todayDate(c));
+    // From here to the end of this editing the file gets the date the screen shows.
+    if (field.kind == FieldKind::Date) ctx.players.keepLastCalled = true;
+    writeCurrent(ctx);
+    showPlayerRecord(ctx, false);
+  }
+  writeCurrent(ctx);
+  ctx.players.keepLastCalled = false;
+}
+
+void addPlayer(shell::Context& ctx) {
+  PlayerState& state = ctx.players;
+  if (state.playerCount == maxPlayerRecords) {
+    // Record numbers are 16-bit: a full file takes no more players, and a file counted
+    // as full may hold records beyond 32767 that an append would overwrite.
+    console::ErrorBeep(ctx.console);
+    return;
+  }
+  state.playerNumber = static_cast<int16_t>(state.playerCount + 1);
+  state.newPlayerPending = true;
+  writeCurrent(ctx);
+  readPlayerRecord(state, ctx.playerFileName, state.playerNumber);
+  showPlayerRecord(ctx, false);
+  editPlayerFields(ctx);
+}
+
+void runPlayerEditor(shell::Context& ctx) {
+  console::Console& c = ctx.console;
+  for (;;) {
+    showPlayerList(ctx);
+    shell::fillBlock(ctx, 21, 19, 23, 61, 8, 0, 176);
+    ctx.menuChoice = console::MenuBar(c, 20, 20, 11, 12, 5, "Show Add Edit Delete Quit");
+    console::setColour(c, 7, 0);
+    switch (ctx.menuChoice) {
+      case Show: showCommand(ctx); break;
+      case Add: addPlayer(ctx); break;
+      case Edit: editCommand(ctx); break;
+      case Delete: deleteCommand(ctx); break;
+      default: return;  // Quit: the file is already closed
+    }
+  }
+}
 
 }  // namespace players

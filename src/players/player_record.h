@@ -26,10 +26,12 @@ struct PlayerRecord {
 
 struct PlayerState {
   PlayerRecord record;            // the editor's one current record
-  int16_t playerCount = 0;        // records at the most recent opening of the file
+  int16_t playerCount = 0;        // records at the most recent opening of the file, 0-32767
   int16_t playerNumber = 0;       // record number of the current record
   bool newPlayerPending = false;  // the next write gives the record the new-player values
-  bool keepLastCalled = false;    // writes store lastCalled as held (while field C is edited)
+  bool keepLastCalled = false;    // writes store lastCalled as held, not today's date: set
+                                  // while an edit session has changed field C, so the
+                                  // date the screen shows is the date the file holds
 };
 
 }  // namespace players

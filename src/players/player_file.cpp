@@ -1,0 +1,193 @@
+// player.dat records: the layout, the caps and new-player values as tables, the byte
+// encoding, and the open-work-close operations on the file.
+#include "players/player_file.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "common/numbers.h"
+#include "common/record_file.h"
+#include "common/text.h"
+
+namespace players {
+
+using R = PlayerRecord;
+
+
+// The door game relies on these limits; every write applies them, edited field or not.
+const std::array<NumberSetting, 10> playerCaps = {{
+    {&R::health, nullptr, 10000},
+    {&R::speed, nullptr, 12},
+    {nullptr, &R::gold, 10000000},
+    {nullptr, &R::experience, 10000000},
+    {&R::projectiles, nullptr, 500},
+    {&R::level, nullptr, 4},
+    {&R::keys, nullptr, 6},
+    {&R::handWeapon, nullptr, 20},
+    {&R::rangeWeapon, nullptr, 20},
+    {&R::armor, nullptr, 20},
+}};
+
+const std::array<NumberSetting, 11> newPlayerNumbers = {{
+    {nullptr, &R::gold, 250},
+    {&R::lastRoom, nullptr, 0},
+    {&R::level, nullptr, 1},
+    {&R::handWeapon, nullptr, 1},
+    {&R::rangeWeapon, nullptr, 1},
+    {&R::armor, nullptr, 1},
+    {&R::keys, nullptr, 0},
+    {nullptr, &R::experience, 0},
+    {&R::health, nullptr, 250},
+    {&R::projectiles, nullptr, 25},
+    {&R::speed, nullptr, 5},
+}};
+
+const char* const newPlayerName = "ADDED PLAYER";
+const char* const newPlayerCoordinates = "0720";
+const char* const deletedMark = "**DELETED**";
+
+namespace {
+
+
+// --- little-endian fields ---
+
+uint32_t readLittleEndian(const std::string& bytes, int offset, int width) {
+  uint32_t value = 0;
+  for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(offset + i)]);
+  return value;
+}
+
+void writeLittleEndian(std::string& bytes, int offset, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) bytes[static_cast<size_t>(offset + i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+int32_t singleToWhole(uint32_t bits) {
+  float single = 0;
+  std::memcpy(&single, &bits, sizeof single);
+  return common::roundToInt32(static_cast<double>(single));  // NaN gives 0, overflow saturates
+}
+
+uint32_t wholeToSingle(int32_t whole) {
+  // The conversion rounds to the nearest single, a tie to the even one: every whole number
+  // up to 2^24 in size is exact, -16,777,217 becomes -16,777,216.
+  const auto single = static_cast<float>(whole);
+  uint32_t bits = 0;
+  std::memcpy(&bits, &single, sizeof bits);
+  return bits;
+}
+
+void setNumber(PlayerRecord& record, const NumberSetting& setting, int32_t value) {
+  if (setting.small != nullptr) record.*setting.small = common::clampToInt16(value);
+  if (setting.wide != nullptr) record.*setting.wide = value;
+}
+
+int32_t numberOf(const PlayerRecord& record, const NumberSetting& setting) {
+  return setting.small != nullptr ? record.*setting.small : record.*setting.wide;
+}
+
+}  // namespace
+
+std::string emptyRecordBytes() {
+  std::string bytes(playerRecordLength, '\0');
+  for (const FieldLayout& field : playerLayout) {
+    if (field.encoding == Encoding::Text) bytes.replace(static_cast<size_t>(field.offset), static_cast<size_t>(field.width), static_cast<size_t>(field.width), ' ');
+  }
+  return bytes;
+}
+
+std::string encodePlayerRecord(const PlayerRecord& record) {
+  std::string bytes = emptyRecordBytes();
+  for (const FieldLayout& field : playerLayout) {
+    switch (field.encoding) {
+      case Encoding::Text:
+        bytes.replace(static_cast<size_t>(field.offset), static_cast<size_t>(field.width),
+                      common::fixedText(record.*field.text, static_cast<size_t>(field.width)));
+        break;
+      case Encoding::Int16:
+        writeLittleEndian(bytes, field.offset, field.width, static_cast<uint16_t>(record.*field.small));
+        break;
+      case Encoding::Single:
+        writeLittleEndian(bytes, field.offset, field.width, wholeToSingle(record.*field.wide));
+        break;
+    }
+  }
+  return bytes;
+}
+
+PlayerRecord decodePlayerRecord(const std::string& stored) {
+  std::string bytes = emptyRecordBytes();
+  bytes.replace(0, std::min(stored.size(), bytes.size()), stored.substr(0, bytes.size()));
+  PlayerRecord record;
+  for (const FieldLayout& field : playerLayout) {
+    switch (field.encoding) {
+      case Encoding::Text:
+        record.*field.text = bytes.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
+        break;
+      case Encoding::Int16:
+        record.*field.small = static_cast<int16_t>(static_cast<uint16_t>(readLittleEndian(bytes, field.offset, field.width)));
+        break;
+      case Encoding::Single:
+        record.*field.wide = singleToWhole(readLittleEndian(bytes, field.offset, field.width));
+        break;
+    }
+  }
+  return record;
+}
+
+void applyCaps(PlayerRecord& record) {
+  for (const NumberSetting& cap : playerCaps) {
+    if (numberOf(record, cap) > cap.value) setNumber(record, cap, cap.value);
+  }
+}
+
+void applyNewPlayerValues(PlayerRecord& record) {
+  for (const NumberSetting& start : newPlayerNumbers) setNumber(record, start, start.value);
+  record.playerName = common::fixedText(common::upperCase(newPlayerName), playerNameWidth);
+  record.alias = record.playerName;
+  record.coordinates = common::fixedText(newPlayerCoordinates, playerCoordinatesWidth);
+}
+
+void markPlayerDeleted(PlayerRecord& record) {
+  record.playerName = common::fixedText(common::upperCase(deletedMark), playerNameWidth);
+  record.alias = record.playerName;
+}
+
+std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& fileName) {
+  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
+  state.playerCount = common::recordCount(file);
+  const std::string all = common::readAllRecords(file);
+  common::closeRecordFile(file);
+
+  std::vector<std::string> names;
+  names.reserve(static_cast<size_t>(state.playerCount));
+  for (size_t i = 0; i < static_cast<size_t>(state.playerCount); ++i) {
+    const size_t start = i * playerRecordLength;
+    // A last record held only in part shows the name bytes it has, blanks for the rest.
+    names.push_back(common::fixedText(start < all.size() ? all.substr(start, playerNameWidth) : std::string(), playerNameWidth));
+  }
+  return names;
+}
+
+void readPlayerRecord(PlayerState& state, const std::string& fileName, int n) {
+  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
+  state.playerCount = common::recordCount(file);
+  const std::string bytes = common::readRecord(file, n);
+  common::closeRecordFile(file);
+  state.record = decodePlayerRecord(bytes);
+}
+
+void writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today) {
+  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
+  state.playerCount = common::recordCount(file);
+  if (state.newPlayerPending) {
+    applyNewPlayerValues(state.record);
+    state.newPlayerPending = false;
+  }
+  applyCaps(state.record);
+  PlayerRecord stored = state.record;
+  if (!state.keepLastCalled) stored.lastCalled = common::fixedText(today, playerDateWidth);
+  common::writeRecord(file, n, encodePlayerRecord(stored), emptyRecordBytes());
+  common::closeRecordFile(file);
+}
+
+}  // namespace players
