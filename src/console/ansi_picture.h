@@ -9,6 +9,10 @@
 
 namespace console {
 
+// A picture file is drawn up to this many bytes; real room pictures are far smaller, and
+// the cap keeps a huge or runaway file from holding up a compile run.
+constexpr long long pictureSizeLimit = 4LL * 1024 * 1024;
+
 // Draws the picture bytes into the cells from the cursor. The current colours are left
 // alone; the cursor stays where the picture leaves it.
 void drawPictureBytes(Console& c, std::string_view bytes);
