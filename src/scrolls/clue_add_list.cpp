@@ -1,0 +1,96 @@
+// Add, which appends one clue typed line by line, and List, which shows every clue at
+// the pace of its pauses.
+#include <string>
+
+#include "common/text.h"
+#include "console/read_line.h"
+#include "scrolls/clue_file.h"
+#include "scrolls/scroll_editor.h"
+#include "shell/context.h"
+
+namespace scrolls {
+
+namespace {
+
+// The reminder that a clue shows only if some room picture holds a scroll for it.
+void showAddNote(console::Console& c) {
+  console::clearScreen(c);
+  console::moveCursor(c, 5, 1);
+  console::setColour(c, 9);
+  console::writeLine(c, "Note:  You may add as many clues as you wish however note you must");
+  console::writeText(c, "       have an equal number of scroll characters (");
+  console::setColour(c, 14, 6);
+  console::writeText(c, std::string(1, static_cast<char>(247)));
+  console::setColour(c, 9, 0);
+  console::writeLine(c, ") in your ANSI Room");
+  console::writeLine(c, "       files (###.ans).  If you do not then none of the added clues");
+  console::writeLine(c, "       will ever be displayed to the user!");
+}
+
+}  // namespace
+
+bool addClue(shell::Context& ctx) {
+  console::Console& c = ctx.console;
+  showAddNote(c);
+  console::setColour(c, 3);
+  console::moveCursor(c, 12, 20);
+  if (common::upperCase(console::readLine(c, "Do you wish to continue (y/N)", true)) != "Y") return false;
+
+  console::clearScreen(c);
+  console::moveCursor(c, 1, 1);
+  ClueFile file;
+  const int count = openClueFile(file);
+  console::writeText(c, "Number of records:");
+  console::writeNumberLine(c, count);
+  console::writeLine(c, "");
+  console::writeLine(c, "       >" + std::string(clueLineWidth, ' ') + "<");
+
+  const std::string first = console::readLine(c, "Line 1: ", false);
+  // The way out: a first line starting with END (any case) adds nothing.
+  if (common::upperCase(first.substr(0, 3)) == "END") {
+    closeClueFile(file);
+    return true;
+  }
+  ClueRecord clue;
+  clue.line1 = fitClueLine(first);
+  clue.line2 = fitClueLine(console::readLine(c, "Line 2: ", false));
+  clue.line3 = fitClueLine(console::readLine(c, "Line 3: ", false));
+  clue.line4 = fitClueLine(console::readLine(c, "Line 4: ", false));
+  ctx.clue = clue;
+  for (const std::string* line : {&clue.line1, &clue.line2, &clue.line3, &clue.line4}) console::writeLine(c, *line);
+  writeClue(file, count + 1, ctx.clue);
+  closeClueFile(file);
+  return true;
+}
+
+void listClues(shell::Context& ctx) {
+  console::Console& c = ctx.console;
+  console::moveCursor(c, 12, 46);
+  console::setColour(c, 7);
+  console::writeText(c, "Hit");
+  console::setColour(c, 11);
+  console::writeText(c, " SHIFT KEY");
+  console::setColour(c, 7);
+  console::writeLine(c, " to scroll fast!");
+  console::pause(c, 3);
+  console::clearScreen(c);
+
+  ClueFile file;
+  const int count = openClueFile(file);
+  for (int r = 1; r <= count; ++r) {
+    readClue(file, r, ctx.clue);
+    console::setColour(c, 15);
+    console::writeText(c, "Record:");
+    console::writeNumberLine(c, r);
+    console::setColour(c, 14);
+    for (const std::string* line : {&ctx.clue.line1, &ctx.clue.line2, &ctx.clue.line3, &ctx.clue.line4}) {
+      console::writeLine(c, *line);
+    }
+    console::writeLine(c, "");
+    console::pause(c, 3);
+  }
+  closeClueFile(file);
+  console::pause(c, 3);
+}
+
+}  // namespace scrolls
