@@ -1,25 +1,76 @@
-// Terminal bytes to PC keys. The decoder keeps the bytes of a sequence that is not yet
+// Terminal bytes to PC keys. The decoder keeps the state of a sequence that is not yet
 // complete; the time is given to it, never read, so a lone Esc is told from the start of
 // an escape sequence by the time passed, and the decision can be tested without waiting.
+//
+// Understood (everything else that starts with Esc is dropped whole, never typed):
+//   CR, LF                  Enter (13)
+//   DEL, BS                 Backspace (8)
+//   Esc alone               Esc (27), once the escape delay has passed with nothing after it
+//   CSI A B C D, SS3 A-D    the arrows (0 72/80/77/75); modifiers (CSI 1;5A) ignored
+//   CSI H, SS3 H, CSI 1~ 7~ Home;  CSI F, SS3 F, CSI K, CSI 4~ 8~  End
+//   CSI 5~ / CSI V          Page Up;  CSI 6~ / CSI U  Page Down
+//   CSI 2~ / CSI @          Insert;   CSI 3~  Delete
+//   SS3 P-S, CSI 11~-15~, CSI 17~-21~, CSI [A-[E   F1-F10;  CSI 23~ 24~  F11, F12
+//   CSI Z                   Shift-Tab (0 15), as the PC keyboard gives it
+//   SS3 M                   keypad Enter (13)
+//   UTF-8                   the code page 437 code of the character (32-255), else dropped
+// Dropped whole: other CSI and SS3 sequences (mouse reports, bracketed-paste markers,
+// answers to queries), OSC, DCS, SOS, PM and APC strings, Esc followed by any other byte
+// (Alt+key), stray or malformed UTF-8, the NUL byte, and any sequence still incomplete
+// when the escape delay has passed.
+//
+// Departures from the DEC parser: a control byte inside a sequence ends the sequence
+// (dropped) and is then read as a key of its own; a typed character whose code page 437
+// code is a control code (1-31, such as the arrow glyphs) is dropped, so a pasted "←"
+// never acts as Esc.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/keys.h"
 
 namespace console {
 
-constexpr size_t keySequenceLimit = 32;  // longest sequence kept; a longer one is dropped whole
+constexpr size_t keySequenceLimit = 32;  // parameter bytes kept; a longer sequence is dropped whole
 
-struct KeyDecoder {
-  std::array<uint8_t, keySequenceLimit> pending{};  // bytes of an incomplete key
-  size_t length = 0;                                // how many of them
-  int64_t startedMs = 0;                            // when the first of them arrived
+enum class KeyState : uint8_t {
+  Ground,         // between keys
+  Escape,         // Esc seen: a lone Esc, or the start of a sequence
+  Csi,            // Esc [ ...: parameters until the final byte
+  Ss3,            // Esc O ...: one final byte (after optional parameters)
+  LinuxFunction,  // Esc [ [: the Linux console's F1-F5, one letter to come
+  MouseX10,       // Esc [ M: three raw bytes of an old-style mouse report to skip
+  String,         // OSC, DCS, SOS, PM, APC: until BEL or ST
+  StringEscape,   // Esc inside a string: ST if a backslash follows
+  Utf8,           // continuation bytes of a UTF-8 character to come
 };
 
-// Queues the keys that the bytes complete; keeps an incomplete tail.
+struct KeyDecoder {
+  KeyState state = KeyState::Ground;                // where in a sequence the decoder stands
+  std::array<uint8_t, keySequenceLimit> pending{};  // parameter bytes of a CSI or SS3 sequence
+  size_t length = 0;                                // how many of them
+  bool overflow = false;                            // more parameters than fit: dropped at its end
+  int needed = 0;                                   // UTF-8 or mouse bytes still to come
+  char32_t codePoint = 0;                           // UTF-8 character so far
+  char32_t smallest = 0;                            // least code point of that length (no overlong forms)
+  int64_t startedMs = 0;                            // when the sequence's first byte arrived
+};
+
+// What one byte did.
+enum class KeyStep {
+  NeedMore,  // part of a sequence not yet complete
+  Key,       // a key is complete (in `key`)
+  Drop,      // the bytes so far made nothing: dropped
+};
+
+// One byte at time `nowMs`. A new sequence notes the time it started.
+KeyStep decodeByte(KeyDecoder& decoder, uint8_t byte, int64_t nowMs, std::string& key);
+
+// Queues the keys that the bytes complete; keeps an incomplete tail. Pending bytes older
+// than the escape delay are resolved first (see decodeTimeout).
 void decodeBytes(KeyDecoder& decoder, const uint8_t* bytes, size_t count, int64_t nowMs, int escapeDelayMs,
                  KeyQueue& out);
 // With no new bytes: a pending lone Esc older than the delay becomes the Esc key, and any
@@ -27,5 +78,9 @@ void decodeBytes(KeyDecoder& decoder, const uint8_t* bytes, size_t count, int64_
 void decodeTimeout(KeyDecoder& decoder, int64_t nowMs, int escapeDelayMs, KeyQueue& out);
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, int64_t nowMs, int escapeDelayMs);
+
+// The escape delay from the ESCDELAY setting (milliseconds, as curses programs read it);
+// `fallbackMs` when it is missing or not a sensible number.
+int escapeDelayFrom(const char* setting, int fallbackMs = 50);
 
 }  // namespace console

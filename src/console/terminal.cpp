@@ -1,22 +1,264 @@
-// Placeholder until the terminal end lands: the program refuses to start.
+// The terminal end of the console: start and end, flushing the screen through the
+// renderer, reading keys without using CPU while nothing happens, signals, the window's
+// size and the bell.
 #include "console/terminal.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <poll.h>
+#include <unistd.h>
 
 #include "console/console.h"
+#include "console/terminal_io.h"
 
 namespace console {
 
-std::string startTerminal(Console&) { return "the terminal end is not built yet"; }
-void stopTerminal(Console&) {}
-void flushTerminal(Console&, bool) {}
-void flushIfDue(Console&) {}
-void readTerminalKeys(Console&, int, bool) {}
-void terminalTone(Console&, int, int) {}
+namespace {
+
+Console* activeConsole = nullptr;  // the console whose terminal must be restored at any end
+
+constexpr int flushIntervalMs = 50;
+constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
+
+double msPerTick() { return 1000.0 / 18.2; }
+
+// The bytes that give the terminal back: cursor at the program's cursor, shown, plain
+// attributes, autowrap on, the Linux console's bell as it was.
+std::string restoreBytes(const Console& c) {
+  std::string bytes = "\x1b[" + std::to_string(c.screen.row) + ";" + std::to_string(c.screen.column) + "H";
+  bytes += "\x1b[0m\x1b[?25h\x1b[?7h";
+  if (c.terminal.bellChanged) bytes += "\x1b[10]\x1b[11]";
+  return bytes;
+}
+
+// Gives the terminal back (where it still exists); the program may go on or end.
+void restore(Console& c) {
+  TerminalState& t = c.terminal;
+  if (!t.active) return;
+  t.active = false;
+  tty::writeAll(t.outFd, restoreBytes(c));
+  tty::leaveRawMode(t.inFd);
+}
+
+[[noreturn]] void endProgram(Console& c, int status) {
+  restore(c);
+  tty::removeSignalHandlers();
+  activeConsole = nullptr;
+  std::exit(status);
+}
+
+// Sends bytes; a terminal that has gone ends the program.
+void send(Console& c, const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, exitTerminalGone);
+}
+
+// Asks the window's size; true when it changed.
+bool checkWindow(Console& c) {
+  TerminalState& t = c.terminal;
+  int rows = 0, columns = 0;
+  const bool known = tty::windowSize(t.outFd, rows, columns);
+  const bool tooSmall = known && (rows < screenRows || columns < screenColumns);
+  const bool changed = rows != t.windowRows || columns != t.windowColumns || tooSmall != t.tooSmall;
+  t.windowRows = rows;
+  t.windowColumns = columns;
+  t.tooSmall = tooSmall;
+  return changed;
+}
+
+// Raw mode and autowrap off; the screen will be drawn afresh.
+bool takeTerminal(Console& c) {
+  TerminalState& t = c.terminal;
+  if (!tty::enterRawMode(t.inFd)) return false;
+  t.active = true;
+  invalidateShadow(t.render);
+  t.render.cursorShown = true;  // unknown: the first frame hides it
+  t.noticeShown = false;
+  checkWindow(c);
+  send(c, "\x1b[?7l");
+  return true;
+}
+
+void suspend(Console& c) {
+  restore(c);
+  tty::suspendSelf();
+  takeTerminal(c);
+  flushTerminal(c, false);
+}
+
+// Acts on the signals noted since the last look.
+void actOnSignals(Console& c) {
+  const tty::Signals noted = tty::takeSignals();
+  if (noted.ending != 0) endProgram(c, 128 + noted.ending);
+  if (noted.suspend) suspend(c);
+  if (noted.resize) {
+    // A resized or continued terminal may show anything: everything is drawn again.
+    checkWindow(c);
+    invalidateShadow(c.terminal.render);
+    c.terminal.noticeShown = false;
+  }
+}
+
+void showNotice(Console& c) {
+  TerminalState& t = c.terminal;
+  if (t.noticeShown) return;
+  // Autowrap on for the notice, so a narrow window still shows all of it.
+  send(c, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + windowTooSmallNotice(t.windowRows, t.windowColumns) + "\x1b[?7l");
+  t.noticeShown = true;
+  t.render.cursorRow = 0;
+  t.render.cursorColumn = 0;
+  t.render.fg = t.render.bg = t.render.blink = -1;
+  invalidateShadow(t.render);
+}
+
+void restoreAtExit() {
+  if (activeConsole != nullptr) restore(*activeConsole);
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+void restoreAndTerminate() {
+  restoreAtExit();
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+bool envIs(const char* name, const char* value) {
+  const char* setting = std::getenv(name);
+  return setting != nullptr && std::strcmp(setting, value) == 0;
+}
+
+}  // namespace
+
 int64_t monotonicMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-bool restoreTerminalForExit() { return false; }
+
+std::string windowTooSmallNotice(int rows, int columns) {
+  return "Please make this window at least 80 x 25 (it is " + std::to_string(columns) + " x " +
+         std::to_string(rows) + " now).";
+}
+
+std::string startTerminal(Console& c) {
+  TerminalState& t = c.terminal;
+  if (::isatty(t.inFd) == 0 || ::isatty(t.outFd) == 0) {
+    return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
+  }
+  t.escapeDelayMs = escapeDelayFrom(std::getenv("ESCDELAY"));
+  t.linuxConsole = envIs("TERM", "linux");
+  t.render.trueColour = envIs("COLORTERM", "truecolor") || envIs("COLORTERM", "24bit");
+  tty::installSignalHandlers();
+  if (!takeTerminal(c)) {
+    tty::removeSignalHandlers();
+    return "the terminal refused raw mode";
+  }
+  activeConsole = &c;
+  static bool hooked = false;
+  if (!hooked) {
+    std::atexit(restoreAtExit);
+    previousTerminate = std::set_terminate(restoreAndTerminate);
+    hooked = true;
+  }
+  return "";
+}
+
+void stopTerminal(Console& c) {
+  if (!c.terminal.active) return;
+  flushTerminal(c, false);
+  restore(c);
+  tty::removeSignalHandlers();
+  activeConsole = nullptr;
+}
+
+void flushTerminal(Console& c, bool showCursor) {
+  TerminalState& t = c.terminal;
+  if (!t.active) return;
+  t.dirtySinceMs = -1;
+  if (t.tooSmall) {
+    showNotice(c);
+    return;
+  }
+  send(c, renderFrame(t.render, c.screen, showCursor));
+}
+
+void flushIfDue(Console& c) {
+  TerminalState& t = c.terminal;
+  if (!t.active) return;
+  actOnSignals(c);
+  const int64_t now = monotonicMs();
+  if (t.dirtySinceMs < 0) {
+    t.dirtySinceMs = now;
+  } else if (now - t.dirtySinceMs >= flushIntervalMs) {
+    flushTerminal(c, t.render.cursorShown);
+  }
+}
+
+void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
+  TerminalState& t = c.terminal;
+  if (!t.active) return;
+  actOnSignals(c);
+  if (timeoutMs != 0) flushTerminal(c, showCursor);
+
+  int waitMs = timeoutMs;
+  const int decoderWait = decoderWaitMs(t.decoder, monotonicMs(), t.escapeDelayMs);
+  if (decoderWait >= 0 && (waitMs < 0 || decoderWait < waitMs)) waitMs = decoderWait;
+  struct pollfd fds[2] = {{t.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, tty::wakeFd() >= 0 ? 2 : 1, waitMs);
+  actOnSignals(c);
+
+  const size_t queuedBefore = c.keys.size();
+  const int64_t now = monotonicMs();
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+    uint8_t bytes[256];
+    const ssize_t got = ::read(t.inFd, bytes, sizeof bytes);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(c, exitTerminalGone);
+    if (got > 0) decodeBytes(t.decoder, bytes, static_cast<size_t>(got), now, t.escapeDelayMs, c.keys);
+  }
+  decodeTimeout(t.decoder, now, t.escapeDelayMs, c.keys);
+  // While the notice hides the screen, keys would act on what the user cannot see.
+  if (t.tooSmall) c.keys.resize(queuedBefore);
+}
+
+void terminalTone(Console& c, int hertz, int ticks) {
+  TerminalState& t = c.terminal;
+  if (!t.active) return;
+  flushTerminal(c, t.render.cursorShown);  // the screen first, as the program drew it
+  const int64_t now = monotonicMs();
+  if (hertz == 0 && ticks == 0) {  // the bell character: one bell each
+    send(c, t.bellChanged ? "\x1b[10]\x1b[11]\a" : "\a");
+    t.bellChanged = false;
+    return;
+  }
+  const auto lengthMs = static_cast<int64_t>(std::max(0, ticks) * msPerTick() + 0.5);
+  if (!t.linuxConsole) {
+    // One bell for tones that follow each other without a pause (ErrorBeep's three).
+    if (now >= t.toneEndsMs) send(c, "\a");
+    t.toneEndsMs = std::max(now, t.toneEndsMs) + lengthMs;
+    return;
+  }
+  // The Linux console sounds each tone at its pitch; tones follow one another, so this one
+  // waits for the one still sounding.
+  if (t.toneEndsMs > now) ::poll(nullptr, 0, static_cast<int>(t.toneEndsMs - now));
+  if (hertz > 0 && lengthMs > 0) {
+    send(c, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
+    t.bellChanged = true;
+  }
+  t.toneEndsMs = monotonicMs() + lengthMs;
+}
+
+bool restoreTerminalForExit() {
+  if (activeConsole == nullptr || !activeConsole->terminal.active) return false;
+  Console& c = *activeConsole;
+  flushTerminal(c, false);
+  restore(c);
+  tty::removeSignalHandlers();
+  activeConsole = nullptr;
+  return true;
+}
 
 }  // namespace console

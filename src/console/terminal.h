@@ -1,6 +1,16 @@
 // The real terminal: raw mode, the renderer's shadow of what the terminal shows, reading
 // and decoding the tty's bytes, resizes, signals and the bell. The only place in the
 // program that touches the operating system's terminal.
+//
+// Signals: raw mode keeps ISIG, so Ctrl-C and Ctrl-Z reach the program as SIGINT and
+// SIGTSTP even while it is busy, and the kernel's own handling of them (flushing typed
+// input) stays. Ctrl-\ is switched off as a signal key, so it cannot end the program with
+// the terminal left raw. The handlers only note the signal and wake the wait; the
+// program acts on it at its next wait or flush: Ctrl-C, SIGTERM, SIGHUP and SIGQUIT end
+// it with the terminal restored (exit status 128 + the signal's number, so 130 for
+// Ctrl-C), Ctrl-Z suspends it with the terminal restored and redraws on resume, a resize
+// redraws. File writes hold these signals (console::holdSignals), so the program never
+// ends in the middle of one.
 #pragma once
 
 #include <cstdint>
@@ -18,16 +28,21 @@ struct TerminalState {
   int outFd = 1;                  // the tty written to
   bool active = false;            // raw mode is on and the terminal must be restored
   RenderState render;             // shadow of the terminal's cells and its colour state
-  KeyDecoder decoder;             // bytes of a key sequence not yet complete
+  KeyDecoder decoder;             // state of a key sequence not yet complete
   int escapeDelayMs = 50;         // how long a lone Esc waits for the rest of a sequence
   bool linuxConsole = false;      // TERM=linux: tones get their real pitch and length
-  int64_t lastFlushMs = 0;        // monotonic time of the last flush
+  bool bellChanged = false;       // the Linux console's bell pitch or length was changed
+  int64_t dirtySinceMs = -1;      // monotonic time of the first write since the last flush
   int64_t toneEndsMs = 0;         // when the tone now sounding ends
   bool tooSmall = false;          // the window is smaller than 80 x 25: a notice is shown
+  bool noticeShown = false;       // the notice is on the terminal now
+  int windowRows = 0;             // the window's size as last asked, 0 when unknown
+  int windowColumns = 0;
 };
 
-// Puts the terminal in raw mode, installs the signal handlers and clears the terminal.
-// Returns an error text when standard input or output is not a terminal.
+// Puts the terminal in raw mode, installs the signal handlers and switches autowrap off;
+// the first flush clears the terminal and draws the screen. Returns an error text when
+// standard input or output is not a terminal, and then touches nothing.
 std::string startTerminal(Console& c);
 // Restores the terminal at a normal end: cursor where the program's cursor stands, shown,
 // attributes reset, autowrap on, the mode as it was. The screen is left as it is.
@@ -35,16 +50,22 @@ void stopTerminal(Console& c);
 // Sends the screen's changes; the terminal cursor is shown at the program's cursor when
 // `showCursor` is set, else hidden.
 void flushTerminal(Console& c, bool showCursor);
-// Called after writes: flushes when the last flush is 50 ms old or more.
+// Called after writes: flushes when the oldest change not yet sent is 50 ms old or more.
 void flushIfDue(Console& c);
-// Waits up to `timeoutMs` (-1: no limit) for the tty's bytes and queues the keys they
-// make. Handles resizes, resumes and hang-ups on the way.
+// Waits up to `timeoutMs` (-1: no limit, 0: only looks) for the tty's bytes and queues
+// the keys they make; a wait that may block flushes first. Handles resizes, resumes and
+// hang-ups on the way.
 void readTerminalKeys(Console& c, int timeoutMs, bool showCursor);
-// The bell, or on the Linux console a tone of that pitch and length.
+// The bell, or on the Linux console a tone of that pitch and length; (0, 0) is the bell
+// character.
 void terminalTone(Console& c, int hertz, int ticks);
 int64_t monotonicMs();
 
-// For the fatal path: restores the terminal if it is active, wherever the program is.
+// For the fatal path: brings the terminal up to date and restores it if it is active,
+// wherever the program is. True only when a terminal was active.
 bool restoreTerminalForExit();
+
+// The text shown instead of the screen while the window is smaller than 80 x 25.
+std::string windowTooSmallNotice(int rows, int columns);
 
 }  // namespace console
