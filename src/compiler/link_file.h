@@ -19,7 +19,7 @@ struct ScrollLink {
   int room = 0;            // 0-100
   int row = 0;             // 1-13
   int column = 0;          // 1-40
-  int16_t clueNumber = 0;  // 1 and up: the symbol's place in the order of finding
+  int clueNumber = 0;      // 1 and up: the place in the order of finding (past 32767 too)
 };
 
 // The five lines that open every linkscrl.dat. Lines 2-5 are a column legend read

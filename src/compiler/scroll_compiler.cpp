@@ -1,10 +1,171 @@
-// Placeholder until the tool lands: choosing it returns to the main menu.
+// The Scroll Compiler: the explanation screen and its question, then the run over every
+// room picture, linking scroll symbols to clue numbers and counting merchants.
 #include "compiler/scroll_compiler.h"
 
+#include "common/text.h"
+#include "console/ansi_picture.h"
+#include "console/read_line.h"
 #include "shell/context.h"
 
 namespace compiler {
 
-void runScrollCompiler(shell::Context&) {}
+namespace {
+
+using console::Console;
+
+constexpr uint8_t lightShade = 176;
+const std::string symbolText(1, static_cast<char>(scrollSymbol));
+
+// --- the explanation screen ---------------------------------------------------------------
+
+// One line of the explanation at column 10; `after` follows a scroll symbol when set.
+struct ExplanationLine {
+  int row;
+  const char* before;
+  const char* after;  // nullptr: the line shows no symbol
+};
+
+constexpr ExplanationLine explanation[] = {
+    {7, "This program will compile and link scrolls  symbols (", ")"},
+    {8, "in a given room to a specific clue number.", nullptr},
+    {9, "A report is generated (REPORT.LST) for editing purposes.", nullptr},
+    {10, "You only need to recompile if you have added scrolls symbols (", ") to"},
+    {11, "the existing rooms....... If you did not add scroll symbols (", ")"},
+    {12, "but just edited scroll messages you DO NOT need to recompile.", nullptr},
+};
+
+// Shows the explanation and asks; true when the operator answers Y.
+bool confirmRun(Console& c) {
+  console::clearScreen(c);
+  console::setColour(c, 9);
+  console::moveCursor(c, 2, 1);
+  console::writeLine(c, std::string(80, static_cast<char>(lightShade)));
+  console::setColour(c, 15);
+  console::moveCursor(c, 2, 25);
+  console::writeLine(c, "  Vorlane Scroll Compiler/Linker ");
+  console::setColour(c, 7);
+  for (const ExplanationLine& line : explanation) {
+    console::moveCursor(c, line.row, 10);
+    if (line.after == nullptr) {
+      console::writeLine(c, line.before);
+      continue;
+    }
+    console::writeText(c, line.before);
+    console::setColour(c, 14, 6);
+    console::writeText(c, symbolText);
+    console::setColour(c, 7, 0);
+    console::writeLine(c, line.after);
+  }
+  console::moveCursor(c, 14, 15);
+  console::setColour(c, 13);
+  console::writeText(c, "Do you wish to Continue  (y/N)");
+  return common::upperCase(console::readLine(c, "", true)) == "Y";
+}
+
+// --- one room ------------------------------------------------------------------------------
+
+void showTally(Console& c, const MerchantTally& tally) {
+  console::setColour(c, 10);
+  console::moveCursor(c, 18, 30);
+  console::writeLine(c, " Merchants");
+  console::moveCursor(c, 20, 1);
+  for (int band = 1; band <= 4; ++band) {
+    const auto& counts = tally.counts[static_cast<size_t>(band - 1)];
+    const int row = console::cursorRow(c);
+    console::writeText(c, "Level:");
+    console::writeNumber(c, band);
+    console::writeText(c, " Range");
+    console::writeNumber(c, counts[Range]);
+    console::moveCursor(c, row, 30);
+    console::writeText(c, "hand:");
+    console::writeNumber(c, counts[Hand]);
+    console::moveCursor(c, row, 50);
+    console::writeText(c, "armor:");
+    console::writeNumberLine(c, counts[Armor]);
+  }
+}
+
+void announceScroll(Console& c, CompileRun& run, int room, int row, int column) {
+  ++run.scrollCount;
+  const ScrollLink link{room, row, column, run.scrollCount};
+  console::moveCursor(c, row, 50);
+  console::writeText(c, "Found Scroll # " + std::to_string(run.scrollCount) + " at");
+  console::writeNumber(c, row);
+  console::writeText(c, ",");
+  console::writeNumber(c, column);
+  console::writeLine(c, "\x07");
+  writeLink(run.files, link);
+  console::moveCursor(c, row + 1, 50);
+  console::writeLine(c, linkLine(link));
+}
+
+// The cells of the scanned area as the picture left them.
+struct ScanArea {
+  console::Cell cells[scanRows][scanColumns];
+};
+
+}  // namespace
+
+int levelBand(int room) {
+  if (room <= 24) return 1;
+  if (room <= 49) return 2;
+  if (room <= 74) return 3;
+  return 4;
+}
+
+MerchantKind merchantKind(int room) {
+  const int digit = room % 10;
+  if (digit <= 2) return Range;
+  if (digit <= 5) return Hand;
+  return Armor;
+}
+
+void scanRoom(Console& c, CompileRun& run, int room) {
+  const std::string pictureName = roomFileName(room);
+  console::clearScreen(c);
+  showTally(c, run.tally);
+  console::drawPictureFile(c, pictureName);
+  console::moveCursor(c, 1, 50);
+  console::writeLine(c, pictureName);
+  // The area is read as the picture left it: the messages of the finds below go to column
+  // 50 on, but a count of five digits would wrap one of them into column 1 of the next row,
+  // which is yet to be scanned.
+  ScanArea area{};
+  for (int row = 1; row <= scanRows; ++row) {
+    for (int column = 1; column <= scanColumns; ++column) {
+      area.cells[row - 1][column - 1] = console::Cell{console::cellChar(c, row, column), console::cellColour(c, row, column)};
+    }
+  }
+  for (int row = 1; row <= scanRows; ++row) {
+    for (int column = 1; column <= scanColumns; ++column) {
+      const console::Cell& cell = area.cells[row - 1][column - 1];
+      if (cell.colour != symbolColour) continue;
+      if (cell.ch == scrollSymbol) {
+        announceScroll(c, run, room, row, column);
+      } else if (cell.ch == merchantSymbol) {
+        int16_t& count = run.tally.counts[static_cast<size_t>(levelBand(room) - 1)][merchantKind(room)];
+        ++count;
+      }
+    }
+  }
+  // The operator sees every room pass, however fast the scan.
+  console::refresh(c);
+}
+
+void runScrollCompiler(shell::Context& ctx) {
+  Console& c = ctx.console;
+  if (!confirmRun(c)) return;
+  CompileRun run;
+  run.files = createLinkFiles();
+  try {
+    console::clearScreen(c);
+    for (int room = firstRoom; room <= lastRoom; ++room) scanRoom(c, run, room);
+    closeLinkFiles(run.files);
+  } catch (...) {
+    abandonLinkFiles(run.files);
+    throw;
+  }
+  console::pause(c, 2);
+}
 
 }  // namespace compiler

@@ -89,7 +89,7 @@ TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
 
 TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
   compiler::LinkFiles first = compiler::createLinkFiles();
-  for (int16_t n = 1; n <= 3; ++n) compiler::writeLink(first, {1, n, 1, n});
+  for (int n = 1; n <= 3; ++n) compiler::writeLink(first, {1, n, 1, n});
   compiler::closeLinkFiles(first);
   compiler::LinkFiles second = compiler::createLinkFiles();
   compiler::writeLink(second, {2, 1, 1, 1});
@@ -108,7 +108,7 @@ TEST_F(LinkFiles, AnUpperCaseLinkFileIsReplacedUnderItsOwnName) {
 
 TEST_F(LinkFiles, FindLinkTakesTheFirstLineEndingInTheKey) {
   std::string five = headerBytes;
-  for (int16_t n = 1; n <= 5; ++n) five += compiler::linkLine({10 + n, n, 2 * n, n}) + "\r\n";
+  for (int n = 1; n <= 5; ++n) five += compiler::linkLine({10 + n, n, 2 * n, n}) + "\r\n";
   writeFile("linkscrl.dat", five);
   EXPECT_EQ(compiler::findLink("005"), "0150510005");  // line 10 of the file
   EXPECT_EQ(compiler::findLink("001"), "0110102001");
