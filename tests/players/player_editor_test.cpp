@@ -1,0 +1,268 @@
+// The player editor's commands on the scripted keyboard: what each one writes to
+// player.dat and what the operator sees afterwards.
+#include "players/player_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "players/player_fixture.h"
+#include "support/screen_checks.h"
+
+namespace {
+
+using namespace player_fixture;
+using testing_support::cellsAre;
+using testing_support::readFile;
+using testing_support::writeFile;
+
+const std::string today = "12-22-2026";  // the scripted console's date
+
+std::string int16Bytes(int16_t value) {
+  std::string bytes(2, '\0');
+  putInt16(bytes, 0, value);
+  return bytes;
+}
+
+std::string singleBytes(float value) {
+  std::string bytes(4, '\0');
+  putSingle(bytes, 0, value);
+  return bytes;
+}
+
+// Keys that reach each command from the menu bar's resting place on Show.
+const char* const showKeys = "\r";
+const char* const addKeys = "M\r";
+const char* const editKeys = "MM\r";
+const char* const deleteKeys = "MMM\r";
+const char* const quitKeys = "K\r";
+
+class PlayerEditorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = testing_support::enterScratchDir();
+    original = sampleRecord("Alpha") + sampleRecord("Beta") + sampleRecord("Gamma");
+    writeFile("player.dat", original);
+  }
+  void TearDown() override { testing_support::leaveScratchDir(dir); }
+
+  void restart() { ctx = testing_support::scriptedContext(); }
+  // Runs the editor on the typed keys until they run out (the editor then waits).
+  void runUntilKeysRunOut(const std::string& keys) {
+    console::typeText(ctx.console, keys);
+    EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted) << "keys " << keys;
+  }
+  // Runs the editor on keys that end with Quit.
+  void runToQuit(const std::string& keys) {
+    console::typeText(ctx.console, keys + quitKeys);
+    RUN_SCRIPTED(ctx.console, players::runPlayerEditor(ctx));
+    EXPECT_EQ(ctx.menuChoice, 5);
+  }
+  bool onRestingList() const { return cellsAre(ctx.console, 1, 23, "VORLANE vr 3.0 - Player Editor!", 9); }
+
+  // Record n as it would be after a plain rewrite: the caps and today's date applied.
+  std::string rewritten(int n) const {
+    std::string bytes = original.substr(static_cast<size_t>(n - 1) * 100, 100);
+    putText(bytes, 60, today, 10);
+    putInt16(bytes, 88, 4);  // level 9 capped
+    return bytes;
+  }
+  std::string record(int n) const { return readFile("player.dat").substr(static_cast<size_t>(n - 1) * 100, 100); }
+
+  testing_support::ScratchDir dir;
+  shell::Context ctx = testing_support::scriptedContext();
+  std::string original;
+};
+
+TEST_F(PlayerEditorTest, ShowNeverWrites) {
+  runToQuit(std::string(showKeys) + "2\r" + "anything\r");
+  EXPECT_EQ(readFile("player.dat"), original);
+  EXPECT_TRUE(onRestingList());
+}
+
+TEST_F(PlayerEditorTest, LeavingTheLetterPromptRewritesTheRecord) {
+  for (const char* leave : {"\r", "x\r", "X\r"}) {
+    writeFile("player.dat", original);
+    restart();
+    runUntilKeysRunOut(std::string(editKeys) + "2\r" + leave);
+    EXPECT_TRUE(onRestingList()) << "answer " << leave;
+    EXPECT_EQ(record(2), rewritten(2)) << "answer " << leave;
+    EXPECT_EQ(record(1), original.substr(0, 100));
+  }
+}
+
+TEST_F(PlayerEditorTest, RejectedLettersAndEmptyValuesWriteNothing) {
+  for (const char* keys : {"xy\r", "P\r", "@\r", "1\r", "d\r\r", "apple\r\r"}) {
+    restart();
+    runUntilKeysRunOut(std::string(editKeys) + "1\r" + keys);
+    EXPECT_EQ(readFile("player.dat"), original) << "keys " << keys;
+    EXPECT_TRUE(cellsAre(ctx.console, 23, 1, "Enter Letter to edit  <CR=end>? ", 14)) << "keys " << keys;
+  }
+}
+
+TEST_F(PlayerEditorTest, EachChangeIsWrittenAtOnceAndShownAsStored) {
+  const struct {
+    const char* letter;
+    std::string typed;
+    int row;
+    std::string shown;  // from column 17 for numbers, 18 for texts
+    size_t offset;      // where the field lies in the record
+    std::string stored;
+  } cases[] = {
+      {"apple", "new name", 5, " NEW NAME" + std::string(22, ' '), 0, "NEW NAME" + std::string(22, ' ')},
+      {"b", "\"Fox, the Sly\"", 6, " FOX, THE SLY" + std::string(18, ' '), 30, "FOX, THE SLY" + std::string(18, ' ')},
+      {"b", std::string(35, 'q'), 6, " " + std::string(30, 'Q'), 30, std::string(30, 'Q')},
+      {"c", "12-25-20", 7, " " + today, 60, today},
+      {"C", "01-02-2003", 7, " 01-02-2003", 60, "01-02-2003"},
+      {"d", "20000000", 8, " 10000000 ", 78, singleBytes(10000000)},
+      {"D", "-16777217", 8, "-16777217 ", 78, singleBytes(-16777216)},
+      {"D", "2.5", 8, " 2 ", 78, singleBytes(2)},
+      {"D", "9e12", 8, " 10000000 ", 78, singleBytes(10000000)},
+      {"L", "-3e9", 16, "-2147483648 ", 82, singleBytes(-2147483648.0f)},
+      {"E", "99999", 9, " 32767 ", 94, int16Bytes(32767)},
+      {"E", "-99999", 9, "-32768 ", 94, int16Bytes(-32768)},
+      {"F", "9", 10, " 4 ", 88, int16Bytes(4)},
+      {"g", "ab12xyz", 11, " ab12", 96, "ab12"},
+      {"G", "7", 11, " 7   ", 96, "7   "},
+      {"H", "21", 12, " 20 ", 72, int16Bytes(20)},
+      {"K", "7", 15, " 6 ", 86, int16Bytes(6)},
+      {"M", "-3", 17, "-3 ", 92, int16Bytes(-3)},
+      {"M", "10001", 17, " 10000 ", 92, int16Bytes(10000)},
+      {"N", "abc", 18, " 0 ", 90, int16Bytes(0)},
+      {"O", "3.5", 19, " 4 ", 76, int16Bytes(4)},
+  };
+  for (const auto& c : cases) {
+    writeFile("player.dat", original);
+    restart();
+    runUntilKeysRunOut(std::string(editKeys) + "3\r" + c.letter + "\r" + c.typed + "\r");
+    const std::string what = std::string(c.letter) + " <- " + c.typed;
+    EXPECT_TRUE(cellsAre(ctx.console, c.row, 17, c.shown, -1)) << what;
+    EXPECT_EQ(record(3).substr(c.offset, c.stored.size()), c.stored) << what;
+    if (c.offset != 60) {
+      EXPECT_EQ(record(3).substr(60, 10), today) << what;
+    }
+    EXPECT_EQ(record(3).substr(88, 2), int16Bytes(4)) << what << ": every write caps";
+    EXPECT_EQ(readFile("player.dat").substr(0, 200), original.substr(0, 200)) << what;
+  }
+}
+
+TEST_F(PlayerEditorTest, EditedDateStaysUntilTheEditingEnds) {
+  runToQuit(std::string(editKeys) + "1\r" + "C\r07-04-2001\r" + "D\r77\r" + "\r");
+  EXPECT_EQ(record(1).substr(60, 10), "07-04-2001");
+  EXPECT_EQ(record(1).substr(78, 4), singleBytes(77));
+  EXPECT_FALSE(ctx.players.keepLastCalled);
+
+  restart();
+  runToQuit(std::string(editKeys) + "1\r" + "D\r78\r" + "\r");
+  EXPECT_EQ(record(1).substr(60, 10), today) << "a later editing stores today's date again";
+}
+
+TEST_F(PlayerEditorTest, AddAppendsTheNewPlayerRecord) {
+  runUntilKeysRunOut(addKeys);
+  ASSERT_EQ(readFile("player.dat").size(), 400u);
+  EXPECT_EQ(readFile("player.dat").substr(0, 300), original);
+  const std::string added = record(4);
+  EXPECT_EQ(added.substr(0, 60), "ADDED PLAYER" + std::string(18, ' ') + "ADDED PLAYER" + std::string(18, ' '));
+  EXPECT_EQ(added.substr(60, 10), today);
+  EXPECT_EQ(added.substr(78, 4), singleBytes(250));
+  EXPECT_EQ(added.substr(92, 2), int16Bytes(250));
+  EXPECT_EQ(added.substr(96, 4), "0720");
+  EXPECT_TRUE(cellsAre(ctx.console, 2, 43, " 4 ", 15)) << "the count as read after the append";
+  EXPECT_TRUE(cellsAre(ctx.console, 2, 58, " 4 ", 15));
+  EXPECT_TRUE(cellsAre(ctx.console, 5, 18, "ADDED PLAYER ", 15));
+  EXPECT_TRUE(cellsAre(ctx.console, 23, 1, "Enter Letter to edit  <CR=end>? ", 14));
+}
+
+TEST_F(PlayerEditorTest, AddOnAnEmptyFileCreatesRecordOne) {
+  writeFile("player.dat", "");
+  runToQuit(std::string(addKeys) + "D\r500\r" + "\r");
+  ASSERT_EQ(readFile("player.dat").size(), 100u);
+  EXPECT_EQ(record(1).substr(0, 12), "ADDED PLAYER");
+  EXPECT_EQ(record(1).substr(78, 4), singleBytes(500)) << "the edit after the append reaches the new record";
+  EXPECT_TRUE(cellsAre(ctx.console, 4, 1, "  1-ADDED PLAYER", -1));
+}
+
+TEST_F(PlayerEditorTest, AddOnAFullFileOnlyBeeps) {
+  writeFile("player.dat", "");
+  ASSERT_EQ(::truncate("player.dat", 32768LL * 100), 0);
+  runUntilKeysRunOut(addKeys);
+  EXPECT_EQ(testing_support::readFile("player.dat").size(), 32768u * 100);
+  ASSERT_EQ(ctx.console.toneLog.size(), 3u);
+  EXPECT_EQ(ctx.console.toneLog[0].hertz, 1000);
+  EXPECT_TRUE(cellsAre(ctx.console, 21, 22, " Show ", 112)) << "back in the menu bar";
+}
+
+TEST_F(PlayerEditorTest, DeleteMarksOnlyWhenConfirmed) {
+  const struct {
+    const char* answer;
+    bool marked;
+  } cases[] = {{"y", true}, {"Y", true}, {"N", false}, {"yes", false}, {"", false}, {" y", true}};
+  for (const auto& d : cases) {
+    writeFile("player.dat", original);
+    restart();
+    runToQuit(std::string(deleteKeys) + "2\r" + d.answer + "\r");
+    if (d.marked) {
+      std::string expected = rewritten(2);
+      putText(expected, 0, "**DELETED**", 30);
+      putText(expected, 30, "**DELETED**", 30);
+      EXPECT_EQ(record(2), expected) << "answer '" << d.answer << "'";
+      EXPECT_EQ(ctx.console.script.clockMs, 2000) << "answer '" << d.answer << "'";
+      EXPECT_TRUE(cellsAre(ctx.console, 5, 1, "  2-**DELETED**", -1)) << "still listed under its number";
+    } else {
+      EXPECT_EQ(readFile("player.dat"), original) << "answer '" << d.answer << "'";
+      EXPECT_EQ(ctx.console.script.clockMs, 0) << "answer '" << d.answer << "'";
+    }
+  }
+}
+
+TEST_F(PlayerEditorTest, ConfirmedDeleteShowsTheMarkedRecordDuringThePause) {
+  console::typeText(ctx.console, std::string(deleteKeys) + "2\ry\r");
+  EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted);
+  // The keys ran out in the menu bar, after the pause: the list is back.
+  EXPECT_EQ(ctx.console.script.clockMs, 2000);
+
+  restart();
+  writeFile("player.dat", original);
+  console::typeText(ctx.console, std::string(deleteKeys) + "2\ry\r");
+  console::typeDuringPause(ctx.console, "\r", 500);
+  EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted);
+  EXPECT_EQ(ctx.console.script.clockMs, 500);
+  EXPECT_TRUE(cellsAre(ctx.console, 18, 25, "Show which record # <1-3>", -1))
+      << "the key that cut the pause is the menu bar's first key";
+}
+
+TEST_F(PlayerEditorTest, RejectedRecordNumbersReturnToTheList) {
+  for (const char* menu : {showKeys, editKeys, deleteKeys}) {
+    for (const char* typed : {"\r", "0\r", "4\r", "-1\r", "ab\r", " \r", "\b\r"}) {
+      restart();
+      runUntilKeysRunOut(std::string(menu) + typed);
+      EXPECT_TRUE(onRestingList()) << "typed '" << typed << "'";
+      EXPECT_TRUE(cellsAre(ctx.console, 18, 1, std::string(80, ' '), 7)) << "typed '" << typed << "'";
+      EXPECT_EQ(readFile("player.dat"), original);
+    }
+  }
+}
+
+TEST_F(PlayerEditorTest, RecordNumberEntryTakesTwoCharacters) {
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) twelve += sampleRecord("P" + std::to_string(i));
+  const struct {
+    const char* typed;
+    const char* opened;  // the record number as the record screen shows it
+  } cases[] = {{"7\r", " 7 "}, {"123\r", " 12 "}, {"1.6\r", " 1 "}, {"\b7\r", " 7 "}};
+  for (const auto& n : cases) {
+    writeFile("player.dat", twelve);
+    restart();
+    runUntilKeysRunOut(std::string(showKeys) + n.typed);
+    // " 12 " records push the record number one column on, to column 59.
+    EXPECT_TRUE(cellsAre(ctx.console, 2, 59, n.opened, 15)) << "typed " << n.typed;
+  }
+}
+
+TEST_F(PlayerEditorTest, QuitLeavesNoFileOpenAndTheListShown) {
+  runToQuit("");
+  EXPECT_EQ(readFile("player.dat"), original);
+  EXPECT_TRUE(onRestingList());
+}
+
+}  // namespace
