@@ -1,0 +1,41 @@
+// libFuzzer target for the room picture display: any bytes, drawn from any starting
+// cursor, must leave the cursor on the screen, ring a bounded number of bells and never
+// crash, leak or read out of bounds (the sanitizers watch the rest).
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "console/ansi_picture.h"
+#include "console/console.h"
+
+namespace {
+
+bool onScreen(const console::Console& c) {
+  return console::cursorRow(c) >= 1 && console::cursorRow(c) <= console::screenRows &&
+         console::cursorColumn(c) >= 1 && console::cursorColumn(c) <= console::screenColumns;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static console::Console c = console::scriptConsole();
+  c.screen = console::Screen{};
+  c.toneLog.clear();
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  // The first two bytes choose where the picture starts; a high bit leaves a character
+  // waiting in column 80 as the console's own writing can.
+  if (bytes.size() >= 2) {
+    console::moveCursor(c, 1 + data[0] % console::screenRows, 1 + data[1] % console::screenColumns);
+    if ((data[0] & 0x80) != 0) {
+      console::moveCursor(c, console::cursorRow(c), console::screenColumns);
+      console::writeText(c, "#");
+    }
+    bytes.remove_prefix(2);
+  }
+  console::drawPictureBytes(c, bytes);
+  if (!onScreen(c) || c.screen.pendingWrap || c.toneLog.size() > 16) std::abort();
+  // A second picture on top starts from the first one's cursor.
+  console::drawPictureBytes(c, bytes.substr(bytes.size() / 2));
+  if (!onScreen(c)) std::abort();
+  return 0;
+}
