@@ -57,7 +57,7 @@ bool addClue(shell::Context& ctx) {
   clue.line3 = fitClueLine(console::readLine(c, "Line 3: ", false));
   clue.line4 = fitClueLine(console::readLine(c, "Line 4: ", false));
   ctx.clue = clue;
-  for (const std::string* line : {&clue.line1, &clue.line2, &clue.line3, &clue.line4}) console::writeLine(c, *line);
+  for (const std::string* line : {&clue.line1, &clue.line2, &clue.line3, &clue.line4}) console::writeGlyphsLine(c, *line);
   writeClue(file, count + 1, ctx.clue);
   closeClueFile(file);
   return true;
@@ -84,7 +84,7 @@ void listClues(shell::Context& ctx) {
     console::writeNumberLine(c, r);
     console::setColour(c, 14);
     for (const std::string* line : {&ctx.clue.line1, &ctx.clue.line2, &ctx.clue.line3, &ctx.clue.line4}) {
-      console::writeLine(c, *line);
+      console::writeGlyphsLine(c, *line);
     }
     console::writeLine(c, "");
     console::pause(c, 3);

@@ -80,13 +80,13 @@ void showLinkLine(console::Console& c, const LinkParts& link) {
   console::writeText(c, " LINKSCRL.DAT: ");
   console::moveCursor(c, 16, 55);
   console::setColour(c, 12, 0);
-  console::writeText(c, link.room);
+  console::writeGlyphs(c, link.room);
   console::setColour(c, 9, 0);
-  console::writeText(c, link.row);
+  console::writeGlyphs(c, link.row);
   console::setColour(c, 10, 0);
-  console::writeText(c, link.column);
+  console::writeGlyphs(c, link.column);
   console::setColour(c, 14);
-  console::writeLine(c, link.clueNumber);
+  console::writeGlyphsLine(c, link.clueNumber);
   const struct {
     int column;
     int fg;
@@ -98,7 +98,7 @@ void showLinkLine(console::Console& c, const LinkParts& link) {
     console::moveCursor(c, 18, field.column);
     console::setColour(c, field.fg);
     console::writeText(c, field.label);
-    console::writeLine(c, field.text);
+    console::writeGlyphsLine(c, field.text);
   }
 }
 
@@ -141,9 +141,9 @@ bool showScroll(console::Console& c, const LinkParts& link) {
   console::writeLine(c, "SORRY, There is no Scroll at");
   console::moveCursor(c, 12, 43);
   console::writeText(c, "       Coordinates [");
-  console::writeText(c, link.row);
+  console::writeGlyphs(c, link.row);
   console::writeText(c, ",");
-  console::writeText(c, link.column);
+  console::writeGlyphs(c, link.column);
   console::writeLine(c, "]");
   // A hand-made line can name a place off the screen: there is nowhere to mark.
   if (onScreen) {
@@ -177,14 +177,14 @@ void editLines(shell::Context& ctx) {
     const int row = 16 + k;
     console::setColour(c, 0, 7);
     console::moveCursor(c, row, 1);
-    console::writeLine(c, *lines[k]);
+    console::writeGlyphsLine(c, *lines[k]);
     console::moveCursor(c, row, 1);
     std::string field(clueLineWidth, ' ');
     const std::string answer = console::editField(c, field);
     const std::string chosen = common::upperCase(answer) == "/D" ? std::string() : answer.empty() ? *lines[k] : answer;
     fresh[k] = fitClueLine(chosen);
     console::moveCursor(c, row, 1);
-    console::writeLine(c, fresh[k]);
+    console::writeGlyphsLine(c, fresh[k]);
   }
   for (int k = 0; k < 4; ++k) *lines[k] = fresh[k];
   showClueLines(ctx);

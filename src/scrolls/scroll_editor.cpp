@@ -27,9 +27,11 @@ void showClueLines(shell::Context& ctx) {
   console::Console& c = ctx.console;
   console::setColour(c, 14, 6);
   const std::string* lines[] = {&ctx.clue.line1, &ctx.clue.line2, &ctx.clue.line3, &ctx.clue.line4};
+  // The lines are data from the file: every byte is shown as its character (a 7 among
+  // them shows its glyph and rings nothing), here and wherever a clue is shown.
   for (int k = 0; k < 4; ++k) {
     console::moveCursor(c, 16 + k, 1);
-    console::writeLine(c, *lines[k]);
+    console::writeGlyphsLine(c, *lines[k]);
   }
 }
 

@@ -1,0 +1,135 @@
+// Add and List on the scripted console.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/console.h"
+#include "scrolls/clue_file.h"
+#include "scrolls/scroll_editor.h"
+#include "support/screen_checks.h"
+#include "scrolls/clue_fixtures.h"
+
+namespace {
+
+using namespace testing_support;
+using namespace clue_fixtures;
+
+class ClueAddListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = enterScratchDir();
+    ctx = scriptedContext();
+  }
+  void TearDown() override { leaveScratchDir(dir); }
+  // Add with `keys` typed; every key must be used. Whether the editor stays open.
+  bool runAdd(const std::string& keys) {
+    console::typeText(ctx.console, keys);
+    stays = false;
+    addScripted();
+    EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
+    return stays;
+  }
+  void addScripted() { RUN_SCRIPTED(ctx.console, stays = scrolls::addClue(ctx)); }
+  bool stays = false;
+  ScratchDir dir;
+  shell::Context ctx;
+};
+
+TEST_F(ClueAddListTest, AddShowsTheNoteAndAsks) {
+  EXPECT_FALSE(runAdd("n\r"));
+  const console::Console& c = ctx.console;
+  EXPECT_TRUE(cellsAre(c, 5, 1, "Note:  You may add as many clues as you wish however note you must", 9));
+  EXPECT_TRUE(cellsAre(c, 6, 1, "       have an equal number of scroll characters (", 9));
+  EXPECT_TRUE(cellsAre(c, 6, 51, "\xF7", 14 + 6 * 16));
+  EXPECT_TRUE(cellsAre(c, 6, 52, ") in your ANSI Room", 9));
+  EXPECT_TRUE(cellsAre(c, 7, 1, "       files (###.ans).  If you do not then none of the added clues", 9));
+  EXPECT_TRUE(cellsAre(c, 8, 1, "       will ever be displayed to the user!", 9));
+  EXPECT_TRUE(cellsAre(c, 12, 20, "Do you wish to continue (y/N)? n", 3));
+  EXPECT_FALSE(fileExists("clue.dat"));  // declining opens nothing
+}
+
+TEST_F(ClueAddListTest, AddAppendsOneRecordBehindTheCount) {
+  const std::string before = writeNumberedClues(2);
+  EXPECT_TRUE(runAdd("y\rFirst line\rEND\r" + std::string(45, 'z') + "\r\"Caf\x82, said she\"\r"));
+  const console::Console& c = ctx.console;
+  EXPECT_TRUE(cellsAre(c, 1, 1, "Number of records: 2 ", 3));
+  EXPECT_TRUE(cellsAre(c, 3, 1, "       >" + std::string(40, ' ') + "<", 3));
+  EXPECT_TRUE(charsAre(c, 4, 1, "Line 1: First line"));
+  EXPECT_TRUE(charsAre(c, 5, 1, "Line 2: END"));
+  scrolls::ClueRecord added;
+  added.line1 = scrolls::fitClueLine("First line");
+  added.line2 = scrolls::fitClueLine("END");  // only line 1 is the way out
+  added.line3 = std::string(40, 'z');
+  added.line4 = scrolls::fitClueLine("Caf\x82, said she");
+  EXPECT_TRUE(cellsAre(c, 8, 1, added.line1, 3));
+  EXPECT_TRUE(cellsAre(c, 10, 1, added.line3, 3));
+  EXPECT_TRUE(cellsAre(c, 11, 1, added.line4, 3));
+  EXPECT_EQ(readFile("clue.dat"), before + scrolls::encodeClue(added));
+}
+
+TEST_F(ClueAddListTest, AddToAMissingFileWritesRecordOne) {
+  EXPECT_TRUE(runAdd("y\rOne\r\r\r\r"));
+  EXPECT_TRUE(charsAre(ctx.console, 1, 1, "Number of records: 0 "));
+  EXPECT_EQ(readFile("clue.dat"), scrolls::fitClueLine("One") + std::string(120, ' '));
+}
+
+TEST_F(ClueAddListTest, FirstLineStartingWithEndAddsNothing) {
+  for (const std::string first : {"END", "end", "Endless night", "  eNd", "\"end, of it\""}) {
+    SCOPED_TRACE("line 1 \"" + first + "\"");
+    const std::string before = writeNumberedClues(1);
+    ctx = scriptedContext();
+    EXPECT_TRUE(runAdd("y\r" + first + "\r"));
+    EXPECT_EQ(readFile("clue.dat"), before);
+  }
+}
+
+TEST_F(ClueAddListTest, ListShowsEveryRecordWithAPauseAfterEach) {
+  writeNumberedClues(3);
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  const console::Console& c = ctx.console;
+  for (int r = 1; r <= 3; ++r) {
+    SCOPED_TRACE("record " + std::to_string(r));
+    const int top = 1 + 6 * (r - 1);
+    const scrolls::ClueRecord clue = numberedClue(r);
+    EXPECT_TRUE(cellsAre(c, top, 1, "Record: " + std::to_string(r) + " ", 15));
+    EXPECT_TRUE(cellsAre(c, top + 1, 1, clue.line1, 14));
+    EXPECT_TRUE(cellsAre(c, top + 4, 1, clue.line4, 14));
+    EXPECT_TRUE(blockIs(c, top + 5, 1, top + 5, 80, ' ', 7));
+  }
+  EXPECT_EQ(c.script.clockMs, 3000 + 3 * 3000 + 3000);
+}
+
+TEST_F(ClueAddListTest, ListScrollsPastTheBottomRow) {
+  writeNumberedClues(5);
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  // Six rows a record: 30 rows, so the first six scrolled away.
+  EXPECT_TRUE(charsAre(ctx.console, 1, 1, "Record: 2 "));
+  EXPECT_TRUE(charsAre(ctx.console, 19, 1, "Record: 5 "));
+  EXPECT_TRUE(charsAre(ctx.console, 23, 1, numberedClue(5).line4));
+}
+
+TEST_F(ClueAddListTest, ListShowsControlBytesAsCharacters) {
+  scrolls::ClueRecord clue;
+  clue.line1 = scrolls::fitClueLine("Bell \a, return \r, escape \x1b[2J");
+  writeFile("clue.dat", scrolls::encodeClue(clue));
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  EXPECT_TRUE(cellsAre(ctx.console, 2, 1, clue.line1, 14));
+  EXPECT_TRUE(ctx.console.toneLog.empty());
+}
+
+TEST_F(ClueAddListTest, ListOfAnEmptyFileShowsNothing) {
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  EXPECT_TRUE(blockIs(ctx.console, 1, 1, 25, 80, ' ', 7));
+  EXPECT_EQ(ctx.console.script.clockMs, 6000);
+}
+
+TEST_F(ClueAddListTest, CharacterKeyCutsAPauseShortAndStaysQueued) {
+  writeNumberedClues(3);
+  console::typeDuringPause(ctx.console, "k", 1500);
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  EXPECT_EQ(ctx.console.script.clockMs, 1500);
+  EXPECT_TRUE(charsAre(ctx.console, 13, 1, "Record: 3 "));
+  EXPECT_EQ(console::pollKey(ctx.console), "k");
+}
+
+}  // namespace
