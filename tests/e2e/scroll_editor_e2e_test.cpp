@@ -1,0 +1,125 @@
+// The Scroll Editor in a real terminal on a scratch copy of the sample game: compile the
+// rooms, edit clue 1 with its scroll blinking in its room, replace one line and save.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The link line of clue 1: the first line of the link file ending in 001.
+std::string firstClueLink(const fs::path& linkFile) {
+  std::ifstream in(linkFile, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() == 10 && line.substr(7) == "001") return line;
+  }
+  return "";
+}
+
+class ScrollEditorE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/vorlane-scrolls-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    const fs::path sample = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
+    ASSERT_TRUE(fs::exists(sample / "clue.dat")) << "the sample game has no clue.dat";
+    fs::copy(sample, dir, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    e2e::killSession(session);
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  void keys(const std::string& names) { e2e::sendKeys(session, names); }
+  void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
+
+  fs::path dir;
+  e2e::TmuxSession session;
+};
+
+TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
+  const std::string before = readAll(dir / "clue.dat");
+  ASSERT_GE(before.size(), 160u);
+  // Sixteen plain colours, so the cell attributes read back as SGR numbers.
+  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
+  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler"));
+
+  keys("Down Down Enter");  // Scroll Compiler
+  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue"));
+  text("y");
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 30000)) << e2e::capturePane(session);
+  const std::string link = firstClueLink(dir / "linkscrl.dat");
+  ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
+  const int row = std::stoi(link.substr(3, 2));
+  const int column = std::stoi(link.substr(5, 2));
+
+  keys("Down Enter");  // Scroll Editor
+  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+  keys("Enter");  // Edit
+  ASSERT_TRUE(e2e::waitForText(session, "Edit which Clue"));
+  text("1");
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Edit this record <y/N>")) << e2e::capturePane(session);
+
+  // The scroll: its symbol at its place, blinking yellow on brown.
+  const std::vector<std::string> lines = e2e::paneLines(session);
+  ASSERT_GE(lines.size(), static_cast<size_t>(row));
+  const std::vector<std::string> attributes = e2e::rowAttributes(session, row);
+  ASSERT_GE(attributes.size(), static_cast<size_t>(column));
+  EXPECT_EQ(attributes[static_cast<size_t>(column - 1)], "93/43+5") << "row " << row << " column " << column;
+  // The character: U+2248, the glyph of code 247, at that column of the pane's row.
+  {
+    std::vector<std::string> cells;
+    const std::string& paneRow = lines[static_cast<size_t>(row - 1)];
+    for (size_t i = 0; i < paneRow.size();) {
+      const auto ch = static_cast<unsigned char>(paneRow[i]);
+      const size_t length = ch >= 0xF0 ? 4 : ch >= 0xE0 ? 3 : ch >= 0xC0 ? 2 : 1;
+      cells.push_back(paneRow.substr(i, length));
+      i += length;
+    }
+    ASSERT_GE(cells.size(), static_cast<size_t>(column));
+    EXPECT_EQ(cells[static_cast<size_t>(column - 1)], "\xE2\x89\x88");
+  }
+
+  text("y");
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Skip Line"));
+  keys("Enter");                   // line 1 kept
+  text("The ferry leaves at dawn");
+  keys("Enter");                   // line 2 replaced
+  keys("Enter");                   // line 3 kept
+  keys("Enter");                   // line 4 kept
+  ASSERT_TRUE(e2e::waitForText(session, "SAVE this record <Y/n>"));
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+  keys("Left Enter");  // Quit
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
+  keys("Up Enter");    // Quit and Exit
+  EXPECT_EQ(e2e::waitForExit(session), 0);
+
+  std::string expected = before;
+  const std::string line2 = "The ferry leaves at dawn";
+  expected.replace(40, 40, line2 + std::string(40 - line2.size(), ' '));
+  EXPECT_EQ(readAll(dir / "clue.dat"), expected);
+}
+
+}  // namespace
