@@ -122,4 +122,33 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   EXPECT_EQ(readAll(dir / "clue.dat"), expected);
 }
 
+TEST_F(ScrollEditorE2E, AddStoresTypedAccentsAsCodePage437) {
+  const std::string before = readAll(dir / "clue.dat");
+  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
+  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler"));
+  keys("Down Enter");   // Scroll Editor
+  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+  keys("Right Enter");  // Add
+  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to continue"));
+  text("y");
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Line 1:"));
+  text("Caf\xC3\xA9 au lait");  // é typed as UTF-8
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Line 2:"));
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Line 3:"));
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Line 4:"));
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+  keys("Left Enter");   // Quit
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
+  keys("Up Enter");     // Quit and Exit
+  EXPECT_EQ(e2e::waitForExit(session), 0);
+
+  const std::string line1 = "Caf\x82 au lait";  // 130: é in code page 437
+  EXPECT_EQ(readAll(dir / "clue.dat"), before + line1 + std::string(160 - line1.size(), ' '));
+}
+
 }  // namespace
