@@ -120,11 +120,13 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
   // capture-pane -e emits SGR sequences only where attributes change; replay them.
   std::istringstream in(capturePane(session, true));
   std::string line;
-  for (int i = 1; i <= row && std::getline(in, line); ++i) {
-  }
+  // The attributes carry over from one line to the next, so every row up to this one is
+  // replayed and the cells of the last are kept.
   std::vector<std::string> cells;
   int fg = 39, bg = 49;
   bool blink = false;
+  for (int current = 1; current <= row && std::getline(in, line); ++current) {
+  cells.clear();
   for (size_t i = 0; i < line.size();) {
     const auto ch = static_cast<unsigned char>(line[i]);
     if (ch == 0x1b && i + 1 < line.size() && line[i + 1] == '[') {
@@ -157,6 +159,7 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
     if (ch >= 0xF0) length = 4; else if (ch >= 0xE0) length = 3; else if (ch >= 0xC0) length = 2;
     cells.push_back(std::to_string(fg) + "/" + std::to_string(bg) + (blink ? "+5" : ""));
     i += length;
+  }
   }
   return cells;
 }
