@@ -1,0 +1,127 @@
+// The Player Editor in a real terminal: the typical road of editing a player's gold, on a
+// fixture file, and what the file holds afterwards.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "e2e/tmux_session.h"
+#include "players/player_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace player_fixture;
+
+std::string readAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string todayText() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
+  return text;
+}
+
+// Three players, every field within its cap, so a write changes only what it must.
+std::string fixtureFile() {
+  std::string all;
+  for (const char* name : {"Mara Stonewell", "Oswin Bracken", "Tally Fenwick"}) {
+    std::string record = sampleRecord(name);
+    putInt16(record, 88, 3);  // level within its cap
+    all += record;
+  }
+  return all;
+}
+
+class PlayerEditorE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/vorlane-players-e2e-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+    std::ofstream(dir / "player.dat", std::ios::binary) << fixtureFile();
+  }
+  void TearDown() override {
+    e2e::killSession(session);
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  void keys(const std::string& names) { e2e::sendKeys(session, names); }
+  void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
+  // Waits until row `row` holds `expected` from `column`.
+  bool waitForCells(int row, int column, const std::string& expected) {
+    for (int tries = 0; tries < 100; ++tries) {
+      const auto lines = e2e::paneLines(session);
+      if (lines.size() >= static_cast<size_t>(row) && lines[row - 1].size() >= column - 1 + expected.size() &&
+          lines[row - 1].compare(column - 1, expected.size(), expected) == 0) {
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+
+  fs::path dir;
+  e2e::TmuxSession session;
+};
+
+TEST_F(PlayerEditorE2E, EditingAPlayersGoldStoresTheCappedSingleAndTodaysDate) {
+  const std::string before = readAll(dir / "player.dat");
+  const std::string dayBefore = todayText();
+  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
+  ASSERT_TRUE(e2e::waitForText(session, "Player Editor"));
+
+  keys("Enter");  // Player Editor
+  ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!"));
+  ASSERT_TRUE(waitForCells(5, 1, "  2-Oswin Bracken")) << e2e::capturePane(session);
+  keys("Right Right Enter");  // Edit
+  ASSERT_TRUE(e2e::waitForText(session, "EDIT which record # <1-3>"));
+  text("2");
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Enter Letter to edit  <CR=end>?")) << e2e::capturePane(session);
+  ASSERT_TRUE(waitForCells(5, 1, "A)      Player:  Oswin Bracken"));
+  ASSERT_TRUE(waitForCells(8, 1, "D)        Gold:  12345"));
+  text("D");
+  keys("Enter");
+  ASSERT_TRUE(waitForCells(8, 16, "? ")) << e2e::capturePane(session);
+  text("99999999");
+  keys("Enter");
+  ASSERT_TRUE(waitForCells(8, 1, "D)        Gold:  10000000 ")) << e2e::capturePane(session);
+  const std::vector<std::string> goldColours = e2e::rowAttributes(session, 8);
+  ASSERT_GE(goldColours.size(), 25u);
+  // Black may reach the terminal as its default background.
+  EXPECT_EQ(goldColours[17].substr(0, 3), "36/") << "the value in cyan: " << goldColours[17];
+  EXPECT_EQ(goldColours[10].substr(0, 3), "34/") << "the label in blue: " << goldColours[10];
+  EXPECT_EQ(goldColours[0].substr(0, 3), "92/") << "the letter in light green: " << goldColours[0];
+
+  keys("Enter");  // an empty letter: written once more, back to the list
+  ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!"));
+  keys("Left Enter");  // Quit
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
+  keys("Up Enter");  // Quit and Exit
+  ASSERT_EQ(e2e::waitForExit(session), 0);
+
+  const std::string after = readAll(dir / "player.dat");
+  const std::string dayAfter = todayText();
+  ASSERT_EQ(after.size(), before.size());
+  const std::string stored = after.substr(160, 10);
+  EXPECT_TRUE(stored == dayBefore || stored == dayAfter) << "date stored: " << stored;
+  EXPECT_EQ(singleAt(after, 178), 10000000.0f);
+  std::string expected = before;
+  expected.replace(160, 10, stored);
+  putSingle(expected, 178, 10000000.0f);
+  EXPECT_EQ(after, expected) << "only the gold and the date of record 2 may change";
+}
+
+}  // namespace
