@@ -132,7 +132,9 @@ bool showScroll(console::Console& c, const LinkParts& link) {
   if (onScreen && console::cellChar(c, row, column) == scrollSymbol) {
     console::moveCursor(c, row, column);
     console::setColour(c, 30, 6);
-    console::writeLine(c, std::string(1, static_cast<char>(scrollSymbol)));
+    // Without a line end: on row 25 one would scroll the picture up and carry the mark
+    // away from its place. Everything after moves the cursor first.
+    console::writeText(c, std::string(1, static_cast<char>(scrollSymbol)));
     return true;
   }
   console::setColour(c, 14, 0);
@@ -149,7 +151,7 @@ bool showScroll(console::Console& c, const LinkParts& link) {
   if (onScreen) {
     console::moveCursor(c, row, column);
     console::setColour(c, 17, 3);
-    console::writeLine(c, "X");
+    console::writeText(c, "X");  // no line end, as for the scroll
   }
   console::pause(c, 10);
   return false;

@@ -162,6 +162,28 @@ TEST_F(ClueEditTest, NoScrollAtThePlaceBeepsMarksAndPauses) {
   }
 }
 
+TEST_F(ClueEditTest, MarksOnTheBottomRowLeaveThePictureInPlace) {
+  const struct {
+    const char* what;
+    std::string picture;
+    std::string mark;
+    int colour;
+  } cases[] = {
+      {"scroll on row 25", roomPicture(0, 0) + "\x1b[25;10H\xF7", "\xF7", 238},
+      {"no scroll on row 25", roomPicture(0, 0), "X", 177},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.what);
+    writeNumberedClues(1);
+    writeLinks({"0032510001"});
+    writeFile("003.ans", test.picture);
+    ctx = scriptedContext();
+    runEdit(test.mark == "X" ? "1\r" : "1\rn\r");
+    EXPECT_TRUE(cellsAre(ctx.console, 25, 10, test.mark, test.colour));
+    EXPECT_TRUE(charsAre(ctx.console, 1, 1, std::string(pictureColumns, pictureFill)));
+  }
+}
+
 TEST_F(ClueEditTest, KeyCutsTheTenSecondPauseShortAndStaysQueued) {
   writeNumberedClues(1);
   writeLinks({"0030512001"});

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <sys/stat.h>
 
 #include "scrolls/clue_file.h"
 #include "support/screen_checks.h"
@@ -96,11 +97,17 @@ TEST_F(ClueFileTest, RecordReadAndWrittenBackLeavesFileUnchanged) {
 TEST_F(ClueFileTest, RewriteInPlaceTouchesOnlyThatRecord) {
   const std::string before = patterned(3 * 160);
   writeFile("clue.dat", before);
+  struct stat original {};
+  ASSERT_EQ(::stat("clue.dat", &original), 0);
   scrolls::ClueFile file;
   ASSERT_EQ(scrolls::openClueFile(file), 3);
   scrolls::writeClue(file, 2, sampleClue());
   scrolls::closeClueFile(file);
   EXPECT_EQ(readFile("clue.dat"), before.substr(0, 160) + scrolls::encodeClue(sampleClue()) + before.substr(320));
+  // The same file, not a replacement: the door game may hold it open.
+  struct stat after {};
+  ASSERT_EQ(::stat("clue.dat", &after), 0);
+  EXPECT_EQ(after.st_ino, original.st_ino);
 }
 
 TEST_F(ClueFileTest, PartialLastRecordReadsAsBlanksWhereTheFileEnds) {
