@@ -32,8 +32,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     bytes.remove_prefix(2);
   }
+  const console::Screen start = c.screen;
   console::drawPictureBytes(c, bytes);
   if (!onScreen(c) || c.screen.pendingWrap || c.toneLog.size() > 16) std::abort();
+  // Fed a byte at a time, the same picture must draw the same screen.
+  static console::Console pieces = console::scriptConsole();
+  pieces.screen = console::Screen{};
+  pieces.toneLog.clear();
+  pieces.screen.row = start.row;
+  pieces.screen.column = start.column;
+  pieces.screen.pendingWrap = start.pendingWrap;
+  pieces.screen.cells = start.cells;
+  console::PictureState picture = console::beginPicture(pieces);
+  for (size_t at = 0; at < bytes.size(); ++at) console::feedPictureBytes(pieces, picture, bytes.substr(at, 1));
+  console::endPicture(pieces, picture);
+  if (!(pieces.screen.cells == c.screen.cells) || pieces.screen.row != c.screen.row ||
+      pieces.screen.column != c.screen.column) {
+    std::abort();
+  }
   // A second picture on top starts from the first one's cursor.
   console::drawPictureBytes(c, bytes.substr(bytes.size() / 2));
   if (!onScreen(c)) std::abort();

@@ -41,14 +41,14 @@ namespace console {
 
 namespace {
 
-constexpr int maxParams = 16;         // parameters kept per sequence
+constexpr int maxParams = pictureMaxParams;
 constexpr int paramCap = 9999;        // larger than any meaningful row, column or count
 constexpr int maxBells = 16;          // a picture full of BEL codes rings this often
 constexpr uint8_t startColour = 0x07; // light grey on black, at the start of each picture
 
 // --- the state machine as data ----------------------------------------------------------
 
-enum class State : uint8_t { Ground, Escape, CsiEntry, CsiParam, CsiIntermediate, CsiIgnore };
+using State = PictureParserState;
 constexpr int stateCount = 6;
 
 enum class Action : uint8_t {
@@ -133,18 +133,7 @@ constexpr uint8_t pcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // --- the picture's own state ------------------------------------------------------------
 
-struct Picture {
-  State state = State::Ground;
-  uint8_t colour = startColour;  // PC colour byte of the characters drawn
-  bool wrap = true;              // column 80 wraps to the next row
-  int savedRow = 1;              // position kept by "s"
-  int savedColumn = 1;
-  int params[maxParams] = {};    // parameters of the sequence being read
-  int paramCount = 0;            // parameters begun; maxParams + 1 once some were dropped
-  uint8_t marker = 0;            // private marker of the sequence, 0 for none
-  bool intermediate = false;     // the sequence has intermediate bytes
-  int bells = 0;                 // bells rung so far
-};
+using Picture = PictureState;
 
 int param(const Picture& p, int index, int fallback) {
   if (index >= std::min(p.paramCount, maxParams)) return fallback;
@@ -303,11 +292,58 @@ void clearSequence(Picture& p) {
   p.intermediate = false;
 }
 
-// Feeds bytes that hold no SUB through the state machine.
+// The common shape of a sequence, ESC "[" with an optional private marker, digits and
+// semicolons, and a final byte, read in one go; it ends in exactly the state the table
+// would reach. Returns the index of the byte that the table is to handle next (past the
+// final byte when the whole sequence was here, with the state back in ground).
+size_t readSequenceQuickly(Picture& p, Screen& s, const uint8_t* bytes, size_t i, size_t length) {
+  if (i + 1 >= length || bytes[i + 1] != '[') {
+    p.state = State::Escape;
+    return i + 1;
+  }
+  clearSequence(p);
+  size_t j = i + 2;
+  p.state = State::CsiEntry;
+  if (j < length && bytes[j] >= 0x3C && bytes[j] <= 0x3F) {
+    p.marker = bytes[j++];
+    p.state = State::CsiParam;
+  }
+  while (j < length && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
+    addParamByte(p, bytes[j++]);
+    p.state = State::CsiParam;
+  }
+  if (j < length && bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
+    p.state = State::Ground;
+    dispatchSequence(p, s, bytes[j]);
+    return j + 1;
+  }
+  return j;
+}
+
+// Bytes that ground draws as characters, for the run of text between sequences.
+constexpr std::array<bool, 256> buildPlain() {
+  std::array<bool, 256> plain{};
+  for (int byte = 0; byte < 256; ++byte) plain[byte] = steps[static_cast<int>(State::Ground)][byte].action == Action::Print;
+  return plain;
+}
+
+constexpr std::array<bool, 256> plainText = buildPlain();
+
+// Feeds bytes that hold no SUB through the state machine. Runs of plain text in ground,
+// most of a picture, skip the table walk.
 void feedPicture(Console& c, Picture& p, const uint8_t* bytes, size_t length) {
   Screen& s = c.screen;
-  for (size_t i = 0; i < length; ++i) {
-    const uint8_t byte = bytes[i];
+  size_t i = 0;
+  while (i < length) {
+    if (p.state == State::Ground) {
+      while (i < length && plainText[bytes[i]]) drawCharacter(s, p, bytes[i++]);
+      if (i == length) break;
+      if (bytes[i] == 0x1B) {
+        i = readSequenceQuickly(p, s, bytes, i, length);
+        continue;
+      }
+    }
+    const uint8_t byte = bytes[i++];
     Step step = steps[static_cast<int>(p.state)][byte];
     if (step.action == Action::Reground) step = steps[static_cast<int>(State::Ground)][byte];
     p.state = step.to;
@@ -326,34 +362,35 @@ void feedPicture(Console& c, Picture& p, const uint8_t* bytes, size_t length) {
   }
 }
 
-// The picture starts at the console's cursor. A character left in column 80 by the
-// console's own writing moves the cursor on first, as the console would for the next one.
-Picture startPicture(Console& c) {
-  if (c.screen.pendingWrap) lineEnd(c.screen);
-  return Picture{};
-}
-
-void endPicture(Console& c) {
-  c.screen.pendingWrap = false;
-  ++c.screen.changes;
-}
-
-// Feeds a chunk, stopping at a SUB; true when the SUB ended the picture.
-bool feedUntilEnd(Console& c, Picture& p, const char* data, size_t length) {
-  const void* sub = std::memchr(data, 26, length);
-  const size_t upTo = sub == nullptr ? length : static_cast<size_t>(static_cast<const char*>(sub) - data);
-  feedPicture(c, p, reinterpret_cast<const uint8_t*>(data), upTo);
-  return sub != nullptr;
-}
-
 void complain(Console& c, const std::string& text) { writeLine(c, text); }
 
 }  // namespace
 
+// The picture starts at the console's cursor. A character left in column 80 by the
+// console's own writing moves the cursor on first, as the console would for the next one.
+PictureState beginPicture(Console& c) {
+  if (c.screen.pendingWrap) lineEnd(c.screen);
+  return PictureState{};
+}
+
+bool feedPictureBytes(Console& c, PictureState& p, std::string_view bytes) {
+  if (p.ended) return true;
+  const void* sub = std::memchr(bytes.data(), 26, bytes.size());
+  const size_t upTo = sub == nullptr ? bytes.size() : static_cast<size_t>(static_cast<const char*>(sub) - bytes.data());
+  feedPicture(c, p, reinterpret_cast<const uint8_t*>(bytes.data()), upTo);
+  p.ended = sub != nullptr;
+  return p.ended;
+}
+
+void endPicture(Console& c, PictureState&) {
+  c.screen.pendingWrap = false;
+  ++c.screen.changes;
+}
+
 void drawPictureBytes(Console& c, std::string_view bytes) {
-  Picture p = startPicture(c);
-  feedUntilEnd(c, p, bytes.data(), bytes.size());
-  endPicture(c);
+  PictureState p = beginPicture(c);
+  feedPictureBytes(c, p, bytes);
+  endPicture(c, p);
 }
 
 bool drawPictureFile(Console& c, const std::string& fileName) {
@@ -371,27 +408,28 @@ bool drawPictureFile(Console& c, const std::string& fileName) {
                                 : "Picture cannot be read: " + fileName + " (" + std::strerror(error) + ")");
     return false;
   }
-  Picture p = startPicture(c);
+  PictureState p = beginPicture(c);
   std::vector<char> buffer(64 * 1024);
   long long total = 0;
-  bool ended = false;
-  while (!ended) {
+  bool cutOff = false;
+  while (!p.ended) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // the end, or a read error: what was drawn stays
-    const size_t room = static_cast<size_t>(std::min<long long>(got, pictureSizeLimit - total));
-    ended = feedUntilEnd(c, p, buffer.data(), room);
+    const auto room = static_cast<size_t>(std::min<long long>(got, pictureSizeLimit - total));
+    feedPictureBytes(c, p, std::string_view(buffer.data(), room));
     total += static_cast<long long>(room);
-    if (!ended && total >= pictureSizeLimit) {
-      endPicture(c);
-      ::close(fd);
-      complain(c, "Picture " + fileName + " is cut off: only its first " +
-                      std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.");
-      return true;
+    if (!p.ended && total >= pictureSizeLimit) {
+      cutOff = true;
+      break;
     }
   }
   ::close(fd);
-  endPicture(c);
+  endPicture(c, p);
+  if (cutOff) {
+    complain(c, "Picture " + fileName + " is cut off: only its first " +
+                    std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.");
+  }
   return true;
 }
 

@@ -236,6 +236,30 @@ TEST(AnsiPicture, RandomBytesKeepTheCursorOnTheScreen) {
   }
 }
 
+// Fed one byte at a time, every sequence is split across pieces and read by the state
+// table alone; whole, most are read in one go. Both must draw the same screen.
+console::Console drawnInPieces(const std::string& bytes, size_t pieceSize) {
+  console::Console c = console::scriptConsole();
+  console::PictureState picture = console::beginPicture(c);
+  for (size_t at = 0; at < bytes.size(); at += pieceSize) console::feedPictureBytes(c, picture, std::string_view(bytes).substr(at, pieceSize));
+  console::endPicture(c, picture);
+  return c;
+}
+
+TEST(AnsiPicture, PiecesDrawTheSameAsTheWhole) {
+  std::mt19937 random(777);
+  const char alphabet[] = "\x1b\x1b\x1b[[[;;;0123456789?=<> !/:mHfJKABCDsuhl7\r\n\t\b\x07xy\xf7\x1a";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(200 + random() % 400, '\0');
+    for (char& ch : bytes) ch = alphabet[random() % (sizeof alphabet - 1)];
+    const console::Console whole = drawn(bytes);
+    for (const size_t piece : {size_t{1}, size_t{2}, size_t{7}}) {
+      const console::Console pieces = drawnInPieces(bytes, piece);
+      ASSERT_EQ(console::dumpScreen(pieces.screen), console::dumpScreen(whole.screen)) << "round " << round << " pieces of " << piece;
+    }
+  }
+}
+
 class PictureFiles : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = testing_support::enterScratchDir(); }
@@ -301,6 +325,7 @@ TEST(AnsiPictureCorpus, EveryRealPictureDrawsWithoutFault) {
       }
     }
     EXPECT_TRUE(anything) << name << " drew nothing";
+    EXPECT_EQ(console::dumpScreen(drawnInPieces(bytes, 1).screen), console::dumpScreen(c.screen)) << name;
     ++drawnCount;
   }
   ::closedir(listing);

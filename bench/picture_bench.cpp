@@ -1,0 +1,215 @@
+// Two figures for the room pictures.
+//
+// 1. Picture display throughput on the 28 real ANSI pictures of the corpus, in MB/s, and
+//    beside it in the same run libvterm (when bench/vterm.cmake found it) fed the same
+//    pictures converted to UTF-8. Goal: at least 5 times libvterm's throughput.
+// 2. A whole compile of the sample game (all 101 rooms, both output files written and
+//    flushed) with the terminal output going to /dev/null and the closing pause cut short
+//    by a key, against the time merely to open and read the 101 picture files. Goal: the
+//    compile within 3 times the read time.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "common/game_files.h"
+#include "compiler/link_file.h"
+#include "compiler/scroll_compiler.h"
+#include "console/ansi_picture.h"
+#include "console/cp437.h"
+#include "shell/context.h"
+#include "shell/main_menu.h"
+
+#ifdef VORLANE_HAVE_VTERM
+#include <vterm.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::vector<std::string> loadCorpus(const std::string& dir) {
+  std::vector<std::string> pictures;
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return pictures;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".ans") pictures.push_back(readWhole(dir + "/" + name));
+  }
+  ::closedir(listing);
+  return pictures;
+}
+
+// Draws every picture over and over for at least `seconds`; MB/s of picture bytes.
+double ourThroughput(const std::vector<std::string>& pictures, double seconds) {
+  static console::Console c = console::scriptConsole();
+  size_t bytes = 0;
+  int rounds = 0;
+  const Clock::time_point start = Clock::now();
+  while (rounds < 3 || secondsSince(start) < seconds) {
+    for (const std::string& picture : pictures) {
+      console::clearScreen(c);
+      console::drawPictureBytes(c, picture);
+      bytes += picture.size();
+    }
+    ++rounds;
+  }
+  return static_cast<double>(bytes) / 1e6 / secondsSince(start);
+}
+
+#ifdef VORLANE_HAVE_VTERM
+// The picture as a UTF-8 terminal would be sent it: up to the end-of-file mark, the
+// characters of 128 and up as their Unicode glyphs, everything else as it is.
+std::string utf8Picture(const std::string& picture) {
+  std::string text;
+  for (const char ch : picture) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code == 26) break;
+    if (code < 128) {
+      text += ch;
+    } else {
+      text += console::glyphUtf8(code);
+    }
+  }
+  return text;
+}
+
+double vtermThroughput(const std::vector<std::string>& pictures, double seconds, size_t& sourceBytes) {
+  std::vector<std::string> converted;
+  for (const std::string& picture : pictures) converted.push_back(utf8Picture(picture));
+  VTerm* vt = vterm_new(25, 80);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_reset(screen, 1);
+  size_t bytes = 0;
+  sourceBytes = 0;
+  int rounds = 0;
+  const Clock::time_point start = Clock::now();
+  while (rounds < 3 || secondsSince(start) < seconds) {
+    for (size_t i = 0; i < converted.size(); ++i) {
+      vterm_screen_reset(screen, 1);
+      vterm_input_write(vt, converted[i].data(), converted[i].size());
+      bytes += converted[i].size();
+      sourceBytes += pictures[i].size();
+    }
+    ++rounds;
+  }
+  const double elapsed = secondsSince(start);
+  vterm_free(vt);
+  sourceBytes = static_cast<size_t>(static_cast<double>(sourceBytes) / elapsed);
+  return static_cast<double>(bytes) / 1e6 / elapsed;
+}
+#endif
+
+// --- the compile of the sample game ------------------------------------------------------
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Opens and reads each room picture, found as the compiler finds it.
+double readRoomsSeconds() {
+  const Clock::time_point start = Clock::now();
+  std::vector<char> buffer(64 * 1024);
+  size_t total = 0;
+  for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) {
+    const std::string path = common::gameFilePath(compiler::roomFileName(room));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ssize_t got = 0;
+    while ((got = ::read(fd, buffer.data(), buffer.size())) > 0) total += static_cast<size_t>(got);
+    ::close(fd);
+  }
+  if (total == 0) std::fprintf(stderr, "no room pictures read\n");
+  return secondsSince(start);
+}
+
+// A whole compile on the terminal end, its output to /dev/null, the keys from a pipe: the
+// answer, Enter, and a key that cuts the closing pause short.
+double compileSeconds() {
+  static shell::Context ctx;
+  ctx = shell::Context{};
+  int keys[2];
+  if (::pipe(keys) != 0) std::exit(1);
+  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (::write(keys[1], "Y\rx", 3) != 3) std::exit(1);
+  ctx.console.end = console::End::Terminal;
+  ctx.console.terminal.inFd = keys[0];
+  ctx.console.terminal.outFd = sink;
+  ctx.console.terminal.active = true;
+  shell::startUp(ctx);
+  const Clock::time_point start = Clock::now();
+  compiler::runScrollCompiler(ctx);
+  const double elapsed = secondsSince(start);
+  ctx.console.terminal.active = false;
+  ::close(keys[0]);
+  ::close(keys[1]);
+  ::close(sink);
+  return elapsed;
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::string> pictures = loadCorpus(VORLANE_CORPUS_DIR);
+  if (pictures.empty()) {
+    std::printf("picture corpus not found at %s: throughput skipped\n", VORLANE_CORPUS_DIR);
+  } else {
+    size_t corpusBytes = 0;
+    for (const std::string& picture : pictures) corpusBytes += picture.size();
+    std::printf("corpus: %zu pictures, %zu bytes\n", pictures.size(), corpusBytes);
+    const double ours = ourThroughput(pictures, 2.0);
+    std::printf("picture display: %8.1f MB/s\n", ours);
+#ifdef VORLANE_HAVE_VTERM
+    size_t sourcePerSecond = 0;
+    const double theirs = vtermThroughput(pictures, 2.0, sourcePerSecond);
+    const double theirsSource = static_cast<double>(sourcePerSecond) / 1e6;
+    std::printf("libvterm:        %8.1f MB/s of UTF-8 (%.1f MB/s of the CP437 pictures)\n", theirs, theirsSource);
+    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 5 x) %s\n", ours / theirsSource,
+                ours >= 5 * theirsSource ? "MET" : "NOT MET");
+#else
+    std::printf("libvterm:        not built (install libvterm-dev and configure again)\n");
+#endif
+  }
+
+  const std::filesystem::path sample = std::filesystem::path(VORLANE_SOURCE_DIR) / "examples" / "game";
+  char pattern[] = "/tmp/vorlane-picture-bench-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return 1;
+  const std::filesystem::path dir = pattern;
+  std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::vector<double> reads;
+  std::vector<double> compiles;
+  for (int run = 0; run < 21; ++run) {
+    reads.push_back(readRoomsSeconds());
+    compiles.push_back(compileSeconds());
+  }
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+  const double read = median(reads) * 1e3;
+  const double compile = median(compiles) * 1e3;
+  std::printf("read 101 rooms:  %8.3f ms (median of 21)\n", read);
+  std::printf("whole compile:   %8.3f ms (median of 21, output discarded, no closing pause)\n", compile);
+  std::printf("ratio:           %8.1f x the read time (goal: within 3 x) %s\n", compile / read,
+              compile <= 3 * read ? "MET" : "NOT MET");
+  return 0;
+}
