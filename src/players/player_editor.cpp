@@ -69,8 +69,7 @@ void deleteCommand(shell::Context& ctx) {
   console::pause(c, 2);
 }
 
-}  // namespace
-
+// The field's new value from the typed text `value` (not empty).
 void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::string& value, const std::string& today) {
   switch (field.kind) {
     case FieldKind::Name:
@@ -91,6 +90,8 @@ void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::stri
       break;
   }
 }
+
+}  // namespace
 
 void editPlayerFields(shell::Context& ctx) {
   console::Console& c = ctx.console;

@@ -2,16 +2,11 @@
 // Delete commands on the record screen.
 #pragma once
 
-#include <string>
-
 namespace shell {
 struct Context;
 }
 
 namespace players {
-
-struct PlayerRecord;
-struct FieldRow;
 
 // Entered from the main menu; returns to it when the operator quits the tool.
 void runPlayerEditor(shell::Context& ctx);
@@ -22,8 +17,5 @@ void addPlayer(shell::Context& ctx);
 // The letter-and-value loop on the record screen: every change is written at once, and
 // the record is written once more when the editing ends.
 void editPlayerFields(shell::Context& ctx);
-
-// The field's new value from the typed text `value` (not empty).
-void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::string& value, const std::string& today);
 
 }  // namespace players

@@ -37,8 +37,8 @@ const char* const listTitle = "VORLANE vr 3.0 - Player Editor!";
 const char* const deleteBanner = "-== DELETING RECORDS ==-";
 constexpr int firstFieldRow = 5;
 
-// The record number right-aligned in three columns; from 1000 on only the last three
-// digits show, as on the door game's own list.
+// The record number right-aligned in three columns; the column is no wider, so from
+// 1000 on only the last three digits show and the names stay in line.
 std::string listNumber(int n) { return common::lastCharacters("   " + std::to_string(n), 3) + "-"; }
 
 void writeFieldRow(console::Console& c, const PlayerRecord& record, const FieldRow& field, int row) {
