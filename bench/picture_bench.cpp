@@ -166,6 +166,30 @@ double compileSeconds() {
   return elapsed;
 }
 
+// The same run in its two parts: the 101 rooms shown and scanned, with both files
+// written; then the flush of both files to the disk and their renames. Without `render`
+// the screens are never turned into terminal bytes (the test end of the console).
+void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
+  static shell::Context ctx;
+  ctx = shell::Context{};
+  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  ctx.console.end = render ? console::End::Terminal : console::End::Script;
+  ctx.console.terminal.outFd = sink;
+  ctx.console.terminal.active = render;
+  shell::startUp(ctx);
+  const Clock::time_point start = Clock::now();
+  compiler::CompileRun run;
+  run.files = compiler::createLinkFiles();
+  console::clearScreen(ctx.console);
+  for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) compiler::scanRoom(ctx.console, run, room);
+  scanSeconds = secondsSince(start);
+  const Clock::time_point flushStart = Clock::now();
+  compiler::closeLinkFiles(run.files);
+  flushSeconds = secondsSince(flushStart);
+  ctx.console.terminal.active = false;
+  ::close(sink);
+}
+
 }  // namespace
 
 int main() {
@@ -199,9 +223,19 @@ int main() {
   std::filesystem::current_path(dir);
   std::vector<double> reads;
   std::vector<double> compiles;
+  std::vector<double> scans;
+  std::vector<double> flushes;
+  std::vector<double> bareScans;
   for (int run = 0; run < 21; ++run) {
     reads.push_back(readRoomsSeconds());
     compiles.push_back(compileSeconds());
+    double scan = 0;
+    double flush = 0;
+    compileParts(true, scan, flush);
+    scans.push_back(scan);
+    flushes.push_back(flush);
+    compileParts(false, scan, flush);
+    bareScans.push_back(scan);
   }
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
@@ -211,5 +245,11 @@ int main() {
   std::printf("whole compile:   %8.3f ms (median of 21, output discarded, no closing pause)\n", compile);
   std::printf("ratio:           %8.1f x the read time (goal: within 3 x) %s\n", compile / read,
               compile <= 3 * read ? "MET" : "NOT MET");
+  const double scan = median(scans) * 1e3;
+  std::printf("  of which rooms shown, scanned, files written: %8.3f ms (%.1f x the read time)\n", scan, scan / read);
+  std::printf("  of which both files flushed to the disk and renamed: %8.3f ms\n", median(flushes) * 1e3);
+  const double bare = median(bareScans) * 1e3;
+  std::printf("rooms shown and scanned without terminal rendering: %8.3f ms (%.1f x the read time)\n", bare,
+              bare / read);
   return 0;
 }

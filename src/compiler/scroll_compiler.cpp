@@ -2,6 +2,8 @@
 // room picture, linking scroll symbols to clue numbers and counting merchants.
 #include "compiler/scroll_compiler.h"
 
+#include <algorithm>
+
 #include "common/text.h"
 #include "console/ansi_picture.h"
 #include "console/read_line.h"
@@ -99,7 +101,8 @@ void announceScroll(Console& c, CompileRun& run, int room, int row, int column) 
   console::writeLine(c, linkLine(link));
 }
 
-// The cells of the scanned area as the picture left them.
+// The cells of the scanned area as the picture left them (what cellChar and cellColour
+// read back).
 struct ScanArea {
   console::Cell cells[scanRows][scanColumns];
 };
@@ -130,11 +133,10 @@ void scanRoom(Console& c, CompileRun& run, int room) {
   // The area is read as the picture left it: the messages of the finds below go to column
   // 50 on, but a count of five digits would wrap one of them into column 1 of the next row,
   // which is yet to be scanned.
-  ScanArea area{};
+  ScanArea area;
   for (int row = 1; row <= scanRows; ++row) {
-    for (int column = 1; column <= scanColumns; ++column) {
-      area.cells[row - 1][column - 1] = console::Cell{console::cellChar(c, row, column), console::cellColour(c, row, column)};
-    }
+    const auto& cells = c.screen.cells[static_cast<size_t>(row - 1)];
+    std::copy(cells.begin(), cells.begin() + scanColumns, area.cells[row - 1]);
   }
   for (int row = 1; row <= scanRows; ++row) {
     for (int column = 1; column <= scanColumns; ++column) {

@@ -33,7 +33,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 #include "common/game_files.h"
 
@@ -409,7 +408,8 @@ bool drawPictureFile(Console& c, const std::string& fileName) {
     return false;
   }
   PictureState p = beginPicture(c);
-  std::vector<char> buffer(64 * 1024);
+  // One buffer for every picture: a compile reads 101 of them in a row.
+  static std::array<char, 64 * 1024> buffer;
   long long total = 0;
   bool cutOff = false;
   while (!p.ended) {
