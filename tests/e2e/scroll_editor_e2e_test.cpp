@@ -64,7 +64,7 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
 
   keys("Down Down Enter");  // Scroll Compiler
   ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue"));
-  text("y");
+  text("Y");
   keys("Enter");
   ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 30000)) << e2e::capturePane(session);
   const std::string link = firstClueLink(dir / "linkscrl.dat");
