@@ -92,14 +92,17 @@ void inProcessFigures() {
   std::printf("  bytes of the resting screen drawn on a blank terminal: %zu%s\n", frameBytes,
               frameBytes == 0 ? " (the renderer produced nothing)" : "");
 
-  shell::Context ctx = benchContext();
+  // The probe itself reads /proc/self/io: its own cost is taken off the counts.
   long long before = readCalls();
+  const long long probeReads = readCalls() - before;
+  shell::Context ctx = benchContext();
+  before = readCalls();
   players::readPlayerNames(ctx.players, ctx.playerFileName);
-  const long long manyReads = readCalls() - before;
+  const long long manyReads = readCalls() - before - probeReads;
   writePlayerFile(1);
   before = readCalls();
   players::readPlayerNames(ctx.players, ctx.playerFileName);
-  const long long oneReads = readCalls() - before;
+  const long long oneReads = readCalls() - before - probeReads;
   writePlayerFile(records);
   std::printf("  read system calls for the names: %lld for %d records, %lld for 1 record%s\n", manyReads, records,
               oneReads, before < 0 ? " (no /proc/self/io: not counted)" : "");
