@@ -86,7 +86,8 @@ bool takeTerminal(Console& c) {
 void suspend(Console& c) {
   restore(c);
   tty::suspendSelf();
-  takeTerminal(c);
+  // A terminal that cannot be taken back has gone; the program cannot go on without it.
+  if (!takeTerminal(c)) endProgram(c, exitTerminalGone);
   flushTerminal(c, false);
 }
 
@@ -213,7 +214,7 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
 
   const size_t queuedBefore = c.keys.size();
   const int64_t now = monotonicMs();
-  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
     uint8_t bytes[256];
     const ssize_t got = ::read(t.inFd, bytes, sizeof bytes);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(c, exitTerminalGone);

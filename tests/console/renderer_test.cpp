@@ -322,6 +322,47 @@ TEST(Renderer, InvalidatedShadowRedrawsEverything) {
   EXPECT_TRUE(showsScreen(model, screen));
 }
 
+TEST(Renderer, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
+  // Many frames of scattered small changes, long runs, scrolls and clears: after each one
+  // the model must show the screen exactly, whatever the moves and bridges chosen.
+  console::Console c = console::scriptConsole();
+  RenderState state;
+  Model model;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % range;
+  };
+  for (int frame = 0; frame < 300; ++frame) {
+    const uint32_t changes = 1 + next(12);
+    for (uint32_t i = 0; i < changes; ++i) {
+      const uint32_t kind = next(20);
+      const int row = 1 + static_cast<int>(next(25));
+      const int column = 1 + static_cast<int>(next(80));
+      if (kind == 0) {
+        console::scrollUp(c.screen, static_cast<uint8_t>(next(256)));
+      } else if (kind == 1 && next(4) == 0) {
+        console::setColour(c, static_cast<int>(next(32)), static_cast<int>(next(8)));
+        console::clearScreen(c);
+      } else {
+        std::string text(1 + next(kind < 5 ? 60 : 4), ' ');
+        for (char& ch : text) ch = static_cast<char>(next(3) == 0 ? ' ' : next(256));
+        const uint8_t colour = static_cast<uint8_t>(next(4) == 0 ? 0x1E : next(256));
+        console::putText(c, text, row, column, colour);
+      }
+    }
+    const bool showCursor = next(3) == 0;
+    if (showCursor) console::moveCursor(c, 1 + static_cast<int>(next(25)), 1 + static_cast<int>(next(80)));
+    replay(model, console::renderFrame(state, c.screen, showCursor));
+    ASSERT_TRUE(showsScreen(model, c.screen)) << "frame " << frame;
+    ASSERT_EQ(model.cursorShown, showCursor) << "frame " << frame;
+    if (showCursor) {
+      ASSERT_EQ(model.row, c.screen.row) << "frame " << frame;
+      ASSERT_EQ(model.column, c.screen.column) << "frame " << frame;
+    }
+  }
+}
+
 TEST(CursorMove, ShortestForm) {
   struct MoveCase {
     int fromRow, fromColumn, row, column;
