@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,6 +292,30 @@ TEST_F(PlayerFileTest, RefusedOpeningTakesTheFatalPath) {
   } catch (const console::FileFailure& failure) {
     EXPECT_EQ(failure.fileName, "player.dat");
     EXPECT_NE(failure.message.find("player.dat: "), std::string::npos) << failure.message;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Any 100 bytes decode to a record whose encoding decodes to the same record, and bytes
+// whose singles hold whole numbers in range come back exactly.
+TEST(PlayerRecordBytes, AnyBytesSurviveARoundTrip) {
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::uniform_int_distribution<int32_t> whole(-16777216, 16777216);
+  for (int round = 0; round < 5000; ++round) {
+    std::string bytes(100, '\0');
+    for (char& b : bytes) b = static_cast<char>(byte(random));
+    const PlayerRecord first = players::decodePlayerRecord(bytes);
+    const std::string encoded = players::encodePlayerRecord(first);
+    ASSERT_EQ(encoded.size(), 100u);
+    EXPECT_EQ(players::encodePlayerRecord(players::decodePlayerRecord(encoded)), encoded) << "round " << round;
+
+    putSingle(bytes, 78, static_cast<float>(whole(random)));
+    putSingle(bytes, 82, static_cast<float>(whole(random)));
+    EXPECT_EQ(players::encodePlayerRecord(players::decodePlayerRecord(bytes)), bytes) << "round " << round;
   }
 }
 
