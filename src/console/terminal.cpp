@@ -190,7 +190,7 @@ void flushTerminal(Console& c, bool showCursor) {
 void flushIfDue(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
-  actOnSignals(c);
+  if (tty::signalsNoted()) actOnSignals(c);
   const int64_t now = monotonicMs();
   if (t.dirtySinceMs < 0) {
     t.dirtySinceMs = now;

@@ -144,6 +144,8 @@ Signals takeSignals() {
   return noted;
 }
 
+bool signalsNoted() { return endingSignal != 0 || suspendNoted != 0 || resizeNoted != 0; }
+
 void suspendSelf() {
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;

@@ -32,6 +32,8 @@ void removeSignalHandlers();
 // Becomes readable when a signal has been noted, so a poll on it wakes the wait.
 int wakeFd();
 Signals takeSignals();
+// Whether a signal has been noted, without a system call (for the checks after writes).
+bool signalsNoted();
 // Stops the program as Ctrl-Z would without a handler; returns when it is continued.
 void suspendSelf();
 
