@@ -1,6 +1,7 @@
 // The key decoder: terminal bytes and the time in, PC keys out.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,38 @@ TEST(KeyDecoder, BytesAfterTheDelayStartAfresh) {
   console::KeyDecoder decoder;
   EXPECT_TRUE(decode(decoder, "\x1b", 0).empty());
   EXPECT_EQ(decode(decoder, "[A", 60), (std::vector<std::string>{esc, "[", "A"}));
+}
+
+TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedKeysAndNeverStick) {
+  // Whatever arrives, every key is one non-NUL character or NUL and a known scan code, and
+  // once the delay has passed the decoder reads the next arrow as an arrow.
+  const std::set<int> scanCodes = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72,
+                                   73, 75, 77, 79, 80, 81, 82, 83, 133, 134};
+  uint32_t seed = 99;
+  auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  const std::string pieces[] = {"\x1b", "[", "O", "]", "P", "\\", "~", ";", "1", "5", "A", "M", "\x07", "\xc3", "\xe2"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const uint32_t length = 1 + next(24);
+    for (uint32_t i = 0; i < length; ++i) {
+      bytes += next(2) == 0 ? pieces[next(std::size(pieces))] : std::string(1, static_cast<char>(next(256)));
+    }
+    console::KeyDecoder decoder;
+    std::vector<std::string> keys = decode(decoder, bytes, 0);
+    KeyQueue later;
+    console::decodeTimeout(decoder, delayMs, delayMs, later);
+    keys.insert(keys.end(), later.begin(), later.end());
+    for (const std::string& key : keys) {
+      const bool ordinary = key.size() == 1 && key[0] != '\0';
+      const bool extended = key.size() == 2 && key[0] == '\0' && scanCodes.count(static_cast<uint8_t>(key[1])) == 1;
+      ASSERT_TRUE(ordinary || extended) << "bytes: " << printable(bytes) << " gave " << printable(key);
+    }
+    ASSERT_EQ(console::decoderWaitMs(decoder, delayMs, delayMs), -1) << printable(bytes);
+    ASSERT_EQ(decode(decoder, "\x1b[A", 2 * delayMs), std::vector<std::string>{up}) << printable(bytes);
+  }
 }
 
 TEST(KeyDecoder, EscapeDelaySetting) {
