@@ -3,6 +3,7 @@
 #include "console/key_decoder.h"
 
 #include <cstdlib>
+#include <iterator>
 
 #include "console/cp437.h"
 

@@ -57,17 +57,14 @@ void send(Console& c, const std::string& bytes) {
   if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, exitTerminalGone);
 }
 
-// Asks the window's size; true when it changed.
-bool checkWindow(Console& c) {
+// Asks the window's size; a terminal that does not tell is taken as large enough.
+void checkWindow(Console& c) {
   TerminalState& t = c.terminal;
   int rows = 0, columns = 0;
   const bool known = tty::windowSize(t.outFd, rows, columns);
-  const bool tooSmall = known && (rows < screenRows || columns < screenColumns);
-  const bool changed = rows != t.windowRows || columns != t.windowColumns || tooSmall != t.tooSmall;
   t.windowRows = rows;
   t.windowColumns = columns;
-  t.tooSmall = tooSmall;
-  return changed;
+  t.tooSmall = known && (rows < screenRows || columns < screenColumns);
 }
 
 // Raw mode and autowrap off; the screen will be drawn afresh.
