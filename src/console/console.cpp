@@ -83,7 +83,10 @@ void writeGlyphsLine(Console& c, const std::string& text) {
 
 std::string printForm(long long n) {
   const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
-  return (n < 0 ? "-" : " ") + std::to_string(magnitude) + " ";
+  std::string form(1, n < 0 ? '-' : ' ');
+  form += std::to_string(magnitude);
+  form += ' ';
+  return form;
 }
 
 void writeNumber(Console& c, long long n) { writeText(c, printForm(n)); }

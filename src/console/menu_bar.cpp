@@ -10,10 +10,10 @@ std::vector<std::string> splitMenuBarItems(const std::string& itemText) {
   while (rest.size() >= 2) {
     const size_t blank = rest.find(' ');
     if (blank == std::string::npos) {
-      items.push_back(" " + rest + " ");
+      items.push_back(std::string(1, ' ').append(rest).append(1, ' '));
       break;
     }
-    items.push_back(" " + rest.substr(0, blank + 1));
+    items.push_back(std::string(1, ' ').append(rest, 0, blank + 1));
     rest = rest.substr(blank + 1);
   }
   return items;

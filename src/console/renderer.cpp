@@ -5,6 +5,8 @@
 // that change.
 #include "console/renderer.h"
 
+#include <cstring>
+
 #include "console/cp437.h"
 
 namespace console {
@@ -46,36 +48,67 @@ struct Attributes {
   int blink;
 };
 
-void addParameter(std::string& params, const std::string& value) {
-  if (!params.empty()) params += ';';
-  params += value;
+// Escape sequences are built in a fixed buffer: the renderer runs for every frame and
+// must not allocate per cell or per move.
+struct ShortText {
+  char text[48];   // the longest: blink, 24-bit fg and 24-bit bg parameters
+  size_t length = 0;
+};
+
+void addChar(ShortText& t, char ch) { t.text[t.length++] = ch; }
+
+void addNumber(ShortText& t, int value) {
+  char digits[12];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0);
+  while (count > 0) t.text[t.length++] = digits[--count];
 }
 
-std::string rgb(uint32_t colour) {
-  return std::to_string((colour >> 16) & 0xFF) + ";" + std::to_string((colour >> 8) & 0xFF) + ";" +
-         std::to_string(colour & 0xFF);
+using SgrParams = ShortText;
+
+void addParameter(SgrParams& params, int value) {
+  if (params.length > 0) params.text[params.length++] = ';';
+  addNumber(params, value);
+}
+
+void addTrueColour(SgrParams& params, int selector, uint32_t colour) {
+  addParameter(params, selector);
+  addParameter(params, 2);
+  addParameter(params, static_cast<int>((colour >> 16) & 0xFF));
+  addParameter(params, static_cast<int>((colour >> 8) & 0xFF));
+  addParameter(params, static_cast<int>(colour & 0xFF));
 }
 
 // The SGR that gives `want`, changing only what differs; updates `now`.
 void appendSgr(std::string& out, Attributes& now, const Look& want, bool trueColour) {
-  std::string params;
+  SgrParams params;
   if (want.blink >= 0 && want.blink != now.blink) {
-    addParameter(params, want.blink != 0 ? "5" : "25");
+    addParameter(params, want.blink != 0 ? 5 : 25);
     now.blink = want.blink;
   }
   if (want.fg >= 0 && want.fg != now.fg) {
     if (trueColour) {
-      addParameter(params, "38;2;" + rgb(vgaPalette[want.fg]));
+      addTrueColour(params, 38, vgaPalette[want.fg]);
     } else {
-      addParameter(params, std::to_string((want.fg < 8 ? 30 : 90) + ansiOrder[want.fg & 7]));
+      addParameter(params, (want.fg < 8 ? 30 : 90) + ansiOrder[want.fg & 7]);
     }
     now.fg = want.fg;
   }
   if (want.bg != now.bg) {
-    addParameter(params, trueColour ? "48;2;" + rgb(vgaPalette[want.bg]) : std::to_string(40 + ansiOrder[want.bg]));
+    if (trueColour) {
+      addTrueColour(params, 48, vgaPalette[want.bg]);
+    } else {
+      addParameter(params, 40 + ansiOrder[want.bg]);
+    }
     now.bg = want.bg;
   }
-  if (!params.empty()) out += "\x1b[" + params + "m";
+  if (params.length == 0) return;
+  out += "\x1b[";
+  out.append(params.text, params.length);
+  out += 'm';
 }
 
 void appendCell(std::string& out, Attributes& now, const Cell& cell, bool trueColour) {
@@ -83,19 +116,60 @@ void appendCell(std::string& out, Attributes& now, const Cell& cell, bool trueCo
   out += glyphUtf8(cell.ch);
 }
 
-std::string csi(int n, char final) { return "\x1b[" + (n == 1 ? std::string() : std::to_string(n)) + final; }
+// CSI n final, the count left out where it is 1.
+ShortText csi(int n, char final) {
+  ShortText t;
+  addChar(t, '\x1b');
+  addChar(t, '[');
+  if (n != 1) addNumber(t, n);
+  addChar(t, final);
+  return t;
+}
+
+void keepShorter(ShortText& best, const ShortText& candidate) {
+  if (candidate.length < best.length) best = candidate;
+}
 
 // The shortest way along a row from `from` (0: unknown) to `column`.
-std::string horizontalMove(int from, int column) {
-  if (from == column) return "";
-  std::string best = "\x1b[" + std::to_string(column) + "G";  // CHA
-  auto consider = [&best](std::string candidate) {
-    if (candidate.size() < best.size()) best = std::move(candidate);
-  };
-  if (column == 1) consider("\r");
-  if (from > 0 && column > from) consider(csi(column - from, 'C'));  // CUF
-  if (from > 0 && column < from) consider(csi(from - column, 'D'));  // CUB
+ShortText horizontalMove(int from, int column) {
+  ShortText best;
+  if (from == column) return best;
+  best = csi(column, 'G');  // CHA
+  if (column == 1) {
+    ShortText cr;
+    addChar(cr, '\r');
+    keepShorter(best, cr);
+  }
+  if (from > 0 && column > from) keepShorter(best, csi(column - from, 'C'));  // CUF
+  if (from > 0 && column < from) keepShorter(best, csi(from - column, 'D'));  // CUB
   return best;
+}
+
+// CUP, or a relative move where that is shorter.
+ShortText shortestMove(int fromRow, int fromColumn, int row, int column) {
+  ShortText best;
+  addChar(best, '\x1b');
+  addChar(best, '[');
+  if (row != 1 || column != 1) addNumber(best, row);
+  if (column != 1) {
+    addChar(best, ';');
+    addNumber(best, column);
+  }
+  addChar(best, 'H');
+  if (fromRow == 0) return best;
+  ShortText candidate;
+  if (row > fromRow && row - fromRow <= 3) {
+    // Line feeds only go down within the 25 rows, so they never scroll the terminal.
+    for (int i = fromRow; i < row; ++i) addChar(candidate, '\n');
+  } else if (row > fromRow) {
+    candidate = csi(row - fromRow, 'B');
+  } else if (row < fromRow) {
+    candidate = csi(fromRow - row, 'A');
+  }
+  const ShortText along = horizontalMove(fromColumn, column);
+  if (candidate.length + along.length >= best.length) return best;
+  for (size_t i = 0; i < along.length; ++i) addChar(candidate, along.text[i]);
+  return candidate;
 }
 
 }  // namespace
@@ -106,19 +180,8 @@ bool looksSame(const Cell& a, const Cell& b) {
 }
 
 std::string cursorMove(int fromRow, int fromColumn, int row, int column) {
-  std::string best = row == 1 && column == 1 ? "\x1b[H"
-                     : column == 1           ? "\x1b[" + std::to_string(row) + "H"
-                                             : "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-  if (fromRow == 0) return best;
-  std::string vertical;
-  if (row > fromRow) {
-    // Line feeds only go down within the 25 rows, so they never scroll the terminal.
-    vertical = row - fromRow <= 3 ? std::string(static_cast<size_t>(row - fromRow), '\n') : csi(row - fromRow, 'B');
-  } else if (row < fromRow) {
-    vertical = csi(fromRow - row, 'A');
-  }
-  std::string candidate = vertical + horizontalMove(fromColumn, column);
-  return candidate.size() < best.size() ? candidate : best;
+  const ShortText move = shortestMove(fromRow, fromColumn, row, column);
+  return std::string(move.text, move.length);
 }
 
 void invalidateShadow(RenderState& state) { state.shadowValid = false; }
@@ -140,7 +203,8 @@ void clearTerminal(RenderState& state, std::string& out) {
 
 // Bytes of sending cells [from, to) of a row again, from the attributes `now`.
 size_t bridgeCost(const Screen& screen, int row, int from, int to, Attributes now, bool trueColour) {
-  std::string bytes;
+  static std::string bytes;  // reused, so measuring a bridge allocates nothing
+  bytes.clear();
   for (int column = from; column < to; ++column) appendCell(bytes, now, cellAt(screen, row, column), trueColour);
   return bytes.size();
 }
@@ -148,13 +212,13 @@ size_t bridgeCost(const Screen& screen, int row, int from, int to, Attributes no
 // Takes the cursor to (row, column): a move, or the unchanged cells on the way again.
 void reach(RenderState& state, std::string& out, Attributes& now, const Screen& screen, int row, int column) {
   if (state.cursorRow == row && state.cursorColumn == column) return;
-  const std::string move = cursorMove(state.cursorRow, state.cursorColumn, row, column);
+  const ShortText move = shortestMove(state.cursorRow, state.cursorColumn, row, column);
   const int from = state.cursorColumn;
   if (state.cursorRow == row && from > 0 && from < column && column - from <= longestBridge &&
-      bridgeCost(screen, row, from, column, now, state.trueColour) <= move.size()) {
+      bridgeCost(screen, row, from, column, now, state.trueColour) <= move.length) {
     for (int c = from; c < column; ++c) appendCell(out, now, cellAt(screen, row, c), state.trueColour);
   } else {
-    out += move;
+    out.append(move.text, move.length);
   }
   state.cursorRow = row;
   state.cursorColumn = column;
@@ -164,14 +228,29 @@ void reach(RenderState& state, std::string& out, Attributes& now, const Screen& 
 
 std::string renderFrame(RenderState& state, const Screen& screen, bool showCursor) {
   std::string body;
+  body.reserve(8192);
   if (!state.shadowValid) clearTerminal(state, body);
   Attributes now{state.fg, state.bg, state.blink};
   for (int row = 1; row <= screenRows; ++row) {
     auto& shadowRow = state.shadow[static_cast<size_t>(row - 1)];
+    if (shadowRow == screen.cells[static_cast<size_t>(row - 1)]) continue;
+    const auto& screenRow = screen.cells[static_cast<size_t>(row - 1)];
     for (int column = 1; column <= screenColumns; ++column) {
-      const Cell& cell = cellAt(screen, row, column);
+      // Runs of identical cells are passed over four at a time.
+      while (column + 3 <= screenColumns &&
+             std::memcmp(&screenRow[static_cast<size_t>(column - 1)], &shadowRow[static_cast<size_t>(column - 1)],
+                         4 * sizeof(Cell)) == 0) {
+        column += 4;
+      }
+      if (column > screenColumns) break;
+      const Cell& cell = screenRow[static_cast<size_t>(column - 1)];
       Cell& shown = shadowRow[static_cast<size_t>(column - 1)];
-      if (looksSame(cell, shown)) continue;
+      if (looksSame(cell, shown)) {
+        // A blank that differs only in its invisible foreground: recorded as it now is, so
+        // the next frame passes over it in the fast comparison.
+        shown = cell;
+        continue;
+      }
       reach(state, body, now, screen, row, column);
       appendCell(body, now, cell, state.trueColour);
       shown = cell;

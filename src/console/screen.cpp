@@ -8,8 +8,6 @@ namespace console {
 
 uint8_t currentColour(const Screen& screen) { return colourByte(screen.fg, screen.bg); }
 
-Cell& cellAt(Screen& screen, int row, int column) { return screen.cells[row - 1][column - 1]; }
-const Cell& cellAt(const Screen& screen, int row, int column) { return screen.cells[row - 1][column - 1]; }
 
 void scrollUp(Screen& screen, uint8_t colour) {
   for (int row = 0; row + 1 < screenRows; ++row) screen.cells[row] = screen.cells[row + 1];

@@ -40,8 +40,8 @@ struct Screen {
 
 uint8_t currentColour(const Screen& screen);
 
-Cell& cellAt(Screen& screen, int row, int column);
-const Cell& cellAt(const Screen& screen, int row, int column);
+inline Cell& cellAt(Screen& screen, int row, int column) { return screen.cells[row - 1][column - 1]; }
+inline const Cell& cellAt(const Screen& screen, int row, int column) { return screen.cells[row - 1][column - 1]; }
 
 // The whole screen moves up one row; row 25 becomes blanks in `colour`.
 void scrollUp(Screen& screen, uint8_t colour);
