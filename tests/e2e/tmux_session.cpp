@@ -1,6 +1,7 @@
 #include "e2e/tmux_session.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,6 +26,26 @@ std::string tmux(const TmuxSession& session) { return "tmux -L " + session.socke
 int counter = 0;
 
 }  // namespace
+
+std::string copySampleGame(const std::string& label) {
+  std::string pattern = "/tmp/vorlane-" + label + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return "";
+  std::filesystem::copy(std::filesystem::path(VORLANE_SOURCE_DIR) / "examples" / "game", pattern,
+                        std::filesystem::copy_options::recursive);
+  return pattern;
+}
+
+void removeScratchGame(const std::string& dir) {
+  std::error_code ignored;
+  if (!dir.empty()) std::filesystem::remove_all(dir, ignored);
+}
+
+std::string readFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
 
 std::string runCommand(const std::string& command) {
   std::string output;

@@ -43,6 +43,13 @@ PaneCursor paneCursor(const TmuxSession& session);
 
 void killSession(TmuxSession& session);
 
+// A scratch directory holding a copy of the sample game (examples/game), for a test to
+// run the program in; removeScratchGame deletes it.
+std::string copySampleGame(const std::string& label);
+void removeScratchGame(const std::string& dir);
+// A whole file's bytes ("" when missing).
+std::string readFileBytes(const std::string& path);
+
 // Runs a shell command and returns what it printed on standard output.
 std::string runCommand(const std::string& command);
 
