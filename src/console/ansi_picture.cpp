@@ -23,7 +23,8 @@
 // l: column 80 is overwritten in place). Every other complete sequence is skipped whole.
 //
 // Limits: 16 parameters (more are ignored), each capped at 9999; 16 bells per picture;
-// a picture file is drawn up to pictureSizeLimit bytes, then a note says it was cut off.
+// a picture file is drawn up to pictureSizeLimit bytes, then a note on row 25 says it was
+// cut off.
 #include "console/ansi_picture.h"
 
 #include <algorithm>
@@ -420,15 +421,26 @@ bool drawPictureFile(Console& c, const std::string& fileName) {
     feedPictureBytes(c, p, std::string_view(buffer.data(), room));
     total += static_cast<long long>(room);
     if (!p.ended && total >= pictureSizeLimit) {
-      cutOff = true;
+      // Cut off only when the picture goes on behind the limit; an end-of-file mark right
+      // there means it was whole.
+      char next = 26;
+      if (static_cast<size_t>(got) > room) {
+        next = buffer[room];
+      } else if (::read(fd, &next, 1) != 1) {
+        next = 26;
+      }
+      cutOff = next != 26;
       break;
     }
   }
   ::close(fd);
   endPicture(c, p);
+  // The note goes straight into the bottom row: written at the cursor, which a long picture
+  // leaves on row 25, its line end would scroll the whole picture up one row.
   if (cutOff) {
-    complain(c, "Picture " + fileName + " is cut off: only its first " +
-                    std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.");
+    const std::string note = "Picture " + fileName + " is cut off: only its first " +
+                             std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.";
+    putText(c, note.substr(0, screenColumns), screenRows, 1, currentColour(c.screen));
   }
   return true;
 }

@@ -303,6 +303,36 @@ TEST_F(PictureFiles, AHugePictureIsCutOffWithANote) {
   EXPECT_TRUE(noted) << console::dumpScreen(c.screen);
 }
 
+// A cut-off picture that has scrolled leaves the cursor on row 25: the note must not scroll
+// it once more, or every mark of the scanned rows would be read one row too high.
+TEST_F(PictureFiles, TheCutOffNoteLeavesThePictureInPlace) {
+  std::string big;
+  for (int line = 0; big.size() <= static_cast<size_t>(console::pictureSizeLimit); ++line) {
+    big += "line " + std::to_string(line) + "\r\n";
+  }
+  testing_support::writeFile("big.ans", big);
+  console::Console shown = console::scriptConsole();
+  console::drawPictureBytes(shown, std::string_view(big).substr(0, static_cast<size_t>(console::pictureSizeLimit)));
+  console::Console c = console::scriptConsole();
+  console::setColour(c, 10, 0);
+  EXPECT_TRUE(console::drawPictureFile(c, "big.ans"));
+  for (int row = 1; row <= 24; ++row) {
+    EXPECT_EQ(testing_support::rowBytes(c, row), testing_support::rowBytes(shown, row)) << "row " << row;
+  }
+  EXPECT_TRUE(cellsAre(c, 25, 1, "Picture big.ans is cut off: only its first 4 MB are shown.", 10));
+  EXPECT_EQ(cursorOf(c), cursorOf(shown));
+
+  // A picture of exactly the limit, or with only its end-of-file mark and record behind it,
+  // is shown whole: no note.
+  const std::string whole = big.substr(0, static_cast<size_t>(console::pictureSizeLimit));
+  for (const std::string& tail : {std::string(), std::string("\x1a" "SAUCE00")}) {
+    testing_support::writeFile("full.ans", whole + tail);
+    c = console::scriptConsole();
+    EXPECT_TRUE(console::drawPictureFile(c, "full.ans"));
+    EXPECT_EQ(console::dumpScreen(c.screen), console::dumpScreen(shown.screen)) << tail.size();
+  }
+}
+
 TEST(AnsiPictureCorpus, EveryRealPictureDrawsWithoutFault) {
   const std::string dir = VORLANE_CORPUS_DIR;
   DIR* listing = ::opendir(dir.c_str());
