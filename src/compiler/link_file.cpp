@@ -75,6 +75,15 @@ PendingFile openPending(const char* name) {
   PendingFile file;
   file.finalName = common::gameFilePath(name);
   file.tempName = file.finalName + ".tmp";
+  // The old file is replaced only at the end, but one that could not be written (read-only,
+  // a directory) must end the program now, before the run, as writing it in place would;
+  // found only at the rename, it would leave a new link file beside an old report.
+  const int old = ::open(file.finalName.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (old >= 0) {
+    ::close(old);
+  } else if (errno != ENOENT) {
+    console::failFile(file.finalName, errno);
+  }
   file.fd = ::open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (file.fd < 0) console::failFile(file.finalName, errno);
   return file;

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -270,6 +272,38 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 009.ans at [09,09]\r\n");
   EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
   EXPECT_FALSE(fileExists("report.lst.tmp"));
+}
+
+// An output file that cannot be written ends the program when the run starts, before any
+// room is shown, and leaves both old files as they were (a new link file beside an old
+// report would send the operator to the wrong scrolls).
+TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) {
+  writeFile("000.ans", markAt(1, 1));
+  // Each output file in turn is a directory, which no run can write; the other one holds
+  // an earlier run's contents.
+  struct Case { const char* blocked; const char* other; std::string otherBytes; } cases[] = {
+      {"report.lst", "linkscrl.dat", linkBytes({{9, 9, 9, 1}})},
+      {"linkscrl.dat", "report.lst", "Scroll #001 - Room#: 009.ans at [09,09]\r\n"},
+  };
+  for (const Case& k : cases) {
+    writeFile(k.other, k.otherBytes);
+    ASSERT_EQ(::mkdir(k.blocked, 0755), 0) << k.blocked;
+    ctx_.console = console::scriptConsole();
+    console::typeText(ctx_.console, "Y\r");
+    std::string failedFile;
+    try {
+      compiler::runScrollCompiler(ctx_);
+    } catch (const console::FileFailure& failure) {
+      failedFile = failure.fileName;
+    }
+    EXPECT_EQ(failedFile, k.blocked);
+    EXPECT_TRUE(cellsAre(ctx_.console, 14, 15, "Do you wish to Continue  (y/N)? Y", 13)) << k.blocked;
+    EXPECT_EQ(readFile(k.other), k.otherBytes) << k.blocked;
+    EXPECT_FALSE(fileExists("linkscrl.dat.tmp")) << k.blocked;
+    EXPECT_FALSE(fileExists("report.lst.tmp")) << k.blocked;
+    ::rmdir(k.blocked);
+    std::remove(k.other);
+  }
 }
 
 TEST_F(ScrollCompiler, TheLastRoomStaysForTwoSecondsOrAKey) {
