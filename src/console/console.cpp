@@ -134,8 +134,10 @@ std::string waitForKey(Console& c) {
   }
 }
 
+// A pause ends when a key goes down while it runs. Keys typed before it started, still
+// waiting in the queue, do not end it: one key typed during a listing cuts one pause short,
+// not every pause after it.
 void pause(Console& c, double seconds) {
-  if (!c.keys.empty()) return;
   const auto lengthMs = static_cast<int64_t>(std::llround(std::max(0.0, seconds) * 1000.0));
   if (c.end == End::Script) {
     Script& script = c.script;
@@ -152,10 +154,12 @@ void pause(Console& c, double seconds) {
     return;
   }
   if (!onTerminal(c)) return;
+  readTerminalKeys(c, 0, false);  // what was typed before the pause joins the queue first
+  const size_t waiting = c.keys.size();
   const int64_t deadline = monotonicMs() + lengthMs;
   for (;;) {
     const int64_t left = deadline - monotonicMs();
-    if (left <= 0 || !c.keys.empty()) return;
+    if (left <= 0 || c.keys.size() > waiting) return;
     readTerminalKeys(c, static_cast<int>(left), false);
   }
 }

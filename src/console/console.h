@@ -72,7 +72,8 @@ std::string pollKey(Console& c);
 void awaitKey(Console& c, bool showCursor = false);
 // pollKey until it returns a key, waiting between the polls.
 std::string waitForKey(Console& c);
-// Waits up to `seconds`, ending early when a key is typed; the key stays queued.
+// Waits up to `seconds`, ending early when a key is typed during it; the key stays queued.
+// Keys typed before the pause began do not end it.
 void pause(Console& c, double seconds);
 // A speaker tone of `ticks` clock ticks; on most terminals the bell.
 void tone(Console& c, int hertz, int ticks);

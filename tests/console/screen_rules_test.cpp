@@ -158,11 +158,11 @@ TEST(ScriptEnd, PauseRunsOnTheVirtualClockAndAKeyCutsItShort) {
   EXPECT_EQ(c.script.clockMs, 11500);
   // The key stays queued for the next read.
   EXPECT_EQ(console::pollKey(c), "q");
-  // A key already waiting ends a pause at once.
+  // A key typed before the pause, still waiting, does not end it, and still waits after it.
   console::typeText(c, "z");
   console::awaitKey(c);
   console::pause(c, 2);
-  EXPECT_EQ(c.script.clockMs, 11500);
+  EXPECT_EQ(c.script.clockMs, 13500);
   EXPECT_EQ(console::pollKey(c), "z");
 }
 

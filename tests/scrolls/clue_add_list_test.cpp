@@ -127,7 +127,9 @@ TEST_F(ClueAddListTest, CharacterKeyCutsAPauseShortAndStaysQueued) {
   writeNumberedClues(3);
   console::typeDuringPause(ctx.console, "k", 1500);
   RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
-  EXPECT_EQ(ctx.console.script.clockMs, 1500);
+  // The hint's pause ends at 1.5 s; the three records' pauses and the last one run in full,
+  // although the key still waits.
+  EXPECT_EQ(ctx.console.script.clockMs, 1500 + 3 * 3000 + 3000);
   EXPECT_TRUE(charsAre(ctx.console, 13, 1, "Record: 3 "));
   EXPECT_EQ(console::pollKey(ctx.console), "k");
 }

@@ -95,12 +95,12 @@ TEST_F(ScrollEditorTest, ListKeyCutsAPauseAndWaitsForTheMenuBar) {
   key(extendedKey(scan::left));
   type("\r");                                   // Quit: the bar starts on Edit again
   run();
-  // The hint's 3 s, 1 s of the record's pause, then the queued key ends every pause at once;
-  // the menu bar takes it and beeps.
+  // The hint's 3 s and 1 s of the first record's pause; the two other records' pauses and
+  // the last one run in full while the key waits; the menu bar takes it and beeps (three
+  // tones of one tick each).
   ASSERT_EQ(ctx.console.toneLog.size(), 3u);
   EXPECT_EQ(ctx.console.toneLog[0].hertz, 1000);
-  EXPECT_LT(ctx.console.script.clockMs, 4500);
-  EXPECT_GE(ctx.console.script.clockMs, 4000);
+  EXPECT_EQ(ctx.console.script.clockMs, 3000 + 1000 + 2 * 3000 + 3000 + 165);
 }
 
 TEST(LinkLine, PartsAreTakenByPosition) {
