@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "console/menus.h"
 #include "console/read_line.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
@@ -44,6 +45,12 @@ bool addClue(shell::Context& ctx) {
   console::writeNumberLine(c, count);
   console::writeLine(c, "");
   console::writeLine(c, "       >" + std::string(clueLineWidth, ' ') + "<");
+  if (count >= maxClueRecords) {
+    // Record numbers are 16-bit: a full file takes no further clue.
+    console::ErrorBeep(c);
+    closeClueFile(file);
+    return true;
+  }
 
   const std::string first = console::readLine(c, "Line 1: ", false);
   // The way out: a first line starting with END (any case) adds nothing.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
 
 #include "console/console.h"
 #include "scrolls/clue_file.h"
@@ -34,6 +35,17 @@ class ClueAddListTest : public ::testing::Test {
   ScratchDir dir;
   shell::Context ctx;
 };
+
+TEST_F(ClueAddListTest, AFullFileTakesNoFurtherClue) {
+  const long long fullLength = 32767LL * scrolls::clueRecordLength;
+  writeFile("clue.dat", "");
+  ASSERT_EQ(::truncate("clue.dat", fullLength), 0);
+  EXPECT_TRUE(runAdd("y\r"));
+  EXPECT_TRUE(charsAre(ctx.console, 1, 1, "Number of records: 32767 "));
+  ASSERT_EQ(ctx.console.toneLog.size(), 3u);
+  EXPECT_EQ(ctx.console.toneLog[0].hertz, 1000);
+  EXPECT_EQ(static_cast<long long>(readFile("clue.dat").size()), fullLength);
+}
 
 TEST_F(ClueAddListTest, AddShowsTheNoteAndAsks) {
   EXPECT_FALSE(runAdd("n\r"));
