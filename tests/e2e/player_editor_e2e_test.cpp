@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "console/console.h"
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
 
@@ -17,20 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace player_fixture;
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string readAll(const fs::path& path) { return e2e::readFileBytes(path.string()); }
 
+// Today's date as the program writes it: the console's own, on the terminal end's clock.
 std::string todayText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
-  return text;
+  console::Console clock;
+  clock.end = console::End::Terminal;
+  return console::todayDate(clock);
 }
 
 // Three players, every field within its cap, so a write changes only what it must.

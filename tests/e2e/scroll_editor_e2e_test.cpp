@@ -15,12 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string readAll(const fs::path& path) { return e2e::readFileBytes(path.string()); }
 
 // The link line of clue 1: the first line of the link file ending in 001.
 std::string firstClueLink(const fs::path& linkFile) {
@@ -37,16 +32,12 @@ class ScrollEditorE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/vorlane-scrolls-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-    const fs::path sample = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
-    ASSERT_TRUE(fs::exists(sample / "clue.dat")) << "the sample game has no clue.dat";
-    fs::copy(sample, dir, fs::copy_options::recursive);
+    dir = e2e::copySampleGame("scrolls-e2e");
+    ASSERT_TRUE(fs::exists(dir / "clue.dat")) << "the sample game has no clue.dat";
   }
   void TearDown() override {
     e2e::killSession(session);
-    if (!dir.empty()) fs::remove_all(dir);
+    e2e::removeScratchGame(dir.string());
   }
   void keys(const std::string& names) { e2e::sendKeys(session, names); }
   void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
