@@ -8,6 +8,7 @@
 //    by a key, against the time merely to open and read the 101 picture files. Goal: the
 //    compile within 3 times the read time.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -143,22 +145,33 @@ double readRoomsSeconds() {
 }
 
 // A whole compile on the terminal end, its output to /dev/null, the keys from a pipe: the
-// answer, Enter, and a key that cuts the closing pause short.
+// answer and Enter, then, from a second thread, a key every 100 microseconds. The closing
+// pause ends only on a key that arrives while it runs, so one of those ends it at once and
+// the figure is the compile without its pause.
 double compileSeconds() {
   static shell::Context ctx;
   ctx = shell::Context{};
   int keys[2];
   if (::pipe(keys) != 0) std::exit(1);
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (::write(keys[1], "Y\rx", 3) != 3) std::exit(1);
+  if (::write(keys[1], "Y\r", 2) != 2) std::exit(1);
   ctx.console.end = console::End::Terminal;
   ctx.console.terminal.inFd = keys[0];
   ctx.console.terminal.outFd = sink;
   ctx.console.terminal.active = true;
   shell::startUp(ctx);
+  std::atomic<bool> done{false};
+  std::thread typist([&done, out = keys[1]] {
+    while (!done.load()) {
+      if (::write(out, "x", 1) != 1) return;
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+  });
   const Clock::time_point start = Clock::now();
   compiler::runScrollCompiler(ctx);
   const double elapsed = secondsSince(start);
+  done = true;
+  typist.join();
   ctx.console.terminal.active = false;
   ::close(keys[0]);
   ::close(keys[1]);
@@ -190,33 +203,12 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   ::close(sink);
 }
 
-}  // namespace
-
-int main() {
-  const std::vector<std::string> pictures = loadCorpus(VORLANE_CORPUS_DIR);
-  if (pictures.empty()) {
-    std::printf("picture corpus not found at %s: throughput skipped\n", VORLANE_CORPUS_DIR);
-  } else {
-    size_t corpusBytes = 0;
-    for (const std::string& picture : pictures) corpusBytes += picture.size();
-    std::printf("corpus: %zu pictures, %zu bytes\n", pictures.size(), corpusBytes);
-    const double ours = ourThroughput(pictures, 2.0);
-    std::printf("picture display: %8.1f MB/s\n", ours);
-#ifdef VORLANE_HAVE_VTERM
-    size_t sourcePerSecond = 0;
-    const double theirs = vtermThroughput(pictures, 2.0, sourcePerSecond);
-    const double theirsSource = static_cast<double>(sourcePerSecond) / 1e6;
-    std::printf("libvterm:        %8.1f MB/s of UTF-8 (%.1f MB/s of the CP437 pictures)\n", theirs, theirsSource);
-    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 5 x) %s\n", ours / theirsSource,
-                ours >= 5 * theirsSource ? "MET" : "NOT MET");
-#else
-    std::printf("libvterm:        not built (install libvterm-dev and configure again)\n");
-#endif
-  }
-
+// The compile of the sample game against the mere reading of its rooms, in a scratch copy
+// below `base`.
+void measureCompile(const std::string& base, const char* where) {
   const std::filesystem::path sample = std::filesystem::path(VORLANE_SOURCE_DIR) / "examples" / "game";
-  char pattern[] = "/tmp/vorlane-picture-bench-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) return 1;
+  std::string pattern = base + "/vorlane-picture-bench-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return;
   const std::filesystem::path dir = pattern;
   std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
   const std::filesystem::path previous = std::filesystem::current_path();
@@ -241,6 +233,7 @@ int main() {
   std::filesystem::remove_all(dir);
   const double read = median(reads) * 1e3;
   const double compile = median(compiles) * 1e3;
+  std::printf("compile of the sample game %s:\n", where);
   std::printf("read 101 rooms:  %8.3f ms (median of 21)\n", read);
   std::printf("whole compile:   %8.3f ms (median of 21, output discarded, no closing pause)\n", compile);
   std::printf("ratio:           %8.1f x the read time (goal: within 3 x) %s\n", compile / read,
@@ -251,5 +244,35 @@ int main() {
   const double bare = median(bareScans) * 1e3;
   std::printf("rooms shown and scanned without terminal rendering: %8.3f ms (%.1f x the read time)\n", bare,
               bare / read);
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::string> pictures = loadCorpus(VORLANE_CORPUS_DIR);
+  if (pictures.empty()) {
+    std::printf("picture corpus not found at %s: throughput skipped\n", VORLANE_CORPUS_DIR);
+  } else {
+    size_t corpusBytes = 0;
+    for (const std::string& picture : pictures) corpusBytes += picture.size();
+    std::printf("corpus: %zu pictures, %zu bytes\n", pictures.size(), corpusBytes);
+    const double ours = ourThroughput(pictures, 2.0);
+    std::printf("picture display: %8.1f MB/s\n", ours);
+#ifdef VORLANE_HAVE_VTERM
+    size_t sourcePerSecond = 0;
+    const double theirs = vtermThroughput(pictures, 2.0, sourcePerSecond);
+    const double theirsSource = static_cast<double>(sourcePerSecond) / 1e6;
+    std::printf("libvterm:        %8.1f MB/s of UTF-8 (%.1f MB/s of the CP437 pictures)\n", theirs, theirsSource);
+    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 5 x) %s\n", ours / theirsSource,
+                ours >= 5 * theirsSource ? "MET" : "NOT MET");
+#else
+    std::printf("libvterm:        not built (install libvterm-dev and configure again)\n");
+#endif
+  }
+
+  measureCompile("/tmp", "on the work disk");
+  // On a memory file system the flush to the disk costs nothing, which shows the program's
+  // own share of the compile apart from what the disk charges for durability.
+  if (std::filesystem::is_directory("/dev/shm")) measureCompile("/dev/shm", "on a memory file system (/dev/shm)");
   return 0;
 }
