@@ -15,28 +15,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+std::string readAll(const fs::path& path) { return e2e::readFileBytes(path.string()); }
 
 class CompilerE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/vorlane-compiler-e2e-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-    fs::copy(fs::path(VORLANE_SOURCE_DIR) / "examples" / "game", dir, fs::copy_options::recursive);
+    dir = e2e::copySampleGame("compiler-e2e");
+    ASSERT_FALSE(dir.empty());
     // Files of an earlier run, to be replaced whole.
     std::ofstream(dir / "linkscrl.dat", std::ios::binary) << "stale\r\n";
     std::ofstream(dir / "report.lst", std::ios::binary) << "stale\r\n";
   }
   void TearDown() override {
     e2e::killSession(session);
-    if (!dir.empty()) fs::remove_all(dir);
+    e2e::removeScratchGame(dir.string());
   }
 
   fs::path dir;
