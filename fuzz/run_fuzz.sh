@@ -1,21 +1,22 @@
 #!/bin/sh
-# Builds the picture fuzzer with clang in its own build folder and runs it.
-#   run_fuzz.sh <source dir> <build folder> [seconds]
+# Builds a fuzz target with clang in its own build folder and runs it.
+#   run_fuzz.sh <source dir> <build folder> [seconds] [target]
 # Exits 77 (the test is skipped) when clang++ or its libFuzzer runtime is not installed.
 set -u
 src=$1
 out=$2
 seconds=${3:-60}
+target=${4:-picture_fuzz}
 skip=77
 
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ not found: picture fuzzing skipped"
+  echo "clang++ not found: $target skipped"
   exit $skip
 fi
 mkdir -p "$out" || exit 1
 printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' > "$out/probe.cpp"
 if ! clang++ -fsanitize=fuzzer,address,undefined "$out/probe.cpp" -o "$out/probe" >"$out/probe.log" 2>&1; then
-  echo "clang's fuzzer runtime is missing (libclang-rt-dev): picture fuzzing skipped"
+  echo "clang's fuzzer runtime is missing (libclang-rt-dev): $target skipped"
   exit $skip
 fi
 
@@ -24,12 +25,13 @@ command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
 # shellcheck disable=SC2086
 cmake -S "$src/fuzz" -B "$out/build" $generator -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$out/configure.log" 2>&1 \
   || { cat "$out/configure.log"; exit 1; }
-cmake --build "$out/build" --target picture_fuzz || exit 1
+cmake --build "$out/build" --target "$target" || exit 1
 
-# New inputs go to the build folder's corpus; the real pictures, when present, seed it.
-mkdir -p "$out/corpus"
+# New inputs go to the build folder's corpus; for the picture display the real pictures,
+# when present, seed it.
+mkdir -p "$out/corpus-$target"
 seeds=""
-[ -d "$src/../shared/ansi-corpus" ] && seeds="$src/../shared/ansi-corpus"
+[ "$target" = picture_fuzz ] && [ -d "$src/../shared/ansi-corpus" ] && seeds="$src/../shared/ansi-corpus"
 # shellcheck disable=SC2086
-exec "$out/build/picture_fuzz" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$out/corpus" $seeds
+exec "$out/build/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 "$out/corpus-$target" $seeds

@@ -1,5 +1,11 @@
-# The picture display under libFuzzer for 60 seconds: built with clang in its own folder
-# by fuzz/run_fuzz.sh, skipped when clang or its fuzzer runtime is not installed.
-add_test(NAME picture_fuzz
-  COMMAND sh ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/fuzz-picture 60)
-set_tests_properties(picture_fuzz PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS fuzz)
+# The fuzz targets under libFuzzer: the picture display for 60 seconds, the key decoder
+# and the record and line readers for 20 seconds each. They share one clang build folder
+# (fuzz/run_fuzz.sh), so they take turns; each is skipped when clang or its fuzzer runtime
+# is not installed.
+foreach(fuzz_case "picture_fuzz;60" "key_fuzz;20" "records_fuzz;20")
+  list(GET fuzz_case 0 fuzz_target)
+  list(GET fuzz_case 1 fuzz_seconds)
+  add_test(NAME ${fuzz_target}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/fuzz/run_fuzz.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/fuzz ${fuzz_seconds} ${fuzz_target})
+  set_tests_properties(${fuzz_target} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS fuzz RESOURCE_LOCK fuzz_build)
+endforeach()
