@@ -179,9 +179,14 @@ void flushTerminal(Console& c, bool showCursor) {
   t.dirtySinceMs = -1;
   if (t.tooSmall) {
     showNotice(c);
+    send(c, t.pendingBells);
+    t.pendingBells.clear();
     return;
   }
-  send(c, renderFrame(t.render, c.screen, showCursor));
+  std::string frame = renderFrame(t.render, c.screen, showCursor);
+  frame += t.pendingBells;
+  t.pendingBells.clear();
+  send(c, frame);
 }
 
 void flushIfDue(Console& c) {
@@ -225,13 +230,16 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
 void terminalTone(Console& c, int hertz, int ticks) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
-  flushTerminal(c, t.render.cursorShown);  // the screen first, as the program drew it
-  const int64_t now = monotonicMs();
-  if (hertz == 0 && ticks == 0) {  // the bell character: one bell each
-    send(c, t.bellChanged ? "\x1b[10]\x1b[11]\a" : "\a");
+  if (hertz == 0 && ticks == 0) {
+    // The bell character: one bell each, sent behind the screen's next frame, so a run
+    // that rings for every find still sends one frame per room.
+    t.pendingBells += t.bellChanged ? "\x1b[10]\x1b[11]\a" : "\a";
     t.bellChanged = false;
+    if (t.dirtySinceMs < 0) t.dirtySinceMs = monotonicMs();
     return;
   }
+  flushTerminal(c, t.render.cursorShown);  // the screen first, as the program drew it
+  const int64_t now = monotonicMs();
   const auto lengthMs = static_cast<int64_t>(std::max(0, ticks) * msPerTick() + 0.5);
   if (!t.linuxConsole) {
     // One bell for tones that follow each other without a pause (ErrorBeep's three).

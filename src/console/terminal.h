@@ -32,6 +32,7 @@ struct TerminalState {
   int escapeDelayMs = 50;         // how long a lone Esc waits for the rest of a sequence
   bool linuxConsole = false;      // TERM=linux: tones get their real pitch and length
   bool bellChanged = false;       // the Linux console's bell pitch or length was changed
+  std::string pendingBells;       // bell characters rung since the last flush, sent with it
   int64_t dirtySinceMs = -1;      // monotonic time of the first write since the last flush
   int64_t toneEndsMs = 0;         // when the tone now sounding ends
   bool tooSmall = false;          // the window is smaller than 80 x 25: a notice is shown
