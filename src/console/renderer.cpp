@@ -5,7 +5,9 @@
 // that change.
 #include "console/renderer.h"
 
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "console/cp437.h"
 
@@ -111,9 +113,31 @@ void appendSgr(std::string& out, Attributes& now, const Look& want, bool trueCol
   out += 'm';
 }
 
+// The glyphs' UTF-8 bytes, copied once so the per-cell append is a table lookup.
+struct GlyphBytes {
+  std::array<std::array<char, 4>, 256> bytes{};
+  std::array<uint8_t, 256> lengths{};
+};
+
+GlyphBytes makeGlyphBytes() {
+  GlyphBytes glyphs;
+  for (int code = 0; code < 256; ++code) {
+    const std::string_view utf8 = glyphUtf8(static_cast<uint8_t>(code));
+    for (size_t i = 0; i < utf8.size(); ++i) glyphs.bytes[code][i] = utf8[i];
+    glyphs.lengths[code] = static_cast<uint8_t>(utf8.size());
+  }
+  return glyphs;
+}
+
+const GlyphBytes glyphBytes = makeGlyphBytes();
+
 void appendCell(std::string& out, Attributes& now, const Cell& cell, bool trueColour) {
   appendSgr(out, now, lookOf(cell), trueColour);
-  out += glyphUtf8(cell.ch);
+  if (glyphBytes.lengths[cell.ch] == 1) {
+    out.push_back(glyphBytes.bytes[cell.ch][0]);
+  } else {
+    out.append(glyphBytes.bytes[cell.ch].data(), glyphBytes.lengths[cell.ch]);
+  }
 }
 
 // CSI n final, the count left out where it is 1.
