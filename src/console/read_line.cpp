@@ -86,7 +86,7 @@ std::string readLine(Console& c, const std::string& prompt, bool mark) {
     writeText(c, prompt);
     if (mark) writeText(c, "? ");
     const std::string line = typeLine(c);
-    lineEnd(c.screen);
+    writeLine(c, "");
     refresh(c);
     std::string rest;
     std::string item = takeItem(line, rest);
