@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -125,6 +126,14 @@ void restoreAndTerminate() {
   std::abort();
 }
 
+// A clock of a few milliseconds' resolution that costs next to nothing to read: every
+// write asks it whether 50 ms have passed since the oldest change not yet shown.
+int64_t coarseMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 bool envIs(const char* name, const char* value) {
   const char* setting = std::getenv(name);
   return setting != nullptr && std::strcmp(setting, value) == 0;
@@ -193,7 +202,7 @@ void flushIfDue(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   if (tty::signalsNoted()) actOnSignals(c);
-  const int64_t now = monotonicMs();
+  const int64_t now = coarseMs();
   if (t.dirtySinceMs < 0) {
     t.dirtySinceMs = now;
   } else if (now - t.dirtySinceMs >= flushIntervalMs) {
@@ -235,7 +244,7 @@ void terminalTone(Console& c, int hertz, int ticks) {
     // that rings for every find still sends one frame per room.
     t.pendingBells += t.bellChanged ? "\x1b[10]\x1b[11]\a" : "\a";
     t.bellChanged = false;
-    if (t.dirtySinceMs < 0) t.dirtySinceMs = monotonicMs();
+    if (t.dirtySinceMs < 0) t.dirtySinceMs = coarseMs();
     return;
   }
   flushTerminal(c, t.render.cursorShown);  // the screen first, as the program drew it
