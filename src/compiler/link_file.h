@@ -15,6 +15,9 @@
 
 namespace compiler {
 
+// The mark of a scroll in a room picture (code page 437's "approximately equal").
+constexpr uint8_t scrollSymbol = 247;
+
 struct ScrollLink {
   int room = 0;            // 0-100
   int row = 0;             // 1-13

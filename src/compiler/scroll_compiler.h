@@ -15,7 +15,6 @@ struct Context;
 
 namespace compiler {
 
-constexpr uint8_t scrollSymbol = 247;    // the scroll mark in a room picture
 constexpr uint8_t merchantSymbol = 'M';  // the merchant mark
 constexpr uint8_t symbolColour = 110;    // both marks: yellow on brown, not blinking
 constexpr int firstRoom = 0;

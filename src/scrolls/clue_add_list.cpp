@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/text.h"
+#include "compiler/link_file.h"
 #include "console/menus.h"
 #include "console/read_line.h"
 #include "scrolls/clue_file.h"
@@ -21,7 +22,7 @@ void showAddNote(console::Console& c) {
   console::writeLine(c, "Note:  You may add as many clues as you wish however note you must");
   console::writeText(c, "       have an equal number of scroll characters (");
   console::setColour(c, 14, 6);
-  console::writeText(c, std::string(1, static_cast<char>(247)));
+  console::writeText(c, std::string(1, static_cast<char>(compiler::scrollSymbol)));
   console::setColour(c, 9, 0);
   console::writeLine(c, ") in your ANSI Room");
   console::writeLine(c, "       files (###.ans).  If you do not then none of the added clues");

@@ -19,7 +19,7 @@ namespace scrolls {
 
 namespace {
 
-constexpr uint8_t scrollSymbol = 247;
+using compiler::scrollSymbol;
 
 std::string part(const std::string& line, size_t from, size_t count) {
   return from < line.size() ? line.substr(from, count) : std::string();
