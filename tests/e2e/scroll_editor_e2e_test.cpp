@@ -40,6 +40,14 @@ class ScrollEditorE2E : public ::testing::Test {
     e2e::removeScratchGame(dir.string());
   }
   void keys(const std::string& names) { e2e::sendKeys(session, names); }
+  // From the Scroll Editor's menu: Quit, then Quit and Exit, which ends with status 0.
+  void quitToTheShell() {
+    ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+    keys("Left Enter");
+    ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
+    keys("Up Enter");
+    EXPECT_EQ(e2e::waitForExit(session), 0);
+  }
   void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
 
   fs::path dir;
@@ -101,11 +109,7 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   keys("Enter");                   // line 4 kept
   ASSERT_TRUE(e2e::waitForText(session, "SAVE this record <Y/n>"));
   keys("Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
-  keys("Left Enter");  // Quit
-  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
-  keys("Up Enter");    // Quit and Exit
-  EXPECT_EQ(e2e::waitForExit(session), 0);
+  quitToTheShell();
 
   std::string expected = before;
   const std::string line2 = "The ferry leaves at dawn";
@@ -132,11 +136,7 @@ TEST_F(ScrollEditorE2E, AddStoresTypedAccentsAsCodePage437) {
   keys("Enter");
   ASSERT_TRUE(e2e::waitForText(session, "Line 4:"));
   keys("Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
-  keys("Left Enter");   // Quit
-  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
-  keys("Up Enter");     // Quit and Exit
-  EXPECT_EQ(e2e::waitForExit(session), 0);
+  quitToTheShell();
 
   const std::string line1 = "Caf\x82 au lait";  // 130: é in code page 437
   EXPECT_EQ(readAll(dir / "clue.dat"), before + line1 + std::string(160 - line1.size(), ' '));
