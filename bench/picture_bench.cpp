@@ -155,10 +155,8 @@ double compileSeconds() {
   if (::pipe(keys) != 0) std::exit(1);
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (::write(keys[1], "Y\r", 2) != 2) std::exit(1);
-  ctx.console.end = console::End::Terminal;
-  ctx.console.terminal.inFd = keys[0];
-  ctx.console.terminal.outFd = sink;
-  ctx.console.terminal.active = true;
+  // A door connection: the terminal end on descriptors that are no tty.
+  if (!console::startTerminal(ctx.console, console::TerminalSetup{keys[0], sink, true}).empty()) std::exit(1);
   shell::startUp(ctx);
   std::atomic<bool> done{false};
   std::thread typist([&done, out = keys[1]] {
@@ -168,7 +166,7 @@ double compileSeconds() {
     }
   });
   const Clock::time_point start = Clock::now();
-  compiler::runScrollCompiler(ctx);
+  compiler::runScrollCompiler(ctx.console);
   const double elapsed = secondsSince(start);
   done = true;
   typist.join();
@@ -181,14 +179,14 @@ double compileSeconds() {
 
 // The same run in its two parts: the 101 rooms shown and scanned, with both files
 // written; then the flush of both files to the disk and their renames. Without `render`
-// the screens are never turned into terminal bytes (the test end of the console).
+// the screens are never turned into terminal bytes (the headless end of the console).
 void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   static shell::Context ctx;
   ctx = shell::Context{};
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  ctx.console.end = render ? console::End::Terminal : console::End::Script;
-  ctx.console.terminal.outFd = sink;
-  ctx.console.terminal.active = render;
+  // Rendered: the terminal end on a door connection to /dev/null; else the headless end.
+  ctx.console = console::headlessConsole();
+  if (render && !console::startTerminal(ctx.console, console::TerminalSetup{0, sink, true}).empty()) std::exit(1);
   shell::startUp(ctx);
   const Clock::time_point start = Clock::now();
   compiler::CompileRun run;
@@ -199,7 +197,7 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   const Clock::time_point flushStart = Clock::now();
   compiler::closeLinkFiles(run.files);
   flushSeconds = secondsSince(flushStart);
-  ctx.console.terminal.active = false;
+  console::stopTerminal(ctx.console);
   ::close(sink);
 }
 

@@ -70,7 +70,7 @@ shell::Context benchContext() {
 double timeToRestingScreen(shell::Context& ctx) {
   const auto start = std::chrono::steady_clock::now();
   try {
-    players::runPlayerEditor(ctx);
+    players::runPlayerEditor(shell::playerEditor(ctx));
   } catch (const console::ScriptExhausted&) {
   }
   return millisecondsSince(start);

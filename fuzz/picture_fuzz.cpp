@@ -43,9 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pieces.screen.column = start.column;
   pieces.screen.pendingWrap = start.pendingWrap;
   pieces.screen.cells = start.cells;
-  console::PictureState picture = console::beginPicture(pieces);
-  for (size_t at = 0; at < bytes.size(); ++at) console::feedPictureBytes(pieces, picture, bytes.substr(at, 1));
-  console::endPicture(pieces, picture);
+  console::PictureState picture = console::beginPicture(pieces.screen);
+  for (size_t at = 0; at < bytes.size(); ++at) console::feedPictureBytes(pieces.screen, picture, bytes.substr(at, 1));
+  console::endPicture(pieces.screen, picture);
+  console::ringPictureBells(pieces, picture);
   if (!(pieces.screen.cells == c.screen.cells) || pieces.screen.row != c.screen.row ||
       pieces.screen.column != c.screen.column) {
     std::abort();

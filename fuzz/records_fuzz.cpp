@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/text.h"
 #include "console/read_line.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   std::string rest;
-  const std::string item = console::takeItem(bytes, rest);
+  const std::string item = common::takeItem(bytes, rest);
   if (item.size() + rest.size() > bytes.size()) std::abort();
   return 0;
 }

@@ -8,7 +8,8 @@
 
 #include "common/game_files.h"
 #include "common/numbers.h"
-#include "console/fatal.h"
+#include "common/file_failure.h"
+#include "common/signal_hold.h"
 
 namespace common {
 
@@ -19,7 +20,7 @@ void writeAllAt(RecordFile& file, const std::string& bytes, long long offset) {
   while (done < bytes.size()) {
     const ssize_t put = ::pwrite(file.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) console::failFile(file.name, put < 0 ? errno : EIO);
+    if (put <= 0) failFile(file.name, put < 0 ? errno : EIO);
     done += static_cast<size_t>(put);
   }
 }
@@ -33,7 +34,7 @@ std::string readAt(const RecordFile& file, long long offset, long long count) {
   while (done < bytes.size()) {
     const ssize_t got = ::pread(file.fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) console::failFile(file.name, errno);
+    if (got < 0) failFile(file.name, errno);
     if (got == 0) break;  // the file shrank under us: what is there is all there is
     done += static_cast<size_t>(got);
   }
@@ -48,9 +49,9 @@ RecordFile openRecordFile(const std::string& name, int recordLength) {
   file.name = gameFilePath(name);
   file.recordLength = recordLength;
   file.fd = ::open(file.name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (file.fd < 0) console::failFile(file.name, errno);
+  if (file.fd < 0) failFile(file.name, errno);
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0) console::failFile(file.name, errno);
+  if (::fstat(file.fd, &info) != 0) failFile(file.name, errno);
   file.length = info.st_size;
   return file;
 }
@@ -69,24 +70,29 @@ std::string readAllRecords(const RecordFile& file) { return readAt(file, 0, file
 
 void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate) {
   const long long offset = static_cast<long long>(n - 1) * file.recordLength;
-  console::holdSignals();
-  if (offset > file.length && !gapTemplate.empty()) {
-    std::string gap;
-    for (long long at = file.length; at < offset; ++at) gap += gapTemplate[static_cast<size_t>(at % file.recordLength) % gapTemplate.size()];
-    writeAllAt(file, gap, file.length);
+  holdSignals();
+  try {
+    if (offset > file.length && !gapTemplate.empty()) {
+      std::string gap;
+      for (long long at = file.length; at < offset; ++at) gap += gapTemplate[static_cast<size_t>(at % file.recordLength) % gapTemplate.size()];
+      writeAllAt(file, gap, file.length);
+    }
+    writeAllAt(file, bytes, offset);
+  } catch (...) {
+    releaseSignals();
+    throw;
   }
-  writeAllAt(file, bytes, offset);
   file.written = true;
   if (offset + static_cast<long long>(bytes.size()) > file.length) file.length = offset + static_cast<long long>(bytes.size());
-  console::releaseSignals();
+  releaseSignals();
 }
 
 void closeRecordFile(RecordFile& file) {
   if (file.fd < 0) return;
-  if (file.written && ::fsync(file.fd) != 0) console::failFile(file.name, errno);
+  if (file.written && ::fsync(file.fd) != 0) failFile(file.name, errno);
   const int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) console::failFile(file.name, errno);
+  if (::close(fd) != 0 && errno != EINTR) failFile(file.name, errno);
 }
 
 }  // namespace common

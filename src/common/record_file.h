@@ -3,7 +3,7 @@
 // the nearest whole number with an exact half going to the even neighbour, so a last
 // record that the file holds only in part may count.
 //
-// Every refusal by the system takes the program's one fatal path (console/fatal.h).
+// Every refusal by the system is thrown as a FileFailure (common/file_failure.h).
 // Writes are single positioned writes of whole records, flushed to the disk before the
 // file closes, and never run while a terminating signal is being handled.
 #pragma once

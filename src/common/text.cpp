@@ -25,4 +25,28 @@ std::string lastCharacters(const std::string& text, size_t count) {
   return text.size() <= count ? text : text.substr(text.size() - count);
 }
 
+std::string takeItem(const std::string& line, std::string& rest) {
+  size_t pos = line.find_first_not_of(' ');
+  if (pos == std::string::npos) {
+    rest.clear();
+    return "";
+  }
+  if (line[pos] == '"') {
+    const size_t close = line.find('"', pos + 1);
+    if (close == std::string::npos) {
+      rest.clear();
+      return line.substr(pos + 1);
+    }
+    rest = line.substr(close + 1);
+    return line.substr(pos + 1, close - pos - 1);
+  }
+  const size_t comma = line.find(',', pos);
+  if (comma == std::string::npos) {
+    rest.clear();
+    return trimTrailingBlanks(line.substr(pos));
+  }
+  rest = line.substr(comma);
+  return trimTrailingBlanks(line.substr(pos, comma - pos));
+}
+
 }  // namespace common

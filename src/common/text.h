@@ -17,4 +17,10 @@ std::string trimTrailingBlanks(const std::string& text);
 // The last `count` characters (all of them when shorter).
 std::string lastCharacters(const std::string& text, size_t count);
 
+// One item of a line by the rules of the PC BASIC of the door game's era, used for typed
+// lines and for the lines of hand-edited link files alike: leading blanks skipped; an item
+// that opens with a double quote runs to the next one, both dropped; any other runs to the
+// first comma or the line's end, trailing blanks dropped. `rest` receives what follows.
+std::string takeItem(const std::string& line, std::string& rest);
+
 }  // namespace common

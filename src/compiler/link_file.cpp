@@ -9,8 +9,8 @@
 
 #include "common/game_files.h"
 #include "common/text.h"
-#include "console/fatal.h"
-#include "console/read_line.h"
+#include "common/file_failure.h"
+#include "common/signal_hold.h"
 
 namespace compiler {
 
@@ -44,7 +44,7 @@ std::optional<std::string> findLink(const std::string& key) {
     // A new game has no link file until the first compile: no link is found, as for a
     // clue number the file does not hold.
     if (errno == ENOENT) return std::nullopt;
-    console::failFile(name, errno);
+    common::failFile(name, errno);
   }
   std::optional<std::string> found;
   std::string line;
@@ -57,13 +57,13 @@ std::optional<std::string> findLink(const std::string& key) {
     if (ended && line.empty()) break;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string rest;
-    const std::string item = console::takeItem(line, rest);
+    const std::string item = common::takeItem(line, rest);
     if (item.size() >= key.size() && common::lastCharacters(item, key.size()) == key) found = item;
   }
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);
-  if (failed) console::failFile(name, error);
+  if (failed) common::failFile(name, error);
   return found;
 }
 
@@ -82,10 +82,10 @@ PendingFile openPending(const char* name) {
   if (old >= 0) {
     ::close(old);
   } else if (errno != ENOENT) {
-    console::failFile(file.finalName, errno);
+    common::failFile(file.finalName, errno);
   }
   file.fd = ::open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (file.fd < 0) console::failFile(file.finalName, errno);
+  if (file.fd < 0) common::failFile(file.finalName, errno);
   return file;
 }
 
@@ -95,17 +95,17 @@ void appendLine(PendingFile& file, std::string line) {
   while (done < line.size()) {
     const ssize_t put = ::write(file.fd, line.data() + done, line.size() - done);
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) console::failFile(file.finalName, put < 0 ? errno : EIO);
+    if (put <= 0) common::failFile(file.finalName, put < 0 ? errno : EIO);
     done += static_cast<size_t>(put);
   }
 }
 
 void finishPending(PendingFile& file) {
   if (file.fd < 0) return;
-  if (::fsync(file.fd) != 0) console::failFile(file.finalName, errno);
+  if (::fsync(file.fd) != 0) common::failFile(file.finalName, errno);
   const int fd = file.fd;
   file.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) console::failFile(file.finalName, errno);
+  if (::close(fd) != 0 && errno != EINTR) common::failFile(file.finalName, errno);
 }
 
 void dropPending(PendingFile& file) {
@@ -148,14 +148,14 @@ void closeLinkFiles(LinkFiles& files) {
   finishPending(files.report);
   // Both renames or neither: a signal between them would pair a new link file with an
   // old report.
-  console::holdSignals();
+  common::holdSignals();
   const bool linksMoved = ::rename(files.links.tempName.c_str(), files.links.finalName.c_str()) == 0;
   const int linksError = errno;
   const bool reportMoved = linksMoved && ::rename(files.report.tempName.c_str(), files.report.finalName.c_str()) == 0;
   const int reportError = errno;
-  console::releaseSignals();
-  if (!linksMoved) console::failFile(files.links.finalName, linksError);
-  if (!reportMoved) console::failFile(files.report.finalName, reportError);
+  common::releaseSignals();
+  if (!linksMoved) common::failFile(files.links.finalName, linksError);
+  if (!reportMoved) common::failFile(files.report.finalName, reportError);
   syncDirectory();
 }
 

@@ -5,9 +5,8 @@
 #include <algorithm>
 
 #include "common/text.h"
-#include "console/ansi_picture.h"
+#include "console/picture_file.h"
 #include "console/read_line.h"
-#include "shell/context.h"
 
 namespace compiler {
 
@@ -154,8 +153,7 @@ void scanRoom(Console& c, CompileRun& run, int room) {
   console::refresh(c);
 }
 
-void runScrollCompiler(shell::Context& ctx) {
-  Console& c = ctx.console;
+void runScrollCompiler(Console& c) {
   if (!confirmRun(c)) return;
   CompileRun run;
   run.files = createLinkFiles();

@@ -9,10 +9,6 @@
 #include "compiler/link_file.h"
 #include "console/console.h"
 
-namespace shell {
-struct Context;
-}
-
 namespace compiler {
 
 constexpr uint8_t merchantSymbol = 'M';  // the merchant mark
@@ -45,6 +41,6 @@ struct CompileRun {
 void scanRoom(console::Console& c, CompileRun& run, int room);
 
 // Entered from the main menu; returns to it when the run (or the refusal) is over.
-void runScrollCompiler(shell::Context& ctx);
+void runScrollCompiler(console::Console& c);
 
 }  // namespace compiler

@@ -29,13 +29,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "common/game_files.h"
+#include "console/colours.h"
 
 namespace console {
 
@@ -127,10 +123,6 @@ constexpr StepTable buildSteps() {
 
 constexpr StepTable steps = buildSteps();
 
-// ANSI colour order (black, red, green, yellow, blue, magenta, cyan, white) to the PC's
-// (black, blue, green, cyan, red, magenta, brown, light grey).
-constexpr uint8_t pcColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
 // --- the picture's own state ------------------------------------------------------------
 
 using Picture = PictureState;
@@ -161,14 +153,10 @@ void drawCharacter(Screen& s, const Picture& p, uint8_t ch) {
   }
 }
 
-void executeControl(Console& c, Picture& p, uint8_t code) {
-  Screen& s = c.screen;
+void executeControl(Screen& s, Picture& p, uint8_t code) {
   switch (code) {
-    case 0x07:  // BEL
-      if (p.bells < maxBells) {
-        ++p.bells;
-        bell(c);
-      }
+    case 0x07:  // BEL: counted here, rung by the console once the bytes are drawn
+      if (p.bells < maxBells) ++p.bells;
       break;
     case 0x08:  // BS: one column left, nothing erased
       if (s.column > 1) --s.column;
@@ -204,9 +192,9 @@ void selectGraphicRendition(Picture& p) {
     else if (n == 8) a = static_cast<uint8_t>(a & 0x88);          // concealed: black on black
     else if (n == 22) a &= static_cast<uint8_t>(~0x08);
     else if (n == 25) a &= static_cast<uint8_t>(~0x80);
-    else if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & ~0x07) | pcColour[n - 30]);
+    else if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & ~0x07) | swapColourOrder(n - 30));
     else if (n == 39) a = static_cast<uint8_t>((a & ~0x07) | 0x07);
-    else if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & ~0x70) | (pcColour[n - 40] << 4));
+    else if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & ~0x70) | (swapColourOrder(n - 40) << 4));
     else if (n == 49) a = static_cast<uint8_t>(a & ~0x70);
   }
 }
@@ -331,8 +319,7 @@ constexpr std::array<bool, 256> plainText = buildPlain();
 
 // Feeds bytes that hold no SUB through the state machine. Runs of plain text in ground,
 // most of a picture, skip the table walk.
-void feedPicture(Console& c, Picture& p, const uint8_t* bytes, size_t length) {
-  Screen& s = c.screen;
+void feedPicture(Screen& s, Picture& p, const uint8_t* bytes, size_t length) {
   size_t i = 0;
   while (i < length) {
     if (p.state == State::Ground) {
@@ -349,7 +336,7 @@ void feedPicture(Console& c, Picture& p, const uint8_t* bytes, size_t length) {
     p.state = step.to;
     switch (step.action) {
       case Action::Print: drawCharacter(s, p, byte); break;
-      case Action::Execute: executeControl(c, p, byte); break;
+      case Action::Execute: executeControl(s, p, byte); break;
       case Action::Clear: clearSequence(p); break;
       case Action::Param: addParamByte(p, byte); break;
       case Action::Marker: p.marker = byte; break;
@@ -362,87 +349,35 @@ void feedPicture(Console& c, Picture& p, const uint8_t* bytes, size_t length) {
   }
 }
 
-void complain(Console& c, const std::string& text) { writeLine(c, text); }
-
 }  // namespace
 
-// The picture starts at the console's cursor. A character left in column 80 by the
-// console's own writing moves the cursor on first, as the console would for the next one.
-PictureState beginPicture(Console& c) {
-  if (c.screen.pendingWrap) lineEnd(c.screen);
+// The picture starts at the cursor. A character left in column 80 by the console's own
+// writing moves the cursor on first, as the console would for the next one.
+PictureState beginPicture(Screen& s) {
+  if (s.pendingWrap) lineEnd(s);
   return PictureState{};
 }
 
-bool feedPictureBytes(Console& c, PictureState& p, std::string_view bytes) {
+bool feedPictureBytes(Screen& s, PictureState& p, std::string_view bytes) {
   if (p.ended) return true;
   const void* sub = std::memchr(bytes.data(), 26, bytes.size());
   const size_t upTo = sub == nullptr ? bytes.size() : static_cast<size_t>(static_cast<const char*>(sub) - bytes.data());
-  feedPicture(c, p, reinterpret_cast<const uint8_t*>(bytes.data()), upTo);
+  feedPicture(s, p, reinterpret_cast<const uint8_t*>(bytes.data()), upTo);
   p.ended = sub != nullptr;
   return p.ended;
 }
 
-void endPicture(Console& c, PictureState&) {
-  c.screen.pendingWrap = false;
-  ++c.screen.changes;
+void endPicture(Screen& s, PictureState&) { s.pendingWrap = false; }
+
+void ringPictureBells(Console& c, PictureState& p) {
+  for (; p.bellsRung < p.bells; ++p.bellsRung) bell(c);
 }
 
 void drawPictureBytes(Console& c, std::string_view bytes) {
-  PictureState p = beginPicture(c);
-  feedPictureBytes(c, p, bytes);
-  endPicture(c, p);
-}
-
-bool drawPictureFile(Console& c, const std::string& fileName) {
-  if (!common::isPlainFileName(fileName)) {
-    complain(c, "Picture not found: " + fileName.substr(0, 60));
-    return false;
-  }
-  const std::string path = common::gameFilePath(fileName);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = fd < 0 ? errno : ENOENT;
-    if (fd >= 0) ::close(fd);
-    complain(c, error == ENOENT ? "Picture not found: " + fileName
-                                : "Picture cannot be read: " + fileName + " (" + std::strerror(error) + ")");
-    return false;
-  }
-  PictureState p = beginPicture(c);
-  // One buffer for every picture: a compile reads 101 of them in a row.
-  static std::array<char, 64 * 1024> buffer;
-  long long total = 0;
-  bool cutOff = false;
-  while (!p.ended) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end, or a read error: what was drawn stays
-    const auto room = static_cast<size_t>(std::min<long long>(got, pictureSizeLimit - total));
-    feedPictureBytes(c, p, std::string_view(buffer.data(), room));
-    total += static_cast<long long>(room);
-    if (!p.ended && total >= pictureSizeLimit) {
-      // Cut off only when the picture goes on behind the limit; an end-of-file mark right
-      // there means it was whole.
-      char next = 26;
-      if (static_cast<size_t>(got) > room) {
-        next = buffer[room];
-      } else if (::read(fd, &next, 1) != 1) {
-        next = 26;
-      }
-      cutOff = next != 26;
-      break;
-    }
-  }
-  ::close(fd);
-  endPicture(c, p);
-  // The note goes straight into the bottom row: written at the cursor, which a long picture
-  // leaves on row 25, its line end would scroll the whole picture up one row.
-  if (cutOff) {
-    const std::string note = "Picture " + fileName + " is cut off: only its first " +
-                             std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.";
-    putText(c, note.substr(0, screenColumns), screenRows, 1, currentColour(c.screen));
-  }
-  return true;
+  PictureState p = beginPicture(c.screen);
+  feedPictureBytes(c.screen, p, bytes);
+  endPicture(c.screen, p);
+  ringPictureBells(c, p);
 }
 
 }  // namespace console

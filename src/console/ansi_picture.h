@@ -1,5 +1,7 @@
 // Room pictures drawn into the screen's cells, as the PC console with its ANSI driver
-// showed a file typed to it. Interface only; see ansi_picture.cpp for the rules.
+// showed a file typed to it. The interpreter works on the screen alone (cells and cursor)
+// and counts the bells it meets; the console rings them. Interface only; see
+// ansi_picture.cpp for the rules, picture_file.h for reading a picture file.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +11,6 @@
 #include "console/console.h"
 
 namespace console {
-
-// A picture file is drawn up to this many bytes; real room pictures are far smaller, and
-// the cap keeps a huge or runaway file from holding up a compile run.
-constexpr long long pictureSizeLimit = 4LL * 1024 * 1024;
 
 constexpr int pictureMaxParams = 16;  // parameters kept per sequence; more are ignored
 
@@ -31,23 +29,22 @@ struct PictureState {
   int paramCount = 0;            // parameters begun; pictureMaxParams + 1 once some were dropped
   uint8_t marker = 0;            // private marker of the sequence, 0 for none
   bool intermediate = false;     // the sequence has intermediate bytes
-  int bells = 0;                 // bells rung so far
+  int bells = 0;                 // bells met so far (at most 16)
+  int bellsRung = 0;             // of those, rung by the console already
   bool ended = false;            // an end-of-file mark (Ctrl-Z) was reached
 };
 
 // A picture that arrives in pieces: begin, feed each piece (true once the end-of-file mark
 // is reached; later pieces are ignored), end. A sequence may be split across pieces.
-PictureState beginPicture(Console& c);
-bool feedPictureBytes(Console& c, PictureState& picture, std::string_view bytes);
-void endPicture(Console& c, PictureState& picture);
+PictureState beginPicture(Screen& screen);
+bool feedPictureBytes(Screen& screen, PictureState& picture, std::string_view bytes);
+void endPicture(Screen& screen, PictureState& picture);
 
-// Draws the picture bytes into the cells from the cursor. The current colours are left
-// alone; the cursor stays where the picture leaves it.
+// The bells the picture met and the console has not rung yet, rung now.
+void ringPictureBells(Console& c, PictureState& picture);
+
+// Draws the picture bytes into the cells from the cursor and rings its bells. The current
+// colours are left alone; the cursor stays where the picture leaves it.
 void drawPictureBytes(Console& c, std::string_view bytes);
-
-// Draws the picture file of that name in the game directory (any case of the name). A
-// missing file, or a name that is not a plain file name, draws a one-line complaint naming
-// it at the cursor in the current colours. Returns whether a picture was drawn.
-bool drawPictureFile(Console& c, const std::string& fileName);
 
 }  // namespace console

@@ -1,7 +1,7 @@
 // The console services that every screen uses: writing at the cursor, direct writes into
 // cells, reading cells back, the keyboard queue, tones, timed pauses, the date and the
-// command line. The tools call only these; whether a real terminal or the test script
-// stands behind them is chosen once, at start-up (Console::end).
+// command line. The tools call only these; which end stands behind them (the test script,
+// a terminal, or none at all) is chosen once, at start-up (Console::end; console/ends.cpp).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,21 @@ namespace console {
 
 enum class End {
   Script,    // keys from a list, a virtual clock: the tests
-  Terminal,  // the real terminal: the program
+  Terminal,  // a terminal or a door connection, started by startTerminal: the program
+  Headless,  // no terminal: the screen in memory only, for the commands
+};
+
+// Thrown under the headless end when the program waits for a key or a line: a run without
+// a keyboard must never ask, and never spins asking.
+struct NoKeyboard {
+  std::string where;  // which wait asked
+};
+
+// Thrown by the terminal end when the program must end now (Ctrl-C, SIGTERM, a hang-up, a
+// terminal that has gone): the terminal is already given back; the top of the program ends
+// with `status` once the callers on the way have let go of what they hold.
+struct ProgramEnd {
+  int status = 0;
 };
 
 struct Tone {
@@ -30,7 +44,7 @@ struct Console {
   End end = End::Script;         // where keys and time come from
   KeyQueue keys;                 // typed keys not yet taken by pollKey
   Script script;                 // the test end's keys and clock
-  TerminalState terminal;        // the real terminal's state (End::Terminal only)
+  TerminalState terminal;        // the terminal's state (End::Terminal only)
   std::vector<Tone> toneLog;     // every tone and bell, in order
   std::string fixedDate;         // todayDate under the test end ("mm-dd-yyyy")
   std::string commandTail;       // the text after the program's name, leading blanks dropped
@@ -38,6 +52,8 @@ struct Console {
 
 // A console on the test end, with a fixed date and an empty script.
 Console scriptConsole(const std::string& date = "12-22-2026");
+// A console on the headless end.
+Console headlessConsole();
 
 // --- writing at the cursor ---------------------------------------------------------------
 void clearScreen(Console& c);
@@ -66,14 +82,14 @@ uint8_t cellColour(const Console& c, int row, int column);
 // --- keys and time -----------------------------------------------------------------------
 // At once: "" when no key waits, else the oldest key, removed from the queue.
 std::string pollKey(Console& c);
-// Waits, using no CPU, until a key is queued; takes nothing. Menus and fields call this
+// Waits, using no CPU, until a key is queued; takes nothing. Headless: NoKeyboard. Menus and fields call this
 // between their polls, which keeps the behaviour of a polling loop. The terminal is
 // brought up to date first; its cursor is shown at the program's cursor only when asked.
 void awaitKey(Console& c, bool showCursor = false);
 // pollKey until it returns a key, waiting between the polls.
 std::string waitForKey(Console& c);
 // Waits up to `seconds`, ending early when a key is typed during it; the key stays queued.
-// Keys typed before the pause began do not end it.
+// Keys typed before the pause began do not end it. Headless: over at once.
 void pause(Console& c, double seconds);
 // A speaker tone of `ticks` clock ticks; on most terminals the bell.
 void tone(Console& c, int hertz, int ticks);

@@ -8,33 +8,9 @@ namespace console {
 
 const char* const readLineComplaint = "Type one value only; put text that holds a comma in double quotes.";
 
-std::string takeItem(const std::string& line, std::string& rest) {
-  size_t pos = line.find_first_not_of(' ');
-  if (pos == std::string::npos) {
-    rest.clear();
-    return "";
-  }
-  if (line[pos] == '"') {
-    const size_t close = line.find('"', pos + 1);
-    if (close == std::string::npos) {
-      rest.clear();
-      return line.substr(pos + 1);
-    }
-    rest = line.substr(close + 1);
-    return line.substr(pos + 1, close - pos - 1);
-  }
-  const size_t comma = line.find(',', pos);
-  if (comma == std::string::npos) {
-    rest.clear();
-    return common::trimTrailingBlanks(line.substr(pos));
-  }
-  rest = line.substr(comma);
-  return common::trimTrailingBlanks(line.substr(pos, comma - pos));
-}
-
 bool isSingleItem(const std::string& line) {
   std::string rest;
-  takeItem(line, rest);
+  common::takeItem(line, rest);
   return rest.find_first_not_of(' ') == std::string::npos;
 }
 
@@ -89,7 +65,7 @@ std::string readLine(Console& c, const std::string& prompt, bool mark) {
     writeLine(c, "");
     refresh(c);
     std::string rest;
-    std::string item = takeItem(line, rest);
+    std::string item = common::takeItem(line, rest);
     if (rest.find_first_not_of(' ') == std::string::npos) return item;
     writeLine(c, readLineComplaint);
   }

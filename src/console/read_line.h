@@ -18,11 +18,6 @@ extern const char* const readLineComplaint;
 // and asked again.
 std::string readLine(Console& c, const std::string& prompt, bool mark);
 
-// The item rule on its own: leading blanks skipped; an item that opens with a double quote
-// runs to the next one, both dropped; any other runs to the first comma or the line's end,
-// trailing blanks dropped. `rest` receives what follows the item.
-std::string takeItem(const std::string& line, std::string& rest);
-
 // True when the line holds exactly one item (nothing but blanks after it).
 bool isSingleItem(const std::string& line);
 

@@ -9,28 +9,20 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/colours.h"
 #include "console/cp437.h"
 
 namespace console {
 
 namespace {
 
-// PC colour order (black, blue, green, cyan, red, magenta, brown, grey) to the ANSI order
-// (black, red, green, yellow, blue, magenta, cyan, white).
-constexpr int ansiOrder[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The VGA text palette, 0xRRGGBB.
-constexpr uint32_t vgaPalette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 // Unchanged cells sent again to bridge a gap are worth it only for short gaps.
 constexpr int longestBridge = 8;
 
 bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 
-// What a cell needs from the terminal's attributes; -1 where it does not matter.
+// Attributes of the terminal: what a cell needs (-1 where it does not matter), or what the
+// terminal holds as far as it is known (-1 unknown).
 struct Look {
   int fg;
   int bg;
@@ -42,13 +34,6 @@ Look lookOf(const Cell& cell) {
   if (isBlank(cell.ch)) return Look{-1, bg, -1};
   return Look{cell.colour & 15, bg, (cell.colour & 128) != 0 ? 1 : 0};
 }
-
-// The terminal's attributes as far as they are known (-1 unknown).
-struct Attributes {
-  int fg;
-  int bg;
-  int blink;
-};
 
 // Escape sequences are built in a fixed buffer: the renderer runs for every frame and
 // must not allocate per cell or per move.
@@ -85,7 +70,7 @@ void addTrueColour(SgrParams& params, int selector, uint32_t colour) {
 }
 
 // The SGR that gives `want`, changing only what differs; updates `now`.
-void appendSgr(std::string& out, Attributes& now, const Look& want, bool trueColour) {
+void appendSgr(std::string& out, Look& now, const Look& want, bool trueColour) {
   SgrParams params;
   if (want.blink >= 0 && want.blink != now.blink) {
     addParameter(params, want.blink != 0 ? 5 : 25);
@@ -95,7 +80,7 @@ void appendSgr(std::string& out, Attributes& now, const Look& want, bool trueCol
     if (trueColour) {
       addTrueColour(params, 38, vgaPalette[want.fg]);
     } else {
-      addParameter(params, (want.fg < 8 ? 30 : 90) + ansiOrder[want.fg & 7]);
+      addParameter(params, (want.fg < 8 ? 30 : 90) + swapColourOrder(want.fg));
     }
     now.fg = want.fg;
   }
@@ -103,7 +88,7 @@ void appendSgr(std::string& out, Attributes& now, const Look& want, bool trueCol
     if (trueColour) {
       addTrueColour(params, 48, vgaPalette[want.bg]);
     } else {
-      addParameter(params, 40 + ansiOrder[want.bg]);
+      addParameter(params, 40 + swapColourOrder(want.bg));
     }
     now.bg = want.bg;
   }
@@ -131,7 +116,7 @@ GlyphBytes makeGlyphBytes() {
 
 const GlyphBytes glyphBytes = makeGlyphBytes();
 
-void appendCell(std::string& out, Attributes& now, const Cell& cell, bool trueColour) {
+void appendCell(std::string& out, Look& now, const Cell& cell, bool trueColour) {
   appendSgr(out, now, lookOf(cell), trueColour);
   if (glyphBytes.lengths[cell.ch] == 1) {
     out.push_back(glyphBytes.bytes[cell.ch][0]);
@@ -226,7 +211,7 @@ void clearTerminal(RenderState& state, std::string& out) {
 }
 
 // Bytes of sending cells [from, to) of a row again, from the attributes `now`.
-size_t bridgeCost(const Screen& screen, int row, int from, int to, Attributes now, bool trueColour) {
+size_t bridgeCost(const Screen& screen, int row, int from, int to, Look now, bool trueColour) {
   static std::string bytes;  // reused, so measuring a bridge allocates nothing
   bytes.clear();
   for (int column = from; column < to; ++column) appendCell(bytes, now, cellAt(screen, row, column), trueColour);
@@ -234,7 +219,7 @@ size_t bridgeCost(const Screen& screen, int row, int from, int to, Attributes no
 }
 
 // Takes the cursor to (row, column): a move, or the unchanged cells on the way again.
-void reach(RenderState& state, std::string& out, Attributes& now, const Screen& screen, int row, int column) {
+void reach(RenderState& state, std::string& out, Look& now, const Screen& screen, int row, int column) {
   if (state.cursorRow == row && state.cursorColumn == column) return;
   const ShortText move = shortestMove(state.cursorRow, state.cursorColumn, row, column);
   const int from = state.cursorColumn;
@@ -254,7 +239,7 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
   std::string body;
   body.reserve(8192);
   if (!state.shadowValid) clearTerminal(state, body);
-  Attributes now{state.fg, state.bg, state.blink};
+  Look now{state.fg, state.bg, state.blink};
   for (int row = 1; row <= screenRows; ++row) {
     auto& shadowRow = state.shadow[static_cast<size_t>(row - 1)];
     if (shadowRow == screen.cells[static_cast<size_t>(row - 1)]) continue;

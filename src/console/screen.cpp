@@ -13,7 +13,6 @@ void scrollUp(Screen& screen, uint8_t colour) {
   for (int row = 0; row + 1 < screenRows; ++row) screen.cells[row] = screen.cells[row + 1];
   screen.cells[screenRows - 1].fill(Cell{' ', colour});
   ++screen.scrolls;
-  ++screen.changes;
 }
 
 void lineEnd(Screen& screen) {
@@ -29,7 +28,6 @@ void lineEnd(Screen& screen) {
 void putCharacter(Screen& screen, uint8_t ch) {
   if (screen.pendingWrap) lineEnd(screen);
   cellAt(screen, screen.row, screen.column) = Cell{ch, currentColour(screen)};
-  ++screen.changes;
   if (screen.column == screenColumns) {
     screen.pendingWrap = true;
   } else {
@@ -43,7 +41,6 @@ void clearCells(Screen& screen) {
   screen.row = 1;
   screen.column = 1;
   screen.pendingWrap = false;
-  ++screen.changes;
 }
 
 void putCells(Screen& screen, const std::string& text, int row, int column, uint8_t colour) {
@@ -54,7 +51,6 @@ void putCells(Screen& screen, const std::string& text, int row, int column, uint
     screen.cells[index / screenColumns][index % screenColumns] = Cell{static_cast<uint8_t>(ch), colour};
     ++index;
   }
-  ++screen.changes;
 }
 
 std::string rowText(const Screen& screen, int row, int firstColumn, int lastColumn) {

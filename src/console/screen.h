@@ -35,7 +35,6 @@ struct Screen {
   int fg = 7;                  // current foreground 0-31 (16-31 blinking)
   int bg = 0;                  // current background 0-7
   uint64_t scrolls = 0;        // rows scrolled so far, so echo positions can follow a scroll
-  uint64_t changes = 0;        // bumped on every change to a cell, for the renderer's cheap check
 };
 
 uint8_t currentColour(const Screen& screen);

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -20,7 +19,9 @@ namespace console {
 
 namespace {
 
-Console* activeConsole = nullptr;  // the console whose terminal must be restored at any end
+// Only for the exit and terminate hooks, which have no other way to reach it: the console
+// whose terminal is taken now.
+Console* activeConsole = nullptr;
 
 constexpr int flushIntervalMs = 50;
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
@@ -42,14 +43,17 @@ void restore(Console& c) {
   if (!t.active) return;
   t.active = false;
   tty::writeAll(t.outFd, restoreBytes(c));
-  tty::leaveRawMode(t.inFd);
+  if (!t.door) tty::leaveRawMode(t.inFd);
 }
 
+// The terminal is given back at once; the program ends at the top, after the callers on
+// the way have let go of what they hold (a compile's temporary files).
 [[noreturn]] void endProgram(Console& c, int status) {
   restore(c);
   tty::removeSignalHandlers();
   activeConsole = nullptr;
-  std::exit(status);
+  c.end = End::Headless;
+  throw ProgramEnd{status};
 }
 
 // Sends bytes; a terminal that has gone ends the program.
@@ -58,11 +62,12 @@ void send(Console& c, const std::string& bytes) {
   if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, exitTerminalGone);
 }
 
-// Asks the window's size; a terminal that does not tell is taken as large enough.
+// Asks the window's size; a terminal that does not tell is taken as large enough, and a
+// door connection is 80 x 25 by definition.
 void checkWindow(Console& c) {
   TerminalState& t = c.terminal;
   int rows = 0, columns = 0;
-  const bool known = tty::windowSize(t.outFd, rows, columns);
+  const bool known = !t.door && tty::windowSize(t.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
   t.tooSmall = known && (rows < screenRows || columns < screenColumns);
@@ -71,7 +76,7 @@ void checkWindow(Console& c) {
 // Raw mode and autowrap off; the screen will be drawn afresh.
 bool takeTerminal(Console& c) {
   TerminalState& t = c.terminal;
-  if (!tty::enterRawMode(t.inFd)) return false;
+  if (!t.door && !tty::enterRawMode(t.inFd)) return false;
   t.active = true;
   invalidateShadow(t.render);
   t.render.cursorShown = true;  // unknown: the first frame hides it
@@ -126,14 +131,6 @@ void restoreAndTerminate() {
   std::abort();
 }
 
-// A clock of a few milliseconds' resolution that costs next to nothing to read: every
-// write asks it whether 50 ms have passed since the oldest change not yet shown.
-int64_t coarseMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
 bool envIs(const char* name, const char* value) {
   const char* setting = std::getenv(name);
   return setting != nullptr && std::strcmp(setting, value) == 0;
@@ -141,9 +138,12 @@ bool envIs(const char* name, const char* value) {
 
 }  // namespace
 
+// The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
+// since the oldest change not yet shown, so it must cost next to nothing (no system call).
 int64_t monotonicMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 std::string windowTooSmallNotice(int rows, int columns) {
@@ -151,9 +151,12 @@ std::string windowTooSmallNotice(int rows, int columns) {
          std::to_string(rows) + " now).";
 }
 
-std::string startTerminal(Console& c) {
+std::string startTerminal(Console& c, const TerminalSetup& setup) {
   TerminalState& t = c.terminal;
-  if (::isatty(t.inFd) == 0 || ::isatty(t.outFd) == 0) {
+  t.inFd = setup.inFd;
+  t.outFd = setup.outFd;
+  t.door = setup.door;
+  if (!t.door && (::isatty(t.inFd) == 0 || ::isatty(t.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
   t.escapeDelayMs = escapeDelayFrom(std::getenv("ESCDELAY"));
@@ -164,6 +167,7 @@ std::string startTerminal(Console& c) {
     tty::removeSignalHandlers();
     return "the terminal refused raw mode";
   }
+  c.end = End::Terminal;
   activeConsole = &c;
   static bool hooked = false;
   if (!hooked) {
@@ -175,11 +179,16 @@ std::string startTerminal(Console& c) {
 }
 
 void stopTerminal(Console& c) {
-  if (!c.terminal.active) return;
-  flushTerminal(c, false);
+  if (c.end != End::Terminal) return;
+  try {
+    flushTerminal(c, false);
+  } catch (const ProgramEnd&) {
+    // The terminal went while the last frame was being sent: it is given back already.
+  }
   restore(c);
   tty::removeSignalHandlers();
   activeConsole = nullptr;
+  c.end = End::Headless;
 }
 
 void flushTerminal(Console& c, bool showCursor) {
@@ -202,7 +211,7 @@ void flushIfDue(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   if (tty::signalsNoted()) actOnSignals(c);
-  const int64_t now = coarseMs();
+  const int64_t now = monotonicMs();
   if (t.dirtySinceMs < 0) {
     t.dirtySinceMs = now;
   } else if (now - t.dirtySinceMs >= flushIntervalMs) {
@@ -244,7 +253,7 @@ void terminalTone(Console& c, int hertz, int ticks) {
     // that rings for every find still sends one frame per room.
     t.pendingBells += t.bellChanged ? "\x1b[10]\x1b[11]\a" : "\a";
     t.bellChanged = false;
-    if (t.dirtySinceMs < 0) t.dirtySinceMs = coarseMs();
+    if (t.dirtySinceMs < 0) t.dirtySinceMs = monotonicMs();
     return;
   }
   flushTerminal(c, t.render.cursorShown);  // the screen first, as the program drew it
@@ -264,16 +273,6 @@ void terminalTone(Console& c, int hertz, int ticks) {
     t.bellChanged = true;
   }
   t.toneEndsMs = monotonicMs() + lengthMs;
-}
-
-bool restoreTerminalForExit() {
-  if (activeConsole == nullptr || !activeConsole->terminal.active) return false;
-  Console& c = *activeConsole;
-  flushTerminal(c, false);
-  restore(c);
-  tty::removeSignalHandlers();
-  activeConsole = nullptr;
-  return true;
 }
 
 }  // namespace console

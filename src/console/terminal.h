@@ -9,8 +9,8 @@
 // program acts on it at its next wait or flush: Ctrl-C, SIGTERM, SIGHUP and SIGQUIT end
 // it with the terminal restored (exit status 128 + the signal's number, so 130 for
 // Ctrl-C), Ctrl-Z suspends it with the terminal restored and redraws on resume, a resize
-// redraws. File writes hold these signals (console::holdSignals), so the program never
-// ends in the middle of one.
+// redraws. File writes hold these signals (common/signal_hold.h), so the program never
+// ends in the middle of one. Ending means throwing ProgramEnd with the terminal restored.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@ struct Console;
 struct TerminalState {
   int inFd = 0;                   // the tty read from
   int outFd = 1;                  // the tty written to
-  bool active = false;            // raw mode is on and the terminal must be restored
+  bool active = false;            // the terminal is taken and must be given back
+  bool door = false;              // a door connection: no tty modes, no size query, 80 x 25
   RenderState render;             // shadow of the terminal's cells and its colour state
   KeyDecoder decoder;             // state of a key sequence not yet complete
   int escapeDelayMs = 50;         // how long a lone Esc waits for the rest of a sequence
@@ -41,12 +42,23 @@ struct TerminalState {
   int windowColumns = 0;
 };
 
-// Puts the terminal in raw mode, installs the signal handlers and switches autowrap off;
-// the first flush clears the terminal and draws the screen. Returns an error text when
-// standard input or output is not a terminal, and then touches nothing.
-std::string startTerminal(Console& c);
-// Restores the terminal at a normal end: cursor where the program's cursor stands, shown,
-// attributes reset, autowrap on, the mode as it was. The screen is left as it is.
+// Where the terminal end reads and writes, and what stands there.
+struct TerminalSetup {
+  int inFd = 0;        // keys come from here
+  int outFd = 1;       // the screen goes here
+  bool door = false;   // a connection a BBS hands over (its settings are the BBS's own):
+                       // no raw mode, no window size, the window taken as 80 x 25
+};
+
+// Puts the console on the terminal end: raw mode (not for a door), signal handlers,
+// autowrap off; the first flush clears the terminal and draws the screen. Returns an error
+// text when standard input or output is not a terminal (and it is no door), and then
+// touches nothing.
+std::string startTerminal(Console& c, const TerminalSetup& setup);
+// Gives the terminal back at any end, normal or not: the screen brought up to date, cursor
+// where the program's cursor stands, shown, attributes reset, autowrap on, the mode as it
+// was. The screen is left as it is; the console goes on headless. Harmless when the console
+// is not on the terminal end.
 void stopTerminal(Console& c);
 // Sends the screen's changes; the terminal cursor is shown at the program's cursor when
 // `showCursor` is set, else hidden.
@@ -61,10 +73,6 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor);
 // character.
 void terminalTone(Console& c, int hertz, int ticks);
 int64_t monotonicMs();
-
-// For the fatal path: brings the terminal up to date and restores it if it is active,
-// wherever the program is. True only when a terminal was active.
-bool restoreTerminalForExit();
 
 // The text shown instead of the screen while the window is smaller than 80 x 25.
 std::string windowTooSmallNotice(int rows, int columns);

@@ -11,8 +11,7 @@
 #include "console/read_line.h"
 #include "players/player_file.h"
 #include "players/player_screens.h"
-#include "shell/context.h"
-#include "shell/main_menu.h"
+#include "console/drawing.h"
 
 namespace players {
 
@@ -22,15 +21,15 @@ enum Command { Show = 1, Add = 2, Edit = 3, Delete = 4, Quit = 5 };
 
 constexpr int16_t maxPlayerRecords = 32767;  // record numbers are 16-bit
 
-void writeCurrent(shell::Context& ctx) {
-  writePlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber, console::todayDate(ctx.console));
+void writeCurrent(const PlayerEditor& ed) {
+  writePlayerRecord(ed.state, ed.fileName, ed.state.playerNumber, console::todayDate(ed.console));
 }
 
-void showCommand(shell::Context& ctx) {
-  console::Console& c = ctx.console;
-  if (!askPlayerNumber(ctx, "Show which record # <", 25, 11)) return;
-  readPlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber);
-  showPlayerRecord(ctx, false);
+void showCommand(const PlayerEditor& ed) {
+  console::Console& c = ed.console;
+  if (!askPlayerNumber(ed, "Show which record # <", 25, 11)) return;
+  readPlayerRecord(ed.state, ed.fileName, ed.state.playerNumber);
+  showPlayerRecord(ed, false);
   console::writeLine(c, "");
   console::setColour(c, 14);
   console::writeText(c, "Hit <");
@@ -41,18 +40,18 @@ void showCommand(shell::Context& ctx) {
   console::readLine(c, "", true);
 }
 
-void editCommand(shell::Context& ctx) {
-  if (!askPlayerNumber(ctx, "EDIT which record # <", 25, 10)) return;
-  readPlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber);
-  showPlayerRecord(ctx, false);
-  editPlayerFields(ctx);
+void editCommand(const PlayerEditor& ed) {
+  if (!askPlayerNumber(ed, "EDIT which record # <", 25, 10)) return;
+  readPlayerRecord(ed.state, ed.fileName, ed.state.playerNumber);
+  showPlayerRecord(ed, false);
+  editPlayerFields(ed);
 }
 
-void deleteCommand(shell::Context& ctx) {
-  console::Console& c = ctx.console;
-  if (!askPlayerNumber(ctx, "DELETE which record # <", 23, 12)) return;
-  readPlayerRecord(ctx.players, ctx.playerFileName, ctx.players.playerNumber);
-  showPlayerRecord(ctx, true);
+void deleteCommand(const PlayerEditor& ed) {
+  console::Console& c = ed.console;
+  if (!askPlayerNumber(ed, "DELETE which record # <", 23, 12)) return;
+  readPlayerRecord(ed.state, ed.fileName, ed.state.playerNumber);
+  showPlayerRecord(ed, true);
   console::moveCursor(c, 22, 1);
   const struct {
     int colour;
@@ -63,9 +62,9 @@ void deleteCommand(shell::Context& ctx) {
     console::writeText(c, piece.text);
   }
   if (common::upperCase(console::readLine(c, "", true)) != "Y") return;
-  markPlayerDeleted(ctx.players.record);
-  writeCurrent(ctx);
-  showPlayerRecord(ctx, true);
+  markPlayerDeleted(ed.state.record);
+  writeCurrent(ed);
+  showPlayerRecord(ed, true);
   console::pause(c, 2);
 }
 
@@ -93,8 +92,8 @@ void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::stri
 
 }  // namespace
 
-void editPlayerFields(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void editPlayerFields(const PlayerEditor& ed) {
+  console::Console& c = ed.console;
   for (;;) {
     console::moveCursor(c, 23, 1);
     console::setColour(c, 14);
@@ -109,44 +108,44 @@ void editPlayerFields(shell::Context& ctx) {
     console::setColour(c, 10);
     const std::string value = console::readLine(c, "", true);
     if (value.empty()) continue;
-    setPlayerField(ctx.players.record, field, value, console::todayDate(c));
+    setPlayerField(ed.state.record, field, value, console::todayDate(c));
     // From here to the end of this editing the file gets the date the screen shows.
-    if (field.kind == FieldKind::Date) ctx.players.keepLastCalled = true;
-    writeCurrent(ctx);
-    showPlayerRecord(ctx, false);
+    if (field.kind == FieldKind::Date) ed.state.keepLastCalled = true;
+    writeCurrent(ed);
+    showPlayerRecord(ed, false);
   }
-  writeCurrent(ctx);
-  ctx.players.keepLastCalled = false;
+  writeCurrent(ed);
+  ed.state.keepLastCalled = false;
 }
 
-void addPlayer(shell::Context& ctx) {
-  PlayerState& state = ctx.players;
+void addPlayer(const PlayerEditor& ed) {
+  PlayerState& state = ed.state;
   if (state.playerCount == maxPlayerRecords) {
     // Record numbers are 16-bit: a full file takes no more players, and a file counted
     // as full may hold records beyond 32767 that an append would overwrite.
-    console::ErrorBeep(ctx.console);
+    console::ErrorBeep(ed.console);
     return;
   }
   state.playerNumber = static_cast<int16_t>(state.playerCount + 1);
   state.newPlayerPending = true;
-  writeCurrent(ctx);
-  readPlayerRecord(state, ctx.playerFileName, state.playerNumber);
-  showPlayerRecord(ctx, false);
-  editPlayerFields(ctx);
+  writeCurrent(ed);
+  readPlayerRecord(state, ed.fileName, state.playerNumber);
+  showPlayerRecord(ed, false);
+  editPlayerFields(ed);
 }
 
-void runPlayerEditor(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void runPlayerEditor(const PlayerEditor& ed) {
+  console::Console& c = ed.console;
   for (;;) {
-    showPlayerList(ctx);
-    shell::fillBlock(ctx, 21, 19, 23, 61, 8, 0, 176);
-    ctx.menuChoice = console::MenuBar(c, 20, 20, 11, 12, 5, "Show Add Edit Delete Quit");
+    showPlayerList(ed);
+    console::fillBlock(ed.console, 21, 19, 23, 61, 8, 0, 176);
+    ed.menuChoice = console::MenuBar(c, 20, 20, 11, 12, 5, "Show Add Edit Delete Quit");
     console::setColour(c, 7, 0);
-    switch (ctx.menuChoice) {
-      case Show: showCommand(ctx); break;
-      case Add: addPlayer(ctx); break;
-      case Edit: editCommand(ctx); break;
-      case Delete: deleteCommand(ctx); break;
+    switch (ed.menuChoice) {
+      case Show: showCommand(ed); break;
+      case Add: addPlayer(ed); break;
+      case Edit: editCommand(ed); break;
+      case Delete: deleteCommand(ed); break;
       default: return;  // Quit: the file is already closed
     }
   }

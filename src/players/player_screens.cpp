@@ -5,7 +5,6 @@
 #include "common/text.h"
 #include "console/edit_field.h"
 #include "players/player_file.h"
-#include "shell/context.h"
 
 namespace players {
 
@@ -73,8 +72,8 @@ void writeFieldRow(console::Console& c, const PlayerRecord& record, const FieldR
 
 }  // namespace
 
-void showPlayerList(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void showPlayerList(const PlayerEditor& ed) {
+  console::Console& c = ed.console;
   console::clearScreen(c);
   console::setColour(c, 9);
   console::moveCursor(c, 1, 23);
@@ -82,7 +81,7 @@ void showPlayerList(shell::Context& ctx) {
   console::setColour(c, 5);
   console::writeLine(c, std::string(78, static_cast<char>(196)));
   console::writeLine(c, "");
-  const std::vector<std::string> names = readPlayerNames(ctx.players, ctx.playerFileName);
+  const std::vector<std::string> names = readPlayerNames(ed.state, ed.fileName);
   for (size_t i = 0; i < names.size(); ++i) {
     console::setColour(c, 10);
     console::writeText(c, listNumber(static_cast<int>(i) + 1));
@@ -91,15 +90,15 @@ void showPlayerList(shell::Context& ctx) {
   }
 }
 
-void showPlayerRecord(shell::Context& ctx, bool deleteMode) {
-  console::Console& c = ctx.console;
-  const PlayerState& state = ctx.players;
+void showPlayerRecord(const PlayerEditor& ed, bool deleteMode) {
+  console::Console& c = ed.console;
+  const PlayerState& state = ed.state;
   console::clearScreen(c);
   console::moveCursor(c, 2, 1);
   console::setColour(c, 10);
   console::writeText(c, " Playerfile: ");
   console::setColour(c, 15);
-  console::writeText(c, common::upperCase(ctx.playerFileName));
+  console::writeText(c, common::upperCase(ed.fileName));
   console::setColour(c, 10);
   console::writeText(c, "      # of records:");
   console::setColour(c, 15);
@@ -119,13 +118,13 @@ void showPlayerRecord(shell::Context& ctx, bool deleteMode) {
   }
 }
 
-bool askPlayerNumber(shell::Context& ctx, const std::string& prompt, int column, int rangeColour) {
-  console::Console& c = ctx.console;
+bool askPlayerNumber(const PlayerEditor& ed, const std::string& prompt, int column, int rangeColour) {
+  console::Console& c = ed.console;
   console::moveCursor(c, 18, column);
   console::setColour(c, 15, 0);
   console::writeText(c, prompt);
   console::setColour(c, rangeColour);
-  console::writeText(c, "1-" + std::to_string(ctx.players.playerCount));
+  console::writeText(c, "1-" + std::to_string(ed.state.playerCount));
   console::setColour(c, 15);
   console::writeText(c, ">");
   std::string entry(2, ' ');
@@ -136,8 +135,8 @@ bool askPlayerNumber(shell::Context& ctx, const std::string& prompt, int column,
   const std::string typed = console::editField(c, entry);
   console::setColour(c, 7, 0);
   const int16_t number = common::roundToInt16(common::numberValue(typed));
-  if (number < 1 || number > ctx.players.playerCount) return false;
-  ctx.players.playerNumber = number;
+  if (number < 1 || number > ed.state.playerCount) return false;
+  ed.state.playerNumber = number;
   return true;
 }
 

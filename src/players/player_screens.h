@@ -7,11 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "players/player_editor.h"
 #include "players/player_record.h"
-
-namespace shell {
-struct Context;
-}
 
 namespace players {
 
@@ -45,13 +42,13 @@ constexpr int deletedNameColour = 28;
 constexpr int bannerColour = 28;
 
 // The list of players from row 4 down, under the title; refreshes playerCount.
-void showPlayerList(shell::Context& ctx);
+void showPlayerList(const PlayerEditor& ed);
 
 // The record screen of the current record; with `deleteMode` it carries the delete banner.
-void showPlayerRecord(shell::Context& ctx, bool deleteMode);
+void showPlayerRecord(const PlayerEditor& ed, bool deleteMode);
 
 // The record-number prompt on row 18 and its 2-character entry. True when the number
 // typed is 1 to playerCount; it is then in playerNumber.
-bool askPlayerNumber(shell::Context& ctx, const std::string& prompt, int column, int rangeColour);
+bool askPlayerNumber(const PlayerEditor& ed, const std::string& prompt, int column, int rangeColour);
 
 }  // namespace players

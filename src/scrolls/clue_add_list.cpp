@@ -8,7 +8,6 @@
 #include "console/read_line.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
-#include "shell/context.h"
 
 namespace scrolls {
 
@@ -31,8 +30,8 @@ void showAddNote(console::Console& c) {
 
 }  // namespace
 
-bool addClue(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+bool addClue(const ScrollEditor& ed) {
+  console::Console& c = ed.console;
   showAddNote(c);
   console::setColour(c, 3);
   console::moveCursor(c, 12, 20);
@@ -64,15 +63,15 @@ bool addClue(shell::Context& ctx) {
   clue.line2 = fitClueLine(console::readLine(c, "Line 2: ", false));
   clue.line3 = fitClueLine(console::readLine(c, "Line 3: ", false));
   clue.line4 = fitClueLine(console::readLine(c, "Line 4: ", false));
-  ctx.clue = clue;
+  ed.clue = clue;
   for (const std::string* line : {&clue.line1, &clue.line2, &clue.line3, &clue.line4}) console::writeGlyphsLine(c, *line);
-  writeClue(file, count + 1, ctx.clue);
+  writeClue(file, count + 1, ed.clue);
   closeClueFile(file);
   return true;
 }
 
-void listClues(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void listClues(const ScrollEditor& ed) {
+  console::Console& c = ed.console;
   console::moveCursor(c, 12, 46);
   console::setColour(c, 7);
   console::writeText(c, "Hit");
@@ -86,12 +85,12 @@ void listClues(shell::Context& ctx) {
   ClueFile file;
   const int count = openClueFile(file);
   for (int r = 1; r <= count; ++r) {
-    readClue(file, r, ctx.clue);
+    readClue(file, r, ed.clue);
     console::setColour(c, 15);
     console::writeText(c, "Record:");
     console::writeNumberLine(c, r);
     console::setColour(c, 14);
-    for (const std::string* line : {&ctx.clue.line1, &ctx.clue.line2, &ctx.clue.line3, &ctx.clue.line4}) {
+    for (const std::string* line : {&ed.clue.line1, &ed.clue.line2, &ed.clue.line3, &ed.clue.line4}) {
       console::writeGlyphsLine(c, *line);
     }
     console::writeLine(c, "");

@@ -8,12 +8,11 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "compiler/link_file.h"
-#include "console/ansi_picture.h"
+#include "console/picture_file.h"
 #include "console/edit_field.h"
 #include "console/menus.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
-#include "shell/context.h"
 
 namespace scrolls {
 
@@ -159,8 +158,8 @@ bool showScroll(console::Console& c, const LinkParts& link) {
 
 // Each line shown black on white and offered for typing over: Enter keeps it, /D blanks
 // it, any other text replaces it.
-void editLines(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void editLines(const ScrollEditor& ed) {
+  console::Console& c = ed.console;
   console::moveCursor(c, 21, 1);
   console::setColour(c, 7, 0);
   console::writeLine(c, std::string(40, ' '));
@@ -173,7 +172,7 @@ void editLines(shell::Context& ctx) {
   console::writeText(c, "CR");
   console::setColour(c, 8);
   console::writeLine(c, "> Skip Line ");
-  std::string* lines[] = {&ctx.clue.line1, &ctx.clue.line2, &ctx.clue.line3, &ctx.clue.line4};
+  std::string* lines[] = {&ed.clue.line1, &ed.clue.line2, &ed.clue.line3, &ed.clue.line4};
   std::string fresh[4];
   for (int k = 0; k < 4; ++k) {
     const int row = 16 + k;
@@ -189,7 +188,7 @@ void editLines(shell::Context& ctx) {
     console::writeGlyphsLine(c, fresh[k]);
   }
   for (int k = 0; k < 4; ++k) *lines[k] = fresh[k];
-  showClueLines(ctx);
+  showClueLines(ed);
 }
 
 }  // namespace
@@ -203,8 +202,8 @@ std::string linkKey(const std::string& entry) {
   return common::lastCharacters("000" + (start == std::string::npos ? std::string() : entry.substr(start)), 3);
 }
 
-void editClue(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void editClue(const ScrollEditor& ed) {
+  console::Console& c = ed.console;
   ClueFile file;
   const int count = openClueFile(file);
   std::string entry;
@@ -213,20 +212,20 @@ void editClue(shell::Context& ctx) {
     closeClueFile(file);
     return;
   }
-  readClue(file, n, ctx.clue);
+  readClue(file, n, ed.clue);
   const std::optional<std::string> line = compiler::findLink(linkKey(entry));
   if (line && !showScroll(c, splitLinkLine(*line))) {
     closeClueFile(file);
     return;
   }
   if (!line) showNoLink(c);
-  showClueLines(ctx);
+  showClueLines(ed);
   if (!askYesNo(c, 1, "Edit this record <y/N> ", false)) {
     closeClueFile(file);
     return;
   }
-  editLines(ctx);
-  if (askYesNo(c, 12, "SAVE this record <Y/n> ", true)) writeClue(file, n, ctx.clue);
+  editLines(ed);
+  if (askYesNo(c, 12, "SAVE this record <Y/n> ", true)) writeClue(file, n, ed.clue);
   closeClueFile(file);
 }
 

@@ -2,12 +2,11 @@
 #include "scrolls/scroll_editor.h"
 
 #include "console/menus.h"
-#include "shell/context.h"
 
 namespace scrolls {
 
-void drawClueTitle(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void drawClueTitle(const ScrollEditor& ed) {
+  console::Console& c = ed.console;
   console::setColour(c, 8, 0);
   console::clearScreen(c);
   for (int row = 1; row <= 23; ++row) {
@@ -23,10 +22,10 @@ void drawClueTitle(shell::Context& ctx) {
   console::writeLine(c, "VORLANE - Clue Maintanence  Vr 2.0 ");
 }
 
-void showClueLines(shell::Context& ctx) {
-  console::Console& c = ctx.console;
+void showClueLines(const ScrollEditor& ed) {
+  console::Console& c = ed.console;
   console::setColour(c, 14, 6);
-  const std::string* lines[] = {&ctx.clue.line1, &ctx.clue.line2, &ctx.clue.line3, &ctx.clue.line4};
+  const std::string* lines[] = {&ed.clue.line1, &ed.clue.line2, &ed.clue.line3, &ed.clue.line4};
   // The lines are data from the file: every byte is shown as its character (a 7 among
   // them shows its glyph and rings nothing), here and wherever a clue is shown.
   for (int k = 0; k < 4; ++k) {
@@ -35,17 +34,17 @@ void showClueLines(shell::Context& ctx) {
   }
 }
 
-void runScrollEditor(shell::Context& ctx) {
+void runScrollEditor(const ScrollEditor& ed) {
   for (;;) {
-    drawClueTitle(ctx);
-    ctx.menuChoice = console::MenuBar(ctx.console, 21, 45, 5, 0, 3, "Edit Add List Quit");
-    console::setColour(ctx.console, 7, 0);
-    switch (ctx.menuChoice) {
-      case 1: editClue(ctx); break;
+    drawClueTitle(ed);
+    ed.menuChoice = console::MenuBar(ed.console, 21, 45, 5, 0, 3, "Edit Add List Quit");
+    console::setColour(ed.console, 7, 0);
+    switch (ed.menuChoice) {
+      case 1: editClue(ed); break;
       case 2:
-        if (!addClue(ctx)) return;
+        if (!addClue(ed)) return;
         break;
-      case 3: listClues(ctx); break;
+      case 3: listClues(ed); break;
       default: return;
     }
   }

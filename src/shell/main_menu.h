@@ -1,8 +1,10 @@
-// Start-up, the main screen, the main loop and the drawing helpers it shares.
+// Start-up, the main screen and the main loop.
 #pragma once
 
 #include <string>
 
+#include "players/player_editor.h"
+#include "scrolls/scroll_editor.h"
 #include "shell/context.h"
 
 namespace shell {
@@ -10,12 +12,9 @@ namespace shell {
 // The credit line on the main screen: exactly 40 characters.
 extern const char* const creditLine;
 
-// Rows top to bottom, columns left to right filled with `code` in fg on bg. Leaves the
-// colours at fg on bg and the cursor at column 1 of the row below `bottom`.
-void fillBlock(Context& ctx, int top, int left, int bottom, int right, int fg, int bg, uint8_t code);
-
-// The product-name pattern over rows 1-24; row 25 blank in 7 on 0.
-void drawBackdrop(Context& ctx, int fg, int bg);
+// The parts of the context each editor works on.
+players::PlayerEditor playerEditor(Context& ctx);
+scrolls::ScrollEditor scrollEditor(Context& ctx);
 
 // The program-wide values and the start-up flag from the command line.
 void startUp(Context& ctx);

@@ -26,7 +26,7 @@ TEST_F(SampleGame, CompilesToTheExpectedLinkFileAndReport) {
   }
   shell::Context ctx = testing_support::scriptedContext();
   console::typeText(ctx.console, "Y\r");
-  RUN_SCRIPTED(ctx.console, compiler::runScrollCompiler(ctx));
+  RUN_SCRIPTED(ctx.console, compiler::runScrollCompiler(ctx.console));
   EXPECT_EQ(testing_support::readFile("linkscrl.dat"), testing_support::readFile((expected / "linkscrl.dat").string()));
   EXPECT_EQ(testing_support::readFile("report.lst"), testing_support::readFile((expected / "report.lst").string()));
   // The sample's look-alikes stay unfound: row 14 of room 50, column 45 of room 80.

@@ -48,7 +48,7 @@ class ScrollCompiler : public ::testing::Test {
   // The whole tool, answering the question with `answer`.
   void compile(const std::string& answer) {
     console::typeText(ctx_.console, answer + "\r");
-    RUN_SCRIPTED(ctx_.console, compiler::runScrollCompiler(ctx_));
+    RUN_SCRIPTED(ctx_.console, compiler::runScrollCompiler(ctx_.console));
   }
 
   testing_support::ScratchDir dir_;
@@ -260,8 +260,8 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   console::typeText(ctx_.console, "Y\r");
   bool failed = false;
   try {
-    compiler::runScrollCompiler(ctx_);
-  } catch (const console::FileFailure& failure) {
+    compiler::runScrollCompiler(ctx_.console);
+  } catch (const common::FileFailure& failure) {
     failed = true;
     EXPECT_EQ(failure.fileName, "report.lst");  // its third line is the first past the limit
   }
@@ -292,8 +292,8 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
     console::typeText(ctx_.console, "Y\r");
     std::string failedFile;
     try {
-      compiler::runScrollCompiler(ctx_);
-    } catch (const console::FileFailure& failure) {
+      compiler::runScrollCompiler(ctx_.console);
+    } catch (const common::FileFailure& failure) {
       failedFile = failure.fileName;
     }
     EXPECT_EQ(failedFile, k.blocked);
@@ -313,7 +313,7 @@ TEST_F(ScrollCompiler, TheLastRoomStaysForTwoSecondsOrAKey) {
   ctx_.console = console::scriptConsole();
   console::typeText(ctx_.console, "Y\r");
   console::typeDuringPause(ctx_.console, "x", 300);
-  RUN_SCRIPTED(ctx_.console, compiler::runScrollCompiler(ctx_));
+  RUN_SCRIPTED(ctx_.console, compiler::runScrollCompiler(ctx_.console));
   EXPECT_EQ(ctx_.console.script.clockMs, 300);
 }
 

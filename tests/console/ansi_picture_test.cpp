@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/ansi_picture.h"
+#include "console/picture_file.h"
 #include "console/console.h"
 #include "support/screen_checks.h"
 
@@ -240,9 +241,9 @@ TEST(AnsiPicture, RandomBytesKeepTheCursorOnTheScreen) {
 // table alone; whole, most are read in one go. Both must draw the same screen.
 console::Console drawnInPieces(const std::string& bytes, size_t pieceSize) {
   console::Console c = console::scriptConsole();
-  console::PictureState picture = console::beginPicture(c);
-  for (size_t at = 0; at < bytes.size(); at += pieceSize) console::feedPictureBytes(c, picture, std::string_view(bytes).substr(at, pieceSize));
-  console::endPicture(c, picture);
+  console::PictureState picture = console::beginPicture(c.screen);
+  for (size_t at = 0; at < bytes.size(); at += pieceSize) console::feedPictureBytes(c.screen, picture, std::string_view(bytes).substr(at, pieceSize));
+  console::endPicture(c.screen, picture);
   return c;
 }
 

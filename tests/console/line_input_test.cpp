@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/edit_field.h"
+#include "common/text.h"
 #include "console/read_line.h"
 #include "support/screen_checks.h"
 
@@ -87,7 +88,7 @@ TEST(ReadLine, ItemRules) {
   };
   for (const ItemCase& k : cases) {
     std::string rest;
-    EXPECT_EQ(console::takeItem(k.line, rest), k.item) << "\"" << k.line << "\"";
+    EXPECT_EQ(common::takeItem(k.line, rest), k.item) << "\"" << k.line << "\"";
     EXPECT_EQ(console::isSingleItem(k.line), k.single) << "\"" << k.line << "\"";
   }
 }

@@ -20,12 +20,8 @@ using namespace player_fixture;
 
 std::string readAll(const fs::path& path) { return e2e::readFileBytes(path.string()); }
 
-// Today's date as the program writes it: the console's own, on the terminal end's clock.
-std::string todayText() {
-  console::Console clock;
-  clock.end = console::End::Terminal;
-  return console::todayDate(clock);
-}
+// Today's date as the program writes it: the console's own, on the system's clock.
+std::string todayText() { return console::todayDate(console::headlessConsole()); }
 
 // Three players, every field within its cap, so a write changes only what it must.
 std::string fixtureFile() {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "players/player_fixture.h"
+#include "shell/main_menu.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -50,12 +51,12 @@ class PlayerEditorTest : public ::testing::Test {
   // Runs the editor on the typed keys until they run out (the editor then waits).
   void runUntilKeysRunOut(const std::string& keys) {
     console::typeText(ctx.console, keys);
-    EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted) << "keys " << keys;
+    EXPECT_THROW(players::runPlayerEditor(shell::playerEditor(ctx)), console::ScriptExhausted) << "keys " << keys;
   }
   // Runs the editor on keys that end with Quit.
   void runToQuit(const std::string& keys) {
     console::typeText(ctx.console, keys + quitKeys);
-    RUN_SCRIPTED(ctx.console, players::runPlayerEditor(ctx));
+    RUN_SCRIPTED(ctx.console, players::runPlayerEditor(shell::playerEditor(ctx)));
     EXPECT_EQ(ctx.menuChoice, 5);
   }
   bool onRestingList() const { return cellsAre(ctx.console, 1, 23, "VORLANE vr 3.0 - Player Editor!", 9); }
@@ -217,7 +218,7 @@ TEST_F(PlayerEditorTest, DeleteMarksOnlyWhenConfirmed) {
 
 TEST_F(PlayerEditorTest, ConfirmedDeleteShowsTheMarkedRecordDuringThePause) {
   console::typeText(ctx.console, std::string(deleteKeys) + "2\ry\r");
-  EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted);
+  EXPECT_THROW(players::runPlayerEditor(shell::playerEditor(ctx)), console::ScriptExhausted);
   // The keys ran out in the menu bar, after the pause: the list is back.
   EXPECT_EQ(ctx.console.script.clockMs, 2000);
 
@@ -225,7 +226,7 @@ TEST_F(PlayerEditorTest, ConfirmedDeleteShowsTheMarkedRecordDuringThePause) {
   writeFile("player.dat", original);
   console::typeText(ctx.console, std::string(deleteKeys) + "2\ry\r");
   console::typeDuringPause(ctx.console, "\r", 500);
-  EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted);
+  EXPECT_THROW(players::runPlayerEditor(shell::playerEditor(ctx)), console::ScriptExhausted);
   EXPECT_EQ(ctx.console.script.clockMs, 500);
   EXPECT_TRUE(cellsAre(ctx.console, 18, 25, "Show which record # <1-3>", -1))
       << "the key that cut the pause is the menu bar's first key";

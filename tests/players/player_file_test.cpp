@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/fatal.h"
+#include "common/file_failure.h"
 #include "players/player_fixture.h"
 #include "support/screen_checks.h"
 
@@ -289,7 +289,7 @@ TEST_F(PlayerFileTest, RefusedOpeningTakesTheFatalPath) {
   try {
     readPlayerNames(state, "player.dat");
     FAIL() << "opening a directory as the player file went through";
-  } catch (const console::FileFailure& failure) {
+  } catch (const common::FileFailure& failure) {
     EXPECT_EQ(failure.fileName, "player.dat");
     EXPECT_NE(failure.message.find("player.dat: "), std::string::npos) << failure.message;
   }

@@ -6,6 +6,7 @@
 
 #include "players/player_editor.h"
 #include "players/player_fixture.h"
+#include "shell/main_menu.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -31,7 +32,7 @@ class PlayerScreensTest : public ::testing::Test {
   // Runs the editor on the typed keys until they run out (the editor then waits).
   void runUntilKeysRunOut(const std::string& keys) {
     console::typeText(ctx.console, keys);
-    EXPECT_THROW(players::runPlayerEditor(ctx), console::ScriptExhausted);
+    EXPECT_THROW(players::runPlayerEditor(shell::playerEditor(ctx)), console::ScriptExhausted);
   }
 
   testing_support::ScratchDir dir;
@@ -175,7 +176,7 @@ TEST_F(PlayerScreensTest, NameBlinksWhenItHoldsDeleted) {
   };
   for (const auto& n : cases) {
     ctx.players.record.playerName = std::string(n.name) + std::string(30 - std::string(n.name).size(), ' ');
-    players::showPlayerRecord(ctx, false);
+    players::showPlayerRecord(shell::playerEditor(ctx), false);
     EXPECT_TRUE(blockIs(ctx.console, 5, 18, 5, 47, -1, n.colour)) << n.name;
   }
 }

@@ -7,6 +7,7 @@
 #include "console/console.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
+#include "shell/main_menu.h"
 #include "support/screen_checks.h"
 #include "scrolls/clue_fixtures.h"
 
@@ -30,7 +31,7 @@ class ClueAddListTest : public ::testing::Test {
     EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
     return stays;
   }
-  void addScripted() { RUN_SCRIPTED(ctx.console, stays = scrolls::addClue(ctx)); }
+  void addScripted() { RUN_SCRIPTED(ctx.console, stays = scrolls::addClue(shell::scrollEditor(ctx))); }
   bool stays = false;
   ScratchDir dir;
   shell::Context ctx;
@@ -97,7 +98,7 @@ TEST_F(ClueAddListTest, FirstLineStartingWithEndAddsNothing) {
 
 TEST_F(ClueAddListTest, ListShowsEveryRecordWithAPauseAfterEach) {
   writeNumberedClues(3);
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
   const console::Console& c = ctx.console;
   for (int r = 1; r <= 3; ++r) {
     SCOPED_TRACE("record " + std::to_string(r));
@@ -113,7 +114,7 @@ TEST_F(ClueAddListTest, ListShowsEveryRecordWithAPauseAfterEach) {
 
 TEST_F(ClueAddListTest, ListScrollsPastTheBottomRow) {
   writeNumberedClues(5);
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
   // Six rows a record: 30 rows, so the first six scrolled away.
   EXPECT_TRUE(charsAre(ctx.console, 1, 1, "Record: 2 "));
   EXPECT_TRUE(charsAre(ctx.console, 19, 1, "Record: 5 "));
@@ -124,13 +125,13 @@ TEST_F(ClueAddListTest, ListShowsControlBytesAsCharacters) {
   scrolls::ClueRecord clue;
   clue.line1 = scrolls::fitClueLine("Bell \a, return \r, escape \x1b[2J");
   writeFile("clue.dat", scrolls::encodeClue(clue));
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
   EXPECT_TRUE(cellsAre(ctx.console, 2, 1, clue.line1, 14));
   EXPECT_TRUE(ctx.console.toneLog.empty());
 }
 
 TEST_F(ClueAddListTest, ListOfAnEmptyFileShowsNothing) {
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
   EXPECT_TRUE(blockIs(ctx.console, 1, 1, 25, 80, ' ', 7));
   EXPECT_EQ(ctx.console.script.clockMs, 6000);
 }
@@ -138,7 +139,7 @@ TEST_F(ClueAddListTest, ListOfAnEmptyFileShowsNothing) {
 TEST_F(ClueAddListTest, CharacterKeyCutsAPauseShortAndStaysQueued) {
   writeNumberedClues(3);
   console::typeDuringPause(ctx.console, "k", 1500);
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(ctx));
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
   // The hint's pause ends at 1.5 s; the three records' pauses and the last one run in full,
   // although the key still waits.
   EXPECT_EQ(ctx.console.script.clockMs, 1500 + 3 * 3000 + 3000);

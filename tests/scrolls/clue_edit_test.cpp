@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "scrolls/scroll_editor.h"
+#include "shell/main_menu.h"
 #include "support/screen_checks.h"
 #include "scrolls/clue_fixtures.h"
 
@@ -29,7 +30,7 @@ class ClueEditTest : public ::testing::Test {
   // Edit run with `keys` typed; every key must be used.
   void runEdit(const std::string& keys) {
     console::typeText(ctx.console, keys);
-    RUN_SCRIPTED(ctx.console, scrolls::editClue(ctx));
+    RUN_SCRIPTED(ctx.console, scrolls::editClue(shell::scrollEditor(ctx)));
     EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
   }
   void expectClueShown(int n) {
@@ -189,7 +190,7 @@ TEST_F(ClueEditTest, KeyCutsTheTenSecondPauseShortAndStaysQueued) {
   writeLinks({"0030512001"});
   console::typeText(ctx.console, "1\r");
   console::typeDuringPause(ctx.console, "q", 2000);
-  RUN_SCRIPTED(ctx.console, scrolls::editClue(ctx));
+  RUN_SCRIPTED(ctx.console, scrolls::editClue(shell::scrollEditor(ctx)));
   EXPECT_LT(ctx.console.script.clockMs, 3000);
   EXPECT_EQ(console::pollKey(ctx.console), "q");
 }

@@ -6,6 +6,7 @@
 #include "console/console.h"
 #include "console/keys.h"
 #include "scrolls/scroll_editor.h"
+#include "shell/main_menu.h"
 #include "support/screen_checks.h"
 #include "scrolls/clue_fixtures.h"
 
@@ -25,7 +26,7 @@ class ScrollEditorTest : public ::testing::Test {
   void key(const std::string& k) { console::typeKey(ctx.console, k); }
   void type(const std::string& text) { console::typeText(ctx.console, text); }
   void run() {
-    RUN_SCRIPTED(ctx.console, scrolls::runScrollEditor(ctx));
+    RUN_SCRIPTED(ctx.console, scrolls::runScrollEditor(shell::scrollEditor(ctx)));
     EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
   }
   ScratchDir dir;

@@ -1,6 +1,7 @@
 // The main screen cell by cell, the backdrop, and the main loop's dispatch and exit.
 #include <gtest/gtest.h>
 
+#include "console/drawing.h"
 #include "console/menus.h"
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
@@ -25,7 +26,7 @@ bool coveredByMainScreen(int row, int column) {
 TEST(Backdrop, PatternOnRows1To24AndABlankRow25) {
   shell::Context ctx = testing_support::scriptedContext();
   console::clearScreen(ctx.console);
-  shell::drawBackdrop(ctx, 9, 1);
+  console::drawBackdrop(ctx.console, 9, 1);
   for (int row = 1; row <= 24; ++row) {
     EXPECT_TRUE(cellsAre(ctx.console, row, 1, row % 2 == 1 ? lineB : lineA, 0x19)) << "row " << row;
     EXPECT_TRUE(cellsAre(ctx.console, row, 80, " ", 7)) << "row " << row;
@@ -113,7 +114,7 @@ TEST(StartUp, OverrideFlagOnlyForTheWholeWord) {
 
 TEST(FillBlock, FillsTheRectangleAndLeavesCursorAndColours) {
   shell::Context ctx = testing_support::scriptedContext();
-  shell::fillBlock(ctx, 21, 19, 23, 61, 8, 0, 176);
+  console::fillBlock(ctx.console, 21, 19, 23, 61, 8, 0, 176);
   EXPECT_TRUE(blockIs(ctx.console, 21, 19, 23, 61, 176, 0x08));
   EXPECT_TRUE(cellsAre(ctx.console, 21, 18, " ", 7));
   EXPECT_TRUE(cellsAre(ctx.console, 21, 62, " ", 7));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/fatal.h"
+#include "common/file_failure.h"
 #include "shell/context.h"
 
 namespace testing_support {
@@ -36,7 +36,7 @@ std::string rowBytes(const console::Console& c, int row, int first = 1, int last
       body;                                                                                       \
     } catch (const console::ScriptExhausted& e) {                                                 \
       FAIL() << "the script ran out of keys at " << e.where << "\n" << console::dumpScreen((console_).screen); \
-    } catch (const console::FileFailure& e) {                                                     \
+    } catch (const common::FileFailure& e) {                                                     \
       FAIL() << "file failure: " << e.message << "\n" << console::dumpScreen((console_).screen);  \
     }                                                                                             \
   } while (0)

@@ -1,0 +1,22 @@
+// A file operation that the system refused. The file layer reports every refusal (open,
+// read, write, flush, rename) by throwing this; the one place that catches it is the top of
+// the program, which restores the terminal, prints the message and exits with status 1.
+// Tests catch it to look at what failed.
+#pragma once
+
+#include <string>
+
+namespace common {
+
+struct FileFailure {
+  std::string fileName;     // the file that really failed, as named in the message
+  int error = 0;            // errno
+  std::string message;      // "<file>: <system's error text>", as printed
+};
+
+// "<file>: <system's error text>"
+std::string fileFailureMessage(const std::string& fileName, int error);
+
+[[noreturn]] void failFile(const std::string& fileName, int error);
+
+}  // namespace common

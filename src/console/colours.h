@@ -1,0 +1,21 @@
+// The PC's sixteen colours: their order against ANSI's, and the VGA text palette.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// The PC's colour order (black, blue, green, cyan, red, magenta, brown, grey) and ANSI's
+// (black, red, green, yellow, blue, magenta, cyan, white) differ by swapping blue with red
+// and cyan with yellow, so one table turns either order into the other.
+constexpr uint8_t colourOrderSwap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr int swapColourOrder(int colour) { return colourOrderSwap[colour & 7]; }
+
+// The VGA text palette, 0xRRGGBB, in PC order.
+constexpr uint32_t vgaPalette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+}  // namespace console

@@ -1,0 +1,72 @@
+// Reading a room picture file and drawing it: the file found in the game directory in any
+// case of its name, read in pieces into one buffer, drawn by the interpreter up to a size
+// cap, and a note on row 25 when the picture was cut there.
+#include "console/picture_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/game_files.h"
+#include "console/ansi_picture.h"
+
+namespace console {
+
+bool drawPictureFile(Console& c, const std::string& fileName) {
+  if (!common::isPlainFileName(fileName)) {
+    writeLine(c, "Picture not found: " + fileName.substr(0, 60));
+    return false;
+  }
+  const std::string path = common::gameFilePath(fileName);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int error = fd < 0 ? errno : ENOENT;
+    if (fd >= 0) ::close(fd);
+    writeLine(c, error == ENOENT ? "Picture not found: " + fileName
+                                : "Picture cannot be read: " + fileName + " (" + std::strerror(error) + ")");
+    return false;
+  }
+  PictureState p = beginPicture(c.screen);
+  // One buffer for every picture: a compile reads 101 of them in a row.
+  static std::array<char, 64 * 1024> buffer;
+  long long total = 0;
+  bool cutOff = false;
+  while (!p.ended) {
+    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // the end, or a read error: what was drawn stays
+    const auto room = static_cast<size_t>(std::min<long long>(got, pictureSizeLimit - total));
+    feedPictureBytes(c.screen, p, std::string_view(buffer.data(), room));
+    ringPictureBells(c, p);
+    total += static_cast<long long>(room);
+    if (!p.ended && total >= pictureSizeLimit) {
+      // Cut off only when the picture goes on behind the limit; an end-of-file mark right
+      // there means it was whole.
+      char next = 26;
+      if (static_cast<size_t>(got) > room) {
+        next = buffer[room];
+      } else if (::read(fd, &next, 1) != 1) {
+        next = 26;
+      }
+      cutOff = next != 26;
+      break;
+    }
+  }
+  ::close(fd);
+  endPicture(c.screen, p);
+  // The note goes straight into the bottom row: written at the cursor, which a long picture
+  // leaves on row 25, its line end would scroll the whole picture up one row.
+  if (cutOff) {
+    const std::string note = "Picture " + fileName + " is cut off: only its first " +
+                             std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.";
+    putText(c, note.substr(0, screenColumns), screenRows, 1, currentColour(c.screen));
+  }
+  return true;
+}
+
+}  // namespace console

@@ -1,0 +1,20 @@
+// Room picture files: read from the game directory and drawn into the screen by the
+// picture interpreter (console/ansi_picture.h).
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+namespace console {
+
+// A picture file is drawn up to this many bytes; real room pictures are far smaller, and
+// the cap keeps a huge or runaway file from holding up a compile run.
+constexpr long long pictureSizeLimit = 4LL * 1024 * 1024;
+
+// Draws the picture file of that name in the game directory (any case of the name). A
+// missing file, or a name that is not a plain file name, draws a one-line complaint naming
+// it at the cursor in the current colours. Returns whether a picture was drawn.
+bool drawPictureFile(Console& c, const std::string& fileName);
+
+}  // namespace console

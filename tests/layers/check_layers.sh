@@ -1,0 +1,37 @@
+#!/bin/sh
+# Fails when a file below SRC includes a header of a layer it may not depend on. Layers
+# point one way: shell -> the tools (players, scrolls, compiler) -> console -> common. The
+# tools never include each other, except that the Scroll Editor reads the compiler's link
+# format (compiler/link_file.h).
+# Usage: check_layers.sh SRC
+src=${1:?usage: check_layers.sh SRC}
+status=0
+for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' -o -name '*.inc' | sed 's|^\./||' | sort); do
+  folder=${file%%/*}
+  [ "$folder" = "$file" ] && folder=main
+  case $folder in
+    common) allowed="common" ;;
+    console) allowed="common console" ;;
+    players) allowed="common console players" ;;
+    scrolls) allowed="common console scrolls compiler/link_file.h" ;;
+    compiler) allowed="common console compiler" ;;
+    shell) allowed="common console players scrolls compiler shell" ;;
+    main) allowed="shell" ;;
+    *) echo "$file: a folder the layer rule does not know"; status=1; continue ;;
+  esac
+  for header in $(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$src/$file"); do
+    target=${header%%/*}
+    ok=no
+    for entry in $allowed; do
+      if [ "$entry" = "$target" ] || [ "$entry" = "$header" ]; then ok=yes; fi
+    done
+    # A file's own .inc or header beside it, named without a folder.
+    [ "$target" = "$header" ] && [ -e "$src/$(dirname "$file")/$header" ] && ok=yes
+    if [ $ok = no ]; then
+      echo "$file: includes \"$header\", but $folder may include only: $allowed"
+      status=1
+    fi
+  done
+done
+[ $status -eq 0 ] && echo "layers: every include points down"
+exit $status
