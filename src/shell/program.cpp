@@ -1,29 +1,19 @@
 #include "shell/program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "common/file_failure.h"
 #include "console/console.h"
+#include "shell/command_line.h"
 #include "shell/main_menu.h"
 
 namespace shell {
 
 namespace {
-
-const char* const usage =
-    "Usage: vorlane-util [OVERRIDE]\n"
-    "\n"
-    "Maintains the Vorlane door game's data files in the current directory:\n"
-    "  Player Editor    player.dat   list, show, add, edit and delete players\n"
-    "  Scroll Editor    clue.dat     edit, add and list the clue texts\n"
-    "  Scroll Compiler  000.ans-100.ans -> linkscrl.dat, report.lst\n"
-    "\n"
-    "Run it in the game's directory, in a terminal of at least 80 x 25.\n"
-    "Keys: arrows (or P/H, M/K) move the bar, Enter chooses.\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n";
 
 int fail(const std::string& message, int status) {
   std::fprintf(stderr, "vorlane-util: %s\n", message.c_str());
@@ -32,8 +22,10 @@ int fail(const std::string& message, int status) {
 
 // The menu program on the terminal: whatever ends it, the terminal is given back before
 // anything is printed, so the message stands below the last screen.
-int runInteractive(Context& ctx) {
-  const std::string refusal = console::startTerminal(ctx.console, console::TerminalSetup{});
+int runInteractive(Context& ctx, const CommandLine& line) {
+  console::TerminalSetup setup;
+  setup.door = line.door;
+  const std::string refusal = console::startTerminal(ctx.console, setup);
   if (!refusal.empty()) return fail(refusal, 2);
   int status = 0;
   try {
@@ -57,21 +49,33 @@ int runInteractive(Context& ctx) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(usage, stdout);
-    return 0;
+  CommandLine line;
+  const std::string error = parseCommandLine(argc, argv, line);
+  if (!error.empty()) {
+    std::fprintf(stderr, "vorlane-util: %s\nTry 'vorlane-util --help'.\n", error.c_str());
+    return 2;
   }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("vorlane-util %s\n", VORLANE_VERSION);
-    return 0;
+  switch (line.command) {
+    case Command::Help:
+      std::fputs(usageText, stdout);
+      return 0;
+    case Command::Version:
+      std::printf("vorlane-util %s\n"
+                  "Licence: MIT (see the LICENSE file, or /usr/share/doc/vorlane-util/copyright when installed).\n"
+                  "Report bugs on the project's issue tracker.\n",
+                  VORLANE_VERSION);
+      return 0;
+    default:
+      break;
   }
+  if (!line.directory.empty() && ::chdir(line.directory.c_str()) != 0) {
+    return fail(common::fileFailureMessage(line.directory, errno), 1);
+  }
+  if (line.command != Command::Menu) return fail("this command is not built yet", 2);
   // The context lives for the whole run; static, so its screens are not on the stack.
   static Context ctx;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) ctx.console.commandTail += ' ';
-    ctx.console.commandTail += argv[i];
-  }
-  return runInteractive(ctx);
+  ctx.console.commandTail = line.menuWords;
+  return runInteractive(ctx, line);
 }
 
 }  // namespace shell

@@ -1,0 +1,42 @@
+// The command line: the menu program with its words, or one of the commands for scripts,
+// with the options of each. Parsing only; nothing here acts.
+#pragma once
+
+#include <string>
+
+namespace shell {
+
+enum class Command {
+  Menu,     // the full-screen utility (no command word)
+  Compile,  // rebuild linkscrl.dat and report.lst without a terminal
+  Check,    // report what needs a look; writes nothing
+  Show,     // draw one picture
+  Help,     // -h, --help
+  Version,  // -V, --version
+};
+
+struct CommandLine {
+  Command command = Command::Menu;
+  std::string directory;      // -C DIR: the game's folder; empty for the current directory
+  std::string menuWords;      // the menu's plain words, blank-separated ("OVERRIDE")
+  bool quiet = false;         // compile -q: nothing but errors
+  std::string format;         // check: "text" or "json"; show: "text", "ansi" or "ans"; empty unset
+  bool scan = false;          // show --scan: list what the scan finds below the screen
+  std::string file;           // show FILE
+  // Terminal settings (the menu, and show on a terminal); empty where not given, so the
+  // environment or the terminal type decides.
+  std::string charset;        // "utf-8" or "cp437"
+  std::string colours;        // "16", "bold" or "24bit"
+  std::string blink;          // "terminal", "soft" or "off"
+  bool door = false;          // standard input and output are a BBS door connection
+  int idleMinutes = 10;       // door mode: an idle connection ends after this long (0: never)
+};
+
+// Parses argv. Returns an empty text, or the usage error to print (without the program's
+// name), in which case the program ends with status 2.
+std::string parseCommandLine(int argc, const char* const* argv, CommandLine& line);
+
+// The text of --help.
+extern const char* const usageText;
+
+}  // namespace shell
