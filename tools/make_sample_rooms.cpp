@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "sauce.h"
+
 namespace {
 
 const std::string esc = "\x1b";
@@ -60,12 +62,18 @@ std::string marks(int room) {
   return art + colour("0");
 }
 
+// Every picture ends as art editors leave one: an end-of-file mark and a SAUCE record,
+// which the display never shows. The date is fixed, so the files come out the same at
+// every run.
 std::string picture(int room) {
   std::string art = colour("0") + frame(room) + floor(room) + title(room) + marks(room) + at(16, 1);
-  // Some pictures carry a record of their own behind an end-of-file mark, as art editors
-  // leave them; the display stops at the mark.
-  if (room % 10 == 0) art += "\x1a" "SAUCE00Sample room " + std::to_string(room) + std::string(20, ' ');
-  return art;
+  tools::SauceInfo sauce;
+  sauce.title = "Room " + std::to_string(room);
+  sauce.author = "vorlane-util";
+  sauce.group = "Vorlane sample game";
+  sauce.date = "20261224";
+  sauce.fileSize = static_cast<uint32_t>(art.size());
+  return art + tools::sauceTrailer(sauce);
 }
 
 bool isMissing(int room) {

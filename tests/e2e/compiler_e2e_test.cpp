@@ -1,6 +1,6 @@
 // The Scroll Compiler in a real terminal on a scratch copy of the sample game: choose it,
 // answer Y, watch the rooms pass back to the main menu, and compare the two files it
-// leaves with the expected ones.
+// leaves with the ones the sample game ships with.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -48,7 +48,7 @@ TEST_F(CompilerE2E, CompilesTheSampleGame) {
   // Back at the main menu once the last room has stood for its two seconds.
   ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 30000)) << e2e::capturePane(session);
 
-  const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "tests" / "compiler" / "expected";
+  const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";  // the sample ships compiled
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), readAll(expected / "linkscrl.dat"));
   EXPECT_EQ(readAll(dir / "report.lst"), readAll(expected / "report.lst"));
   EXPECT_FALSE(fs::exists(dir / "linkscrl.dat.tmp"));

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The Debian package end to end: scripts/build-deb builds the .deb (unit tests run, no
+# lintian error); unpacked with dpkg -x into a temporary folder (nothing is installed on
+# the machine) its program runs, and dpkg --contents lists exactly the expected files.
+#   debian_package_test.sh SOURCE_DIR VERSION
+# Exits 77 (skipped) where the packaging tools are missing, unless
+# VORLANE_PACKAGE_REQUIRED is set, as in CI, where their absence is a failure.
+set -euo pipefail
+source="$1"
+version="$2"
+
+for tool in dpkg-buildpackage dh lintian; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "$tool is not installed (scripts/install-deps test installs it)"
+    [ -n "${VORLANE_PACKAGE_REQUIRED:-}" ] && exit 1
+    exit 77
+  fi
+done
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/vorlane-deb-test-XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+"$source/scripts/build-deb" "$work/out"
+
+deb="$work/out/vorlane-util_${version}-1_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
+[ -f "$deb" ] || { echo "no $deb"; ls -l "$work/out"; exit 1; }
+
+status=0
+dpkg -x "$deb" "$work/root"
+first="$("$work/root/usr/bin/vorlane-util" --version | head -n 1)"
+if [ "$first" != "vorlane-util $version" ]; then
+  echo "the unpacked vorlane-util --version says \"$first\", not \"vorlane-util $version\""
+  status=1
+fi
+
+# Every file the package should hold, and every folder on their way.
+doc=usr/share/doc/vorlane-util
+files="$(
+  {
+    echo usr/bin/vorlane-util
+    echo usr/share/man/man1/vorlane-util.1.gz
+    for name in README.md changelog.gz changelog.Debian.gz copyright; do echo "$doc/$name"; done
+    (cd "$source/examples" && find game -type f) | sed "s|^|$doc/examples/|"
+  } | sort
+)"
+expected="$(
+  {
+    echo ./
+    printf '%s\n' "$files" | sed 's|^|./|'
+    printf '%s\n' "$files" | while read -r path; do
+      while [ "$path" != "${path%/*}" ]; do path="${path%/*}"; echo "./$path/"; done
+    done
+  } | sort -u
+)"
+listed="$(dpkg --contents "$deb" | awk '{print $6}' | sort)"
+if [ "$listed" != "$expected" ]; then
+  echo "dpkg --contents differs from the expected list (< expected, > in the package):"
+  diff <(printf '%s\n' "$expected") <(printf '%s\n' "$listed") || true
+  status=1
+fi
+cmp -s "$source/examples/game/linkscrl.dat" "$work/root/$doc/examples/game/linkscrl.dat" ||
+  { echo "the packaged sample game differs from examples/game"; status=1; }
+
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
+exit "$status"

@@ -1,0 +1,15 @@
+# Checks of what the project hands to users and packagers: the manual page, the files that
+# `cmake --install` puts under a prefix, and the Debian package built end to end.
+add_test(NAME man_page
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/man_page_test.sh ${CMAKE_SOURCE_DIR}/man/vorlane-util.1 $<TARGET_FILE:vorlane-util>)
+set_tests_properties(man_page PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 60 LABELS docs)
+
+add_test(NAME install_tree
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/install_test.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(install_tree PROPERTIES TIMEOUT 120 LABELS install)
+
+# A whole dpkg-buildpackage run in a scratch copy of the source, lintian included.
+add_test(NAME debian_package
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/debian_package_test.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package
+  RESOURCE_LOCK debian_package)
