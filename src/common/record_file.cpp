@@ -104,7 +104,8 @@ void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::s
   } catch (...) {
     // A full disk took part of the record: the file goes back to its old end, so the part
     // never counts as a record. A record rewritten inside the file needs no new space.
-    if (offset + static_cast<long long>(bytes.size()) > before) (void)::ftruncate(file.fd, static_cast<off_t>(before));
+    // Should the truncation fail too, the refusal of the write is still the one reported.
+    if (offset + static_cast<long long>(bytes.size()) > before) (void)!::ftruncate(file.fd, static_cast<off_t>(before));
     releaseSignals();
     throw;
   }
@@ -118,7 +119,7 @@ void closeRecordFile(RecordFile& file) {
   if (file.written && ::fsync(file.fd) != 0) {
     // What the disk did not take is not kept: records appended by this opening go.
     const int error = errno;
-    if (file.length > file.lengthAtOpen) (void)::ftruncate(file.fd, static_cast<off_t>(file.lengthAtOpen));
+    if (file.length > file.lengthAtOpen) (void)!::ftruncate(file.fd, static_cast<off_t>(file.lengthAtOpen));
     failFile(file.name, error);
   }
   const int fd = file.fd;

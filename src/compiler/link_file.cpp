@@ -160,7 +160,7 @@ PendingFile openPending(const char* name) {
   // a directory) must end the program now, before the run, as writing it in place would;
   // found only at the rename, it would leave a new link file beside an old report. Never
   // waiting: a FIFO without a reader is refused at once.
-  int old = ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  const int old = ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (old < 0 && errno != ENOENT) common::failFile(file.target, errno);
   struct stat oldInfo {};
   if (old >= 0 && ::fstat(old, &oldInfo) != 0) {

@@ -200,8 +200,7 @@ TEST_F(PlayerEditorTest, AnEditedDateOfLastCallMustBeADate) {
     writeFile("player.dat", original);
     restart();
     runUntilKeysRunOut(std::string(editKeys) + "1\r" + "C\r" + c.typed + "\r");
-    EXPECT_TRUE(cellsAre(ctx.console, 7, 1, "C) Last called:  " + std::string(c.kept ? c.typed : "03-14-1995"), -1))
-        << c.typed << "\n" << console::dumpScreen(ctx.console.screen);
+    EXPECT_TRUE(cellsAre(ctx.console, 7, 3, " Last called:  ", 1)) << c.typed << ": the question mark is gone";
     EXPECT_TRUE(cellsAre(ctx.console, 7, 18, c.kept ? c.typed : "03-14-1995", 3)) << c.typed;
     EXPECT_TRUE(cellsAre(ctx.console, 7, 28, std::string(53, ' '), -1)) << c.typed;
     EXPECT_TRUE(cellsAre(ctx.console, 23, 1, "Enter Letter to edit  <CR=end>? ", 14)) << c.typed;
