@@ -1,10 +1,14 @@
 // linkscrl.dat and report.lst: the number forms, the two line formats, the run's writer
-// (temporary files renamed into place) and the reading rule of every link file reader.
+// (temporary files renamed into place, or the old files rewritten in place) and the
+// reading rule of every link file reader.
 #include "compiler/link_file.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/game_files.h"
@@ -46,16 +50,22 @@ std::optional<std::string> findLink(const std::string& key) {
     if (errno == ENOENT) return std::nullopt;
     common::failFile(name, errno);
   }
+  // The file may come from a text editor: CR, LF and CR LF each end a line, a last line
+  // needs no line end, and a Ctrl-Z ends the file as it does for DOS programs.
+  constexpr int endOfFileMark = 26;
   std::optional<std::string> found;
   std::string line;
   bool ended = false;
   while (!found && !ended) {
     line.clear();
     int ch = 0;
-    while ((ch = std::fgetc(file)) != EOF && ch != '\n') line += static_cast<char>(ch);
-    ended = ch == EOF;
+    while ((ch = std::fgetc(file)) != EOF && ch != endOfFileMark && ch != '\r' && ch != '\n') line += static_cast<char>(ch);
+    if (ch == '\r') {
+      const int next = std::fgetc(file);
+      if (next != '\n' && next != EOF) std::ungetc(next, file);
+    }
+    ended = ch == EOF || ch == endOfFileMark;
     if (ended && line.empty()) break;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string rest;
     const std::string item = common::takeItem(line, rest);
     if (item.size() >= key.size() && common::lastCharacters(item, key.size()) == key) found = item;
@@ -71,53 +81,174 @@ std::optional<std::string> findLink(const std::string& key) {
 
 namespace {
 
-PendingFile openPending(const char* name) {
-  PendingFile file;
-  file.finalName = common::gameFilePath(name);
-  file.tempName = file.finalName + ".tmp";
-  // The old file is replaced only at the end, but one that could not be written (read-only,
-  // a directory) must end the program now, before the run, as writing it in place would;
-  // found only at the rename, it would leave a new link file beside an old report.
-  const int old = ::open(file.finalName.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (old >= 0) {
-    ::close(old);
-  } else if (errno != ENOENT) {
-    common::failFile(file.finalName, errno);
+// The refusals that mean the folder takes no new file, though its files may be written.
+bool cannotAddHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// The file that `name` stands for: symbolic links followed to the file they lead to,
+// which need not exist yet.
+std::string followLinks(const std::string& name) {
+  constexpr int maxLinks = 40;  // as many as the system itself follows
+  std::string path = name;
+  for (int hops = 0; hops < maxLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    if (length < 0) common::failFile(path, errno);
+    if (static_cast<size_t>(length) == sizeof buffer) common::failFile(path, ENAMETOOLONG);
+    const std::string link(buffer, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    path = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
   }
-  file.fd = ::open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (file.fd < 0) common::failFile(file.finalName, errno);
-  return file;
+  common::failFile(name, ELOOP);
 }
 
-void appendLine(PendingFile& file, std::string line) {
-  line += "\r\n";
-  size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t put = ::write(file.fd, line.data() + done, line.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) common::failFile(file.finalName, put < 0 ? errno : EIO);
-    done += static_cast<size_t>(put);
-  }
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void finishPending(PendingFile& file) {
-  if (file.fd < 0) return;
-  if (::fsync(file.fd) != 0) common::failFile(file.finalName, errno);
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) common::failFile(file.finalName, errno);
+// Six letters or digits that nobody can have guessed to prepare a file under.
+std::string randomSuffix() {
+  static constexpr char symbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof symbols - 2);
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += symbols[pick(device)];
+  return suffix;
+}
+
+// A new file beside the target that did not exist before: whatever lies under a name
+// tried (a FIFO, a link, a directory) is never opened, only passed by for another name.
+int createTempFile(PendingFile& file) {
+  constexpr int attempts = 100;
+  for (int i = 0; i < attempts; ++i) {
+    file.tempName = file.target + "." + randomSuffix();
+    const int fd = ::open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The new file gets the old one's owner and group where the program may give them (only
+// root may give a file to another owner; a group of the program's own may be kept), and
+// its permissions, without set-id bits that the new owner would not have had.
+void keepOwnerAndMode(const PendingFile& file, const struct stat& old) {
+  mode_t mode = old.st_mode & 07777;
+  if (::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
+    mode &= static_cast<mode_t>(~S_ISUID);
+    if (::fchown(file.fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= static_cast<mode_t>(~S_ISGID);
+  }
+  if (::fchmod(file.fd, mode) != 0) common::failFile(file.tempName, errno);
 }
 
 void dropPending(PendingFile& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;
   if (!file.tempName.empty()) ::unlink(file.tempName.c_str());
+  file.tempName.clear();
+  file.held.clear();
 }
 
-// The renames are only durable once the directory itself is on the disk. Not every file
+PendingFile openPending(const char* name) {
+  PendingFile file;
+  file.finalName = common::gameFilePath(name);
+  file.target = followLinks(file.finalName);
+  // The old file is replaced only at the end, but one that could not be written (read-only,
+  // a directory) must end the program now, before the run, as writing it in place would;
+  // found only at the rename, it would leave a new link file beside an old report. Never
+  // waiting: a FIFO without a reader is refused at once.
+  const int old = ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (old < 0 && errno != ENOENT) common::failFile(file.target, errno);
+  struct stat oldInfo {};
+  if (old >= 0 && ::fstat(old, &oldInfo) != 0) {
+    const int error = errno;
+    ::close(old);
+    common::failFile(file.target, error);
+  }
+  // A device, or a file that other hard links share, would lose them to a new file.
+  const bool keepTheFile = old >= 0 && (!S_ISREG(oldInfo.st_mode) || oldInfo.st_nlink > 1);
+  if (!keepTheFile) {
+    file.fd = createTempFile(file);
+    if (file.fd >= 0) {
+      if (old >= 0) ::close(old);
+      try {
+        if (old >= 0) keepOwnerAndMode(file, oldInfo);
+      } catch (...) {
+        dropPending(file);
+        throw;
+      }
+      return file;
+    }
+    const int error = errno;
+    if (!cannotAddHere(error)) {
+      if (old >= 0) ::close(old);
+      common::failFile(file.tempName, error);
+    }
+    file.tempName.clear();
+  }
+  // In place, as in a folder the program may not add files to: the old file is written
+  // over at the end of the run, and stays whole until then.
+  file.inPlace = true;
+  file.fd = old >= 0 ? old : ::open(file.target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (file.fd < 0) common::failFile(file.target, errno);
+  return file;
+}
+
+void writeAll(int fd, const std::string& bytes, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) common::failFile(name, put < 0 ? errno : EIO);
+    done += static_cast<size_t>(put);
+  }
+}
+
+void appendLine(PendingFile& file, const std::string& line) {
+  if (file.inPlace) {
+    file.held += line + "\r\n";
+  } else {
+    writeAll(file.fd, line + "\r\n", file.tempName);
+  }
+}
+
+// The temporary file on the disk and closed, ready to be renamed.
+void finishTemp(PendingFile& file) {
+  if (file.inPlace || file.fd < 0) return;
+  if (::fsync(file.fd) != 0) common::failFile(file.tempName, errno);
+  const int fd = file.fd;
+  file.fd = -1;
+  if (::close(fd) != 0 && errno != EINTR) common::failFile(file.tempName, errno);
+}
+
+// The run's file takes the old one's place: renamed over it, or written over it in place
+// and flushed.
+void putInPlace(PendingFile& file) {
+  if (!file.inPlace) {
+    if (::rename(file.tempName.c_str(), file.target.c_str()) != 0) common::failFile(file.target, errno);
+    file.tempName.clear();
+    return;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) common::failFile(file.target, errno);
+  const bool regular = S_ISREG(info.st_mode);
+  if (regular && ::ftruncate(file.fd, 0) != 0) common::failFile(file.target, errno);
+  writeAll(file.fd, file.held, file.target);
+  if (regular && ::fsync(file.fd) != 0) common::failFile(file.target, errno);
+  const int fd = file.fd;
+  file.fd = -1;
+  file.held.clear();
+  if (::close(fd) != 0 && errno != EINTR) common::failFile(file.target, errno);
+}
+
+// A rename is only durable once the directory itself is on the disk. Not every file
 // system can sync a directory; the files' own data is already safe by then.
-void syncDirectory() {
-  const int fd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void syncDirectory(const PendingFile& file) {
+  if (file.inPlace) return;
+  const int fd = ::open(directoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
@@ -144,19 +275,21 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 }
 
 void closeLinkFiles(LinkFiles& files) {
-  finishPending(files.links);
-  finishPending(files.report);
-  // Both renames or neither: a signal between them would pair a new link file with an
-  // old report.
+  finishTemp(files.links);
+  finishTemp(files.report);
+  // Both files or neither: a signal between them would pair a new link file with an old
+  // report.
   common::holdSignals();
-  const bool linksMoved = ::rename(files.links.tempName.c_str(), files.links.finalName.c_str()) == 0;
-  const int linksError = errno;
-  const bool reportMoved = linksMoved && ::rename(files.report.tempName.c_str(), files.report.finalName.c_str()) == 0;
-  const int reportError = errno;
+  try {
+    putInPlace(files.links);
+    putInPlace(files.report);
+  } catch (...) {
+    common::releaseSignals();
+    throw;
+  }
   common::releaseSignals();
-  if (!linksMoved) common::failFile(files.links.finalName, linksError);
-  if (!reportMoved) common::failFile(files.report.finalName, reportError);
-  syncDirectory();
+  syncDirectory(files.links);
+  syncDirectory(files.report);
 }
 
 void abandonLinkFiles(LinkFiles& files) {

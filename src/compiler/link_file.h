@@ -5,6 +5,12 @@
 // A run writes both files into temporary files beside them and renames those over the
 // old files only when the run is complete, so a run cut off by a hang-up, a kill or a
 // power loss leaves the previous files whole and the door game never reads half a table.
+// A temporary file is made anew under a random name, never opening what lies there. The
+// new file keeps what the old one had: its mode, and its owner and group where the
+// program may set them. A file reached through a symbolic link is replaced at the link's
+// target, the link staying. Where the old file cannot be replaced by another (a folder
+// the program may not add files to, a file with other hard links, a device), it is
+// rewritten in place at the end of the run, flushed to the disk.
 #pragma once
 
 #include <array>
@@ -50,11 +56,15 @@ std::string reportLine(const ScrollLink& link);
 // missing.
 std::optional<std::string> findLink(const std::string& key);
 
-// One output file of a run: written under a temporary name, renamed at the end.
+// One output file of a run: written under a temporary name and renamed at the end, or
+// kept in memory and rewritten in place at the end.
 struct PendingFile {
-  int fd = -1;               // open descriptor of the temporary file, -1 when closed
+  int fd = -1;               // the temporary file, or the old file itself in place; -1 when closed
   std::string finalName;     // the name it replaces (an existing file of any case first)
-  std::string tempName;      // the temporary file beside it
+  std::string target;        // the file really replaced: finalName with symbolic links followed
+  std::string tempName;      // the temporary file beside the target; empty when in place or renamed
+  bool inPlace = false;      // rewritten in place at the end instead of renamed over
+  std::string held;          // in place: the lines of the run, written at the end
 };
 
 // The two output files of one compile run, open from createLinkFiles to closeLinkFiles.
@@ -67,9 +77,9 @@ struct LinkFiles {
 LinkFiles createLinkFiles();
 // Appends reportLine(link) to the report, then linkLine(link) to the link file.
 void writeLink(LinkFiles& files, const ScrollLink& link);
-// Flushes both files to the disk and renames them over linkscrl.dat and report.lst.
+// Flushes both files to the disk and puts them in place of linkscrl.dat and report.lst.
 void closeLinkFiles(LinkFiles& files);
-// A run that cannot finish: the temporary files are removed and the old files stay.
+// A run that cannot finish: the temporary files are removed and the old files stay whole.
 void abandonLinkFiles(LinkFiles& files);
 
 }  // namespace compiler

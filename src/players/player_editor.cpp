@@ -68,15 +68,22 @@ void deleteCommand(const PlayerEditor& ed) {
   console::pause(c, 2);
 }
 
-// The field's new value from the typed text `value` (not empty).
-void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::string& value, const std::string& today) {
+// The field's new value from the typed text `value` (not empty); false, with the record
+// unchanged, for a date of last call that the door game could not read as a date.
+bool setPlayerField(PlayerRecord& record, const FieldRow& field, const std::string& value, const std::string& today) {
   switch (field.kind) {
     case FieldKind::Name:
       record.*field.text = common::fixedText(common::upperCase(value.substr(0, playerNameWidth)), playerNameWidth);
       break;
     case FieldKind::Date:
-      // Only the length is judged: a 10-character entry is taken as typed.
-      record.*field.text = value.size() == playerDateWidth ? value : common::fixedText(today, playerDateWidth);
+      // Any other length stands for today; 10 characters must be the file's form of a date.
+      if (value.size() != playerDateWidth) {
+        record.*field.text = common::fixedText(today, playerDateWidth);
+      } else if (isLastCalledDate(value)) {
+        record.*field.text = value;
+      } else {
+        return false;
+      }
       break;
     case FieldKind::Coordinates:
       record.*field.text = common::fixedText(value, playerCoordinatesWidth);
@@ -88,6 +95,7 @@ void setPlayerField(PlayerRecord& record, const FieldRow& field, const std::stri
       record.*field.wide = common::roundToInt32(common::numberValue(value));
       break;
   }
+  return true;
 }
 
 }  // namespace
@@ -108,7 +116,13 @@ void editPlayerFields(const PlayerEditor& ed) {
     console::setColour(c, 10);
     const std::string value = console::readLine(c, "", true);
     if (value.empty()) continue;
-    setPlayerField(ed.state.record, field, value, console::todayDate(c));
+    if (!setPlayerField(ed.state.record, field, value, console::todayDate(c))) {
+      // Refused: the typed text goes from the screen, the field shows what it holds, and
+      // nothing is written for this entry.
+      showPlayerRecord(ed, false);
+      console::ErrorBeep(c);
+      continue;
+    }
     // From here to the end of this editing the file gets the date the screen shows.
     if (field.kind == FieldKind::Date) ed.state.keepLastCalled = true;
     writeCurrent(ed);

@@ -134,6 +134,23 @@ PlayerRecord decodePlayerRecord(const std::string& stored) {
   return record;
 }
 
+bool isLastCalledDate(const std::string& text) {
+  if (text.size() != playerDateWidth || text[2] != '-' || text[5] != '-') return false;
+  int fields[3] = {0, 0, 0};  // month, day, year
+  const struct { size_t from, width; } places[3] = {{0, 2}, {3, 2}, {6, 4}};
+  for (int f = 0; f < 3; ++f) {
+    for (size_t i = places[f].from; i < places[f].from + places[f].width; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      fields[f] = fields[f] * 10 + (text[i] - '0');
+    }
+  }
+  const int month = fields[0], day = fields[1], year = fields[2];
+  if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  constexpr int monthDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= monthDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
 void applyCaps(PlayerRecord& record) {
   for (const NumberSetting& cap : playerCaps) {
     if (numberOf(record, cap) > cap.value) setNumber(record, cap, cap.value);
@@ -155,7 +172,9 @@ void markPlayerDeleted(PlayerRecord& record) {
 std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& fileName) {
   common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
   state.playerCount = common::recordCount(file);
-  const std::string all = common::readAllRecords(file);
+  // The count stops at 32767, and so does the read: a huge file costs no more memory than
+  // the names that can be listed.
+  const std::string all = common::readFirstRecords(file, state.playerCount);
   common::closeRecordFile(file);
 
   std::vector<std::string> names;

@@ -3,7 +3,7 @@
 // of caps and new-player values, and the four operations the editor performs on the file.
 // Each operation opens the file, recomputes the record count, does its work and closes
 // the file (flushing a write to the disk) before it returns; any refusal by the system
-// takes the program's fatal path.
+// takes the program's fatal path. Reads open the file for reading only.
 #pragma once
 
 #include <array>
@@ -94,6 +94,10 @@ std::string encodePlayerRecord(const PlayerRecord& record);
 // the range's end.
 PlayerRecord decodePlayerRecord(const std::string& bytes);
 
+// True when `text` is a date in the file's form of the date of last call, "mm-dd-yyyy",
+// and a real day of the Gregorian calendar (29 February only in leap years).
+bool isLastCalledDate(const std::string& text);
+
 // Every field above its cap is lowered to the cap; negative values stay.
 void applyCaps(PlayerRecord& record);
 // The values a freshly added player starts with; lastCalled is left alone.
@@ -103,7 +107,8 @@ void markPlayerDeleted(PlayerRecord& record);
 
 // --- the file --------------------------------------------------------------------------------
 
-// The 30-byte name of every record 1 to playerCount, read in one pass.
+// The 30-byte name of every record 1 to playerCount, read in one pass over those records
+// only.
 std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& fileName);
 // The current record from record n (1 <= n <= playerCount).
 void readPlayerRecord(PlayerState& state, const std::string& fileName, int n);

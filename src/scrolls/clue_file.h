@@ -16,7 +16,7 @@ constexpr const char* clueFileName = "clue.dat";
 
 // The clue file while one action holds it open.
 struct ClueFile {
-  common::RecordFile records;  // clue.dat, open for reading and writing by record
+  common::RecordFile records;  // clue.dat, open for reading by record, for writing once written
   int16_t count = 0;           // records at the opening, the last partial one rounded in
 };
 
@@ -26,7 +26,8 @@ std::string encodeClue(const ClueRecord& clue);
 // blanks, so a torn record shows as text followed by empty space, never as garbage.
 ClueRecord decodeClue(const std::string& bytes);
 
-// Opens clue.dat (created empty when missing) and counts its records afresh.
+// Opens clue.dat for reading (created empty when missing) and counts its records afresh;
+// the first writeClue opens it for writing.
 int16_t openClueFile(ClueFile& file);
 
 // Reads record n (1 to count) into `clue`.

@@ -2,9 +2,17 @@
 // replace-at-the-end behaviour and the reading rule.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "compiler/link_file.h"
+#include "compiler/temp_files.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -16,6 +24,18 @@ using testing_support::writeFile;
 
 const std::string headerBytes =
     "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n";
+const std::vector<std::string> noFiles;
+
+// One run that finds the two links below, and what it leaves in both files.
+void runWithTwoLinks() {
+  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::writeLink(files, {7, 5, 12, 1});
+  compiler::writeLink(files, {100, 13, 40, 2});
+  compiler::closeLinkFiles(files);
+}
+const std::string twoLinks = headerBytes + "0070512001\r\n1001340002\r\n";
+const std::string twoReportLines =
+    "Scroll #001 - Room#: 007.ans at [05,12]\r\nScroll #002 - Room#: 100.ans at [13,40]\r\n";
 
 TEST(LinkFormats, ZeroPaddedKeepsTheLastDigits) {
   struct Case { long long n; int width; const char* expected; } cases[] = {
@@ -59,18 +79,13 @@ TEST_F(LinkFiles, ARunWithoutLinksLeavesTheHeaderAndAnEmptyReport) {
   compiler::closeLinkFiles(files);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes);
   EXPECT_EQ(readFile("report.lst"), "");
-  EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
-  EXPECT_FALSE(fileExists("report.lst.tmp"));
+  EXPECT_EQ(temp_files::leftovers("."), noFiles);
 }
 
 TEST_F(LinkFiles, LinksGoToBothFilesInOrder) {
-  compiler::LinkFiles files = compiler::createLinkFiles();
-  compiler::writeLink(files, {7, 5, 12, 1});
-  compiler::writeLink(files, {100, 13, 40, 2});
-  compiler::closeLinkFiles(files);
-  EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0070512001\r\n1001340002\r\n");
-  EXPECT_EQ(readFile("report.lst"),
-            "Scroll #001 - Room#: 007.ans at [05,12]\r\nScroll #002 - Room#: 100.ans at [13,40]\r\n");
+  runWithTwoLinks();
+  EXPECT_EQ(readFile("linkscrl.dat"), twoLinks);
+  EXPECT_EQ(readFile("report.lst"), twoReportLines);
 }
 
 TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
@@ -84,7 +99,7 @@ TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
   compiler::abandonLinkFiles(files);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0000101001\r\n");
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 000.ans at [01,01]\r\n");
-  EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
+  EXPECT_EQ(temp_files::leftovers("."), noFiles);
 }
 
 TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
@@ -138,9 +153,208 @@ TEST_F(LinkFiles, FindLinkReadsEachLineAsOneItem) {
   }
 }
 
+TEST_F(LinkFiles, FindLinkReadsFilesAsATextEditorWritesThem) {
+  const std::string header = "Link Scrolls/room data file";
+  struct Case { const char* what; std::string file; const char* key; std::optional<std::string> expected; } cases[] = {
+      {"Ctrl-Z after the last line", header + "\r\n0010101001\r\n\x1a", "001", "0010101001"},
+      {"nothing after a Ctrl-Z is read", header + "\r\n0010101001\r\n\x1a" "0020202002\r\n", "002", std::nullopt},
+      {"Ctrl-Z right after a line", header + "\r\n0010101001\x1a", "001", "0010101001"},
+      {"no line end at the end", header + "\r\n0010101001\r\n0020202002", "002", "0020202002"},
+      {"CR only, a middle line", header + "\r0010101001\r0020202002\r", "001", "0010101001"},
+      {"CR only, the last line", header + "\r0010101001\r0020202002\r", "002", "0020202002"},
+      {"LF only", header + "\n0010101001\n0020202002\n", "002", "0020202002"},
+      {"all three mixed, empty lines", header + "\r\n\r\r\n\n0010101001\r0020202002\n0030303003\r\n", "003", "0030303003"},
+  };
+  for (const Case& k : cases) {
+    writeFile("linkscrl.dat", k.file);
+    EXPECT_EQ(compiler::findLink(k.key), k.expected) << k.what;
+  }
+}
+
 TEST_F(LinkFiles, FindLinkInANewGameFindsNothingAndCreatesNothing) {
   EXPECT_EQ(compiler::findLink("001"), std::nullopt);
   EXPECT_FALSE(fileExists("linkscrl.dat"));
+}
+
+// --- what the replaced files keep ----------------------------------------------------------
+
+struct FileFacts {
+  bool exists = false;
+  bool symlink = false;
+  mode_t mode = 0;  // permission bits
+  uid_t owner = 0;
+  gid_t group = 0;
+  ino_t inode = 0;
+};
+
+FileFacts factsOf(const std::string& path) {
+  FileFacts facts;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return facts;
+  facts.exists = true;
+  facts.symlink = S_ISLNK(info.st_mode);
+  facts.mode = info.st_mode & 07777;
+  facts.owner = info.st_uid;
+  facts.group = info.st_gid;
+  facts.inode = info.st_ino;
+  return facts;
+}
+
+TEST_F(LinkFiles, TheNewFilesKeepTheOldModeAndOwner) {
+  const mode_t umaskBefore = ::umask(077);
+  struct Case { const char* what; bool old; mode_t oldMode; mode_t expected; } cases[] = {
+      {"group-writable, readable by all", true, 0664, 0664},
+      {"read-only for others", true, 0640, 0640},
+      {"no old file: the umask decides", false, 0, 0600},
+  };
+  // Only root may give the new file to another owner: then the old file's owner is kept.
+  const bool root = ::geteuid() == 0;
+  for (const Case& k : cases) {
+    for (const char* name : {"linkscrl.dat", "report.lst"}) {
+      std::remove(name);
+      if (!k.old) continue;
+      writeFile(name, "old\r\n");
+      ASSERT_EQ(::chmod(name, k.oldMode), 0);
+      if (root) {
+        ASSERT_EQ(::chown(name, 1234, 5678), 0);
+      }
+    }
+    runWithTwoLinks();
+    for (const char* name : {"linkscrl.dat", "report.lst"}) {
+      const FileFacts facts = factsOf(name);
+      EXPECT_EQ(facts.mode, k.expected) << k.what << ": " << name;
+      if (root && k.old) {
+        EXPECT_EQ(facts.owner, 1234u) << k.what << ": " << name;
+        EXPECT_EQ(facts.group, 5678u) << k.what << ": " << name;
+      }
+    }
+    EXPECT_EQ(readFile("linkscrl.dat"), twoLinks) << k.what;
+  }
+  ::umask(umaskBefore);
+}
+
+TEST_F(LinkFiles, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
+  ASSERT_EQ(::mkdir("shared", 0755), 0);
+  ASSERT_EQ(::mkdir("shared/deeper", 0755), 0);
+  struct Case { const char* what; const char* link; const char* target; bool targetExists; } cases[] = {
+      {"a relative link", "shared/links.dat", "shared/links.dat", true},
+      {"a link to a link", "shared/hop", "shared/deeper/links.dat", true},
+      {"a link to a file yet to come", "shared/new.dat", "shared/new.dat", false},
+  };
+  ASSERT_EQ(::symlink("deeper/links.dat", "shared/hop"), 0);
+  for (const Case& k : cases) {
+    std::remove("linkscrl.dat");
+    std::remove(k.target);
+    if (k.targetExists) writeFile(k.target, "old links\r\n");
+    ASSERT_EQ(::symlink(k.link, "linkscrl.dat"), 0);
+    runWithTwoLinks();
+    EXPECT_TRUE(factsOf("linkscrl.dat").symlink) << k.what;
+    char pointsTo[256] = {};
+    ASSERT_GT(::readlink("linkscrl.dat", pointsTo, sizeof pointsTo - 1), 0);
+    EXPECT_STREQ(pointsTo, k.link) << k.what;
+    EXPECT_EQ(readFile(k.target), twoLinks) << k.what;
+    EXPECT_EQ(temp_files::leftovers("."), noFiles) << k.what;
+    EXPECT_EQ(temp_files::leftovers("shared/deeper"), noFiles) << k.what;
+  }
+}
+
+TEST_F(LinkFiles, AFileWithOtherHardLinksIsRewrittenUnderEveryName) {
+  ASSERT_EQ(::mkdir("door", 0755), 0);
+  writeFile("linkscrl.dat", "old links\r\n");
+  ASSERT_EQ(::link("linkscrl.dat", "door/linkscrl.dat"), 0);
+  const ino_t inode = factsOf("linkscrl.dat").inode;
+  runWithTwoLinks();
+  EXPECT_EQ(readFile("door/linkscrl.dat"), twoLinks);
+  EXPECT_EQ(readFile("linkscrl.dat"), twoLinks);
+  EXPECT_EQ(factsOf("linkscrl.dat").inode, inode);
+}
+
+// Whatever lies under the names the temporary files once had is passed by: nothing there
+// is opened, followed or written, and the run finishes.
+TEST_F(LinkFiles, ThingsPlantedAtTheOldTemporaryNamesAreLeftAlone) {
+  ASSERT_EQ(::mkdir("outside", 0755), 0);
+  const std::string outsideBytes = "not the game's file\n";
+  struct Case { const char* what; int kind; } cases[] = {{"a FIFO", 0}, {"a hard link to a file elsewhere", 1},
+                                                        {"a symbolic link", 2}, {"a directory", 3}};
+  const std::vector<std::string> planted = {"linkscrl.dat.tmp", "report.lst.tmp"};
+  for (const Case& k : cases) {
+    writeFile("outside/file", outsideBytes);
+    for (const std::string& name : planted) {
+      std::filesystem::remove_all(name);
+      switch (k.kind) {
+        case 0: ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); break;
+        case 1: ASSERT_EQ(::link("outside/file", name.c_str()), 0); break;
+        case 2: ASSERT_EQ(::symlink("outside/file", name.c_str()), 0); break;
+        case 3: ASSERT_EQ(::mkdir(name.c_str(), 0755), 0); break;
+      }
+    }
+    ::alarm(30);  // a run stuck in opening a FIFO ends the test here
+    runWithTwoLinks();
+    ::alarm(0);
+    EXPECT_EQ(readFile("linkscrl.dat"), twoLinks) << k.what;
+    EXPECT_EQ(readFile("report.lst"), twoReportLines) << k.what;
+    EXPECT_EQ(readFile("outside/file"), outsideBytes) << k.what;
+    EXPECT_TRUE(factsOf("linkscrl.dat.tmp").exists) << k.what;
+    EXPECT_EQ(temp_files::leftovers(".", planted), noFiles) << k.what;
+  }
+}
+
+// A run in `folder`, made in a child process by a user who is not root (root may add files
+// to any folder): "done", or the message of the run's file failure.
+std::string runAsOrdinaryUser(const char* folder) {
+  int ends[2] = {-1, -1};
+  if (::pipe(ends) != 0) return "no pipe";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::string outcome = "done";
+    if (::chdir(folder) != 0 || (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))) {
+      outcome = "could not become an ordinary user";
+    } else {
+      try {
+        runWithTwoLinks();
+      } catch (const common::FileFailure& failure) {
+        outcome = failure.message;
+      }
+    }
+    (void)!::write(ends[1], outcome.data(), outcome.size());
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string outcome;
+  char buffer[256];
+  ssize_t got = 0;
+  while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0) outcome.append(buffer, static_cast<size_t>(got));
+  ::close(ends[0]);
+  ::waitpid(pid, nullptr, 0);
+  return outcome;
+}
+
+TEST_F(LinkFiles, AFolderThatTakesNoNewFilesHasItsFilesRewrittenInPlace) {
+  const bool root = ::geteuid() == 0;
+  ASSERT_EQ(::chmod(".", 0711), 0);  // the ordinary user passes through the scratch folder
+  ASSERT_EQ(::mkdir("game", 0755), 0);
+  writeFile("game/linkscrl.dat", "old links\r\n");
+  writeFile("game/report.lst", "old report\r\n");
+  for (const char* name : {"game", "game/linkscrl.dat", "game/report.lst"}) {
+    if (root) {
+      ASSERT_EQ(::chown(name, 65534, 65534), 0);
+    }
+  }
+  ASSERT_EQ(::chmod("game", 0555), 0);
+  EXPECT_EQ(runAsOrdinaryUser("game"), "done");
+  EXPECT_EQ(readFile("game/linkscrl.dat"), twoLinks);
+  EXPECT_EQ(readFile("game/report.lst"), twoReportLines);
+  EXPECT_EQ(temp_files::leftovers("game"), noFiles);
+
+  // A file missing there cannot be made: the message names it, and the other file stays
+  // as it was.
+  ASSERT_EQ(::chmod("game", 0755), 0);
+  std::remove("game/report.lst");
+  writeFile("game/linkscrl.dat", "old links\r\n");
+  ASSERT_EQ(::chmod("game", 0555), 0);
+  EXPECT_EQ(runAsOrdinaryUser("game"), "report.lst: Permission denied");
+  EXPECT_EQ(readFile("game/linkscrl.dat"), "old links\r\n");
+  ASSERT_EQ(::chmod("game", 0755), 0);
 }
 
 }  // namespace

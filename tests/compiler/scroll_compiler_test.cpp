@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
+#include "compiler/temp_files.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -100,8 +102,7 @@ TEST_F(ScrollCompiler, SymbolsAreNumberedInRoomThenRowThenColumnOrder) {
   EXPECT_EQ(readFile("report.lst"),
             "Scroll #001 - Room#: 003.ans at [02,05]\r\nScroll #002 - Room#: 003.ans at [02,09]\r\n"
             "Scroll #003 - Room#: 010.ans at [01,40]\r\nScroll #004 - Room#: 010.ans at [02,01]\r\n");
-  EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
-  EXPECT_FALSE(fileExists("report.lst.tmp"));
+  EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
 }
 
 TEST_F(ScrollCompiler, OnlyRows1To13AndColumns1To40AreScanned) {
@@ -259,19 +260,23 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   ::setrlimit(RLIMIT_FSIZE, &tight);
   console::typeText(ctx_.console, "Y\r");
   bool failed = false;
+  std::string failedFile;
   try {
     compiler::runScrollCompiler(ctx_.console);
   } catch (const common::FileFailure& failure) {
     failed = true;
-    EXPECT_EQ(failure.fileName, "report.lst");  // its third line is the first past the limit
+    // Its third line is the first past the limit; the message names the file that was
+    // being written, the report's temporary file beside report.lst.
+    failedFile = failure.fileName;
   }
   ::setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_TRUE(failed);
+  EXPECT_EQ(failedFile.rfind("report.lst.", 0), 0u) << failedFile;
+  EXPECT_FALSE(fileExists(failedFile)) << failedFile;
   EXPECT_EQ(readFile("linkscrl.dat"), oldLinks);
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 009.ans at [09,09]\r\n");
-  EXPECT_FALSE(fileExists("linkscrl.dat.tmp"));
-  EXPECT_FALSE(fileExists("report.lst.tmp"));
+  EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
 }
 
 // An output file that cannot be written ends the program when the run starts, before any
@@ -299,8 +304,7 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
     EXPECT_EQ(failedFile, k.blocked);
     EXPECT_TRUE(cellsAre(ctx_.console, 14, 15, "Do you wish to Continue  (y/N)? Y", 13)) << k.blocked;
     EXPECT_EQ(readFile(k.other), k.otherBytes) << k.blocked;
-    EXPECT_FALSE(fileExists("linkscrl.dat.tmp")) << k.blocked;
-    EXPECT_FALSE(fileExists("report.lst.tmp")) << k.blocked;
+    EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{}) << k.blocked;
     ::rmdir(k.blocked);
     std::remove(k.other);
   }

@@ -3,12 +3,18 @@
 // leaves with the ones the sample game ships with.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "compiler/temp_files.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -51,8 +57,7 @@ TEST_F(CompilerE2E, CompilesTheSampleGame) {
   const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";  // the sample ships compiled
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), readAll(expected / "linkscrl.dat"));
   EXPECT_EQ(readAll(dir / "report.lst"), readAll(expected / "report.lst"));
-  EXPECT_FALSE(fs::exists(dir / "linkscrl.dat.tmp"));
-  EXPECT_FALSE(fs::exists(dir / "report.lst.tmp"));
+  EXPECT_EQ(temp_files::leftovers(dir.string()), std::vector<std::string>{});
 
   e2e::sendKeys(session, "Up Enter");  // Quit and Exit
   EXPECT_EQ(e2e::waitForExit(session), 0);
@@ -68,6 +73,54 @@ TEST_F(CompilerE2E, AnswerNLeavesTheFilesAlone) {
   ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities")) << e2e::capturePane(session);
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n");
   EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n");
+}
+
+// A run ended by a signal while it scans, its temporary files open: they are gone when
+// the program has ended, and the files of the earlier run are whole.
+TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
+  // Every room the same picture of 3 MB (hard links to one file), with a scroll at the top
+  // left: a run of seconds, cut off a few milliseconds after its start.
+  std::string picture = "\x1b[1;1H\x1b[1;33;43m\xf7\x1b[0m";
+  const std::string filler = "\x1b[2;1H\x1b[0;37;44m" + std::string(64, 'x');
+  while (picture.size() < 3 * 1024 * 1024) picture += filler;
+  std::ofstream(dir / "picture.bin", std::ios::binary) << picture;
+  for (int room = 0; room <= 100; ++room) {
+    char name[8];
+    std::snprintf(name, sizeof name, "%03d.ans", room);
+    fs::remove(dir / name);
+    fs::create_hard_link(dir / "picture.bin", dir / name);
+  }
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+  for (const auto& sig : signals) {
+    const fs::path pidFile = dir / ".pid";
+    fs::remove(pidFile);
+    session = e2e::startSession("sh -c 'echo $$ > .pid; exec " + std::string(VORLANE_BINARY) + "'", dir.string(), 80,
+                                25, {"COLORTERM="});
+    ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler")) << e2e::capturePane(session);
+    pid_t pid = 0;
+    std::ifstream(pidFile) >> pid;
+    ASSERT_GT(pid, 0);
+    e2e::sendKeys(session, "Down Down Enter");
+    ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue  (y/N)? ")) << e2e::capturePane(session);
+    e2e::sendKeys(session, "Y", true);
+    e2e::sendKeys(session, "Enter");
+    // The run has begun once its temporary files are there.
+    bool begun = false;
+    for (int waited = 0; waited < 20000 && !begun; waited += 10) {
+      begun = !temp_files::leftovers(dir.string()).empty();
+      if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(begun) << sig.name << ": no temporary file appeared\n" << e2e::capturePane(session);
+    ASSERT_EQ(::kill(pid, sig.number), 0);
+    EXPECT_EQ(e2e::waitForExit(session, 20000), 128 + sig.number) << sig.name;
+    EXPECT_EQ(temp_files::leftovers(dir.string()), std::vector<std::string>{}) << sig.name;
+    EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n") << sig.name;
+    EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n") << sig.name;
+    e2e::killSession(session);
+  }
 }
 
 }  // namespace

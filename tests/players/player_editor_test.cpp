@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <unistd.h>
 
 #include "players/player_fixture.h"
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -45,7 +49,32 @@ class PlayerEditorTest : public ::testing::Test {
     original = sampleRecord("Alpha") + sampleRecord("Beta") + sampleRecord("Gamma");
     writeFile("player.dat", original);
   }
-  void TearDown() override { testing_support::leaveScratchDir(dir); }
+  void TearDown() override {
+    std::filesystem::current_path(dir.path);
+    testing_support::unmountSmallDisk(disk);
+    testing_support::leaveScratchDir(dir);
+  }
+
+  // The game folder moved onto a small disk of its own, holding `bytes` as player.dat;
+  // false (the test then skips) where no disk can be mounted.
+  bool moveToSmallDisk(long size, const std::string& bytes) {
+    disk = testing_support::mountSmallDisk("disk", size);
+    if (disk.path.empty() || ::chdir(disk.path.c_str()) != 0) return false;
+    writeFile("player.dat", bytes);
+    return true;
+  }
+  // Runs the editor on `keys` until the system refuses a file operation; the refusal.
+  common::FileFailure runUntilRefused(const std::string& keys) {
+    console::typeText(ctx.console, keys);
+    try {
+      players::runPlayerEditor(shell::playerEditor(ctx));
+    } catch (const common::FileFailure& failure) {
+      return failure;
+    } catch (const console::ScriptExhausted&) {
+    }
+    ADD_FAILURE() << "no file operation was refused for keys " << keys;
+    return {};
+  }
 
   void restart() { ctx = testing_support::scriptedContext(); }
   // Runs the editor on the typed keys until they run out (the editor then waits).
@@ -71,6 +100,7 @@ class PlayerEditorTest : public ::testing::Test {
   std::string record(int n) const { return readFile("player.dat").substr(static_cast<size_t>(n - 1) * 100, 100); }
 
   testing_support::ScratchDir dir;
+  testing_support::SmallDisk disk;
   shell::Context ctx = testing_support::scriptedContext();
   std::string original;
 };
@@ -156,6 +186,68 @@ TEST_F(PlayerEditorTest, EditedDateStaysUntilTheEditingEnds) {
   restart();
   runToQuit(std::string(editKeys) + "1\r" + "D\r78\r" + "\r");
   EXPECT_EQ(record(1).substr(60, 10), today) << "a later editing stores today's date again";
+}
+
+// A typed date of 10 characters reaches the file only when it is a day of the calendar in
+// the file's form; anything else beeps and leaves the field, the screen and the file as
+// they were.
+TEST_F(PlayerEditorTest, AnEditedDateOfLastCallMustBeADate) {
+  const struct {
+    const char* typed;
+    bool kept;
+  } cases[] = {{"13-45-2026", false}, {"ab/cd/efgh", false}, {"02-30-2024", false}, {"02-29-2024", true}};
+  for (const auto& c : cases) {
+    writeFile("player.dat", original);
+    restart();
+    runUntilKeysRunOut(std::string(editKeys) + "1\r" + "C\r" + c.typed + "\r");
+    EXPECT_TRUE(cellsAre(ctx.console, 7, 3, " Last called:  ", 1)) << c.typed << ": the question mark is gone";
+    EXPECT_TRUE(cellsAre(ctx.console, 7, 18, c.kept ? c.typed : "03-14-1995", 3)) << c.typed;
+    EXPECT_TRUE(cellsAre(ctx.console, 7, 28, std::string(53, ' '), -1)) << c.typed;
+    EXPECT_TRUE(cellsAre(ctx.console, 23, 1, "Enter Letter to edit  <CR=end>? ", 14)) << c.typed;
+    if (c.kept) {
+      EXPECT_TRUE(ctx.console.toneLog.empty()) << c.typed;
+      EXPECT_EQ(record(1).substr(60, 10), c.typed);
+    } else {
+      ASSERT_EQ(ctx.console.toneLog.size(), 3u) << c.typed;
+      EXPECT_EQ(ctx.console.toneLog[0].hertz, 1000);
+      EXPECT_EQ(ctx.console.toneLog[1].hertz, 1500);
+      EXPECT_EQ(ctx.console.toneLog[2].hertz, 600);
+      EXPECT_EQ(readFile("player.dat"), original) << c.typed << ": nothing written for the entry";
+    }
+  }
+  // After a refused date the editing goes on as if it had not been typed: leaving it
+  // stores today's date, as for any record not given a date.
+  writeFile("player.dat", original);
+  restart();
+  runToQuit(std::string(editKeys) + "1\r" + "C\rab/cd/efgh\r" + "\r");
+  EXPECT_EQ(record(1), rewritten(1));
+}
+
+TEST_F(PlayerEditorTest, AddOnAFullDiskLeavesTheFileAsItWas) {
+  // 40 records in one page of the disk, the other page full: 96 bytes of record 41 fit.
+  std::string forty;
+  for (int i = 1; i <= 40; ++i) forty += sampleRecord("P" + std::to_string(i));
+  if (!moveToSmallDisk(8192, forty)) GTEST_SKIP() << "no memory file system can be mounted here";
+  testing_support::fillSmallDisk(disk);
+  const common::FileFailure refusal = runUntilRefused(addKeys);
+  EXPECT_EQ(refusal.fileName, "player.dat");
+  EXPECT_EQ(refusal.error, ENOSPC);
+  EXPECT_EQ(readFile("player.dat"), forty);
+}
+
+TEST_F(PlayerEditorTest, AReadOnlyPlayerFileListsAndShowsAndOnlyAWriteIsRefused) {
+  if (!moveToSmallDisk(65536, original)) GTEST_SKIP() << "no memory file system can be mounted here";
+  ASSERT_TRUE(testing_support::makeSmallDiskReadOnly(disk));
+  runUntilKeysRunOut(std::string(showKeys) + "2\r");
+  EXPECT_TRUE(cellsAre(ctx.console, 5, 18, "Beta ", 15)) << "record 2 shown";
+  EXPECT_TRUE(cellsAre(ctx.console, 2, 43, " 3 ", 15));
+  restart();
+  runUntilKeysRunOut(showKeys);
+  EXPECT_TRUE(cellsAre(ctx.console, 6, 1, "  3-Gamma", -1)) << "the list";
+  restart();
+  const common::FileFailure refusal = runUntilRefused(std::string(editKeys) + "1\rD\r5\r");
+  EXPECT_EQ(refusal.message, "player.dat: " + std::string(std::strerror(EROFS)));
+  EXPECT_EQ(readFile("player.dat"), original);
 }
 
 TEST_F(PlayerEditorTest, AddAppendsTheNewPlayerRecord) {

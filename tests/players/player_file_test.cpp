@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -13,6 +16,7 @@
 #include "common/file_failure.h"
 #include "players/player_fixture.h"
 #include "support/screen_checks.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -28,10 +32,29 @@ const std::string today = "12-22-2026";
 class PlayerFileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir); }
+  void TearDown() override {
+    std::filesystem::current_path(dir.path);
+    testing_support::unmountSmallDisk(disk);
+    testing_support::leaveScratchDir(dir);
+  }
   testing_support::ScratchDir dir;
+  testing_support::SmallDisk disk;
   PlayerState state;
 };
+
+// A figure of this process's memory from /proc/self/status, in kB; -1 where missing.
+long long memoryFigure(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  long long value = -1;
+  while (status >> word) {
+    if (word == key + ":") {
+      status >> value;
+      return value;
+    }
+  }
+  return -1;
+}
 
 TEST_F(PlayerFileTest, ReadsEveryFieldAtItsOffset) {
   writeFile("player.dat", sampleRecord());
@@ -282,6 +305,54 @@ TEST_F(PlayerFileTest, NamesAreReadWithAFixedNumberOfReads) {
   const long long few = readsFor(2);
   const long long many = readsFor(2000);
   EXPECT_EQ(many, few) << "reads for 2 records: " << few << ", for 2000: " << many;
+}
+
+// The list holds at most 32767 names, and the read takes no more than their records.
+TEST_F(PlayerFileTest, AHugeFileListsInLittleMemory) {
+  writeFile("player.dat", sampleRecord("First") + sampleRecord("Second"));
+  ASSERT_EQ(::truncate("player.dat", 1000LL * 1000 * 1000), 0);  // sparse: 1 GB of zeros
+  // The peak resident memory starts again from what is resident now.
+  if (!std::ofstream("/proc/self/clear_refs") || memoryFigure("VmHWM") < 0) GTEST_SKIP() << "no memory figures here";
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long long before = memoryFigure("VmRSS");
+  const auto names = readPlayerNames(state, "player.dat");
+  const long long peak = memoryFigure("VmHWM");
+  EXPECT_EQ(state.playerCount, 32767);
+  ASSERT_EQ(names.size(), 32767u);
+  EXPECT_EQ(names[1], "Second" + std::string(24, ' '));
+  EXPECT_EQ(names[32766], std::string(30, '\0'));
+  EXPECT_LT(peak - before, 16 * 1024) << "kB more at the peak than before the list";
+}
+
+// A disk nothing can be written to: a missing file lists as empty and is not made; the
+// write that would make it is refused with the system's message.
+TEST_F(PlayerFileTest, AMissingFileOnAReadOnlyDiskReadsAsEmptyUntilAWrite) {
+  disk = testing_support::mountSmallDisk("disk", 65536);
+  if (disk.path.empty() || !testing_support::makeSmallDiskReadOnly(disk)) GTEST_SKIP() << "no memory file system here";
+  ASSERT_EQ(::chdir(disk.path.c_str()), 0);
+  EXPECT_TRUE(readPlayerNames(state, "player.dat").empty());
+  EXPECT_EQ(state.playerCount, 0);
+  EXPECT_FALSE(fileExists("player.dat"));
+  state.newPlayerPending = true;
+  try {
+    writePlayerRecord(state, "player.dat", 1, today);
+    FAIL() << "a write on a read-only disk went through";
+  } catch (const common::FileFailure& failure) {
+    EXPECT_EQ(failure.message, "player.dat: " + std::string(std::strerror(EROFS)));
+  }
+}
+
+TEST(PlayerDates, TheDateOfLastCallMustBeARealDay) {
+  const struct {
+    const char* text;
+    bool date;
+  } cases[] = {
+      {"02-29-2024", true},  {"02-29-2000", true},  {"12-31-2026", true},  {"01-01-0001", true},
+      {"02-29-2023", false}, {"02-29-1900", false}, {"04-31-2026", false}, {"13-45-2026", false},
+      {"00-10-2026", false}, {"10-00-2026", false}, {"01-02-0000", false}, {"ab/cd/efgh", false},
+      {"01/02/2026", false}, {" 1-02-2026", false}, {"1-02-20266", false}, {"01-02-2026 ", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(players::isLastCalledDate(c.text), c.date) << c.text;
 }
 
 TEST_F(PlayerFileTest, RefusedOpeningTakesTheFatalPath) {

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "scrolls/clue_file.h"
 #include "support/screen_checks.h"
+#include "support/small_disk.h"
 
 namespace {
 
@@ -15,8 +19,19 @@ using namespace testing_support;
 class ClueFileTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = enterScratchDir(); }
-  void TearDown() override { leaveScratchDir(dir); }
+  void TearDown() override {
+    std::filesystem::current_path(dir.path);
+    unmountSmallDisk(disk);
+    leaveScratchDir(dir);
+  }
+  // The game folder on a small disk of its own; false (the test then skips) where no disk
+  // can be mounted.
+  bool enterSmallDisk(long bytes) {
+    disk = mountSmallDisk("disk", bytes);
+    return !disk.path.empty() && ::chdir(disk.path.c_str()) == 0;
+  }
   ScratchDir dir;
+  SmallDisk disk;
 };
 
 // A file of `length` bytes whose byte i is 'a' + i % 26, so any shifted or rewritten byte
@@ -123,6 +138,53 @@ TEST_F(ClueFileTest, PartialLastRecordReadsAsBlanksWhereTheFileEnds) {
   EXPECT_EQ(clue.line2, std::string(40, 'B'));
   EXPECT_EQ(clue.line3, std::string(40, ' '));
   EXPECT_EQ(clue.line4, std::string(40, ' '));
+}
+
+// What a write that the system refuses leaves: the failure, and the file as it was.
+struct Refusal {
+  std::string fileName;
+  int error = 0;
+};
+Refusal writeRefused(scrolls::ClueFile& file, int n) {
+  Refusal refusal;
+  try {
+    scrolls::writeClue(file, n, sampleClue());
+  } catch (const common::FileFailure& failure) {
+    refusal = {failure.fileName, failure.error};
+  }
+  scrolls::closeClueFile(file);
+  return refusal;
+}
+
+TEST_F(ClueFileTest, AnAppendTheDiskCannotTakeLeavesTheFileAsItWas) {
+  if (!enterSmallDisk(8192)) GTEST_SKIP() << "no memory file system can be mounted here";
+  // 25 records in one page of the disk, the other page full: 96 bytes of the appended
+  // record would fit.
+  const std::string old = patterned(4000);
+  writeFile("clue.dat", old);
+  fillSmallDisk(disk);
+  scrolls::ClueFile file;
+  ASSERT_EQ(scrolls::openClueFile(file), 25);
+  const Refusal refusal = writeRefused(file, 26);
+  EXPECT_EQ(refusal.fileName, "clue.dat");
+  EXPECT_EQ(refusal.error, ENOSPC);
+  EXPECT_EQ(readFile("clue.dat"), old);
+}
+
+TEST_F(ClueFileTest, AReadOnlyFileIsReadAndOnlyTheWriteIsRefused) {
+  if (!enterSmallDisk(65536)) GTEST_SKIP() << "no memory file system can be mounted here";
+  const std::string old = patterned(320);
+  writeFile("clue.dat", old);
+  ASSERT_TRUE(makeSmallDiskReadOnly(disk));
+  scrolls::ClueFile file;
+  ASSERT_EQ(scrolls::openClueFile(file), 2);
+  scrolls::ClueRecord clue;
+  scrolls::readClue(file, 2, clue);
+  EXPECT_EQ(clue.line1, old.substr(160, 40));
+  const Refusal refusal = writeRefused(file, 1);
+  EXPECT_EQ(refusal.fileName, "clue.dat");
+  EXPECT_EQ(refusal.error, EROFS);
+  EXPECT_EQ(readFile("clue.dat"), old);
 }
 
 TEST(FitClueLine, CutsOrFillsToForty) {
