@@ -40,7 +40,7 @@ std::vector<TextLine> splitLines(const std::string& bytes) {
 std::string shown(const std::string& text) {
   static const char hex[] = "0123456789abcdef";
   std::string out;
-  for (const char ch : text.substr(0, 24)) {
+  for (const char ch : text.substr(0, 40)) {
     const auto code = static_cast<unsigned char>(ch);
     if (code >= 0x20 && code < 0x7F) {
       out += ch;
@@ -50,7 +50,7 @@ std::string shown(const std::string& text) {
       out += hex[code & 15];
     }
   }
-  return "'" + out + (text.size() > 24 ? "...'" : "'");
+  return "'" + out + (text.size() > 40 ? "...'" : "'");
 }
 
 bool allDigits(const std::string& text) {

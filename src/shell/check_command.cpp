@@ -43,7 +43,9 @@ void checkRecordSize(const char* name, int recordLength, long long size, std::ve
   findings.push_back({common::gameFilePath(name), 0, 0, FindingLevel::Warning, "record-size",
                       std::to_string(size) + " bytes are not a whole number of " + std::to_string(recordLength) +
                           "-byte records: " + std::to_string(whole) + " records and " + std::to_string(over) +
-                          " bytes, which the editors " + (counted ? "count as one more record" : "do not count")});
+                          " bytes, which the editors " +
+                          (counted ? "count as one more record, cut short"
+                                   : "do not count: the next record added is written over them")});
 }
 
 std::string clueRange(long long first, long long last, const char* mark) {
