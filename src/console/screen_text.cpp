@@ -28,8 +28,10 @@ std::string sgr(uint8_t colour, bool brightAsBold) {
   if (brightAsBold && fg >= 8) codes += ";1";
   if ((colour & 0x80) != 0) codes += ";5";
   const int fgBase = brightAsBold || fg < 8 ? 30 : 90;
-  codes += ";" + std::to_string(fgBase + swapColourOrder(fg & 7));
-  codes += ";" + std::to_string(40 + swapColourOrder(bg));
+  codes += ';';
+  codes += std::to_string(fgBase + swapColourOrder(fg & 7));
+  codes += ';';
+  codes += std::to_string(40 + swapColourOrder(bg));
   return "\x1b[" + codes + "m";
 }
 

@@ -13,7 +13,13 @@ namespace shell {
 namespace {
 
 std::string placeText(const compiler::ScrollLink& link) {
-  return "#" + std::to_string(link.clueNumber) + " at " + std::to_string(link.row) + "," + std::to_string(link.column);
+  std::string text = "#";
+  text += std::to_string(link.clueNumber);
+  text += " at ";
+  text += std::to_string(link.row);
+  text += ',';
+  text += std::to_string(link.column);
+  return text;
 }
 
 // The tally rows as the compiler draws them, read back from a screen of their own.
@@ -35,14 +41,18 @@ std::string compileReport(const compiler::CompileSummary& summary) {
   for (const compiler::RoomScan& room : summary.rooms) {
     if (!room.picture.drawn) {
       ++missingCount;
-      missing += " " + compiler::roomFileName(room.room);
+      missing += ' ';
+      missing += compiler::roomFileName(room.room);
       continue;
     }
     ++drawn;
     if (room.links.empty()) continue;
     text += compiler::roomFileName(room.room) + ": " + std::to_string(room.links.size()) +
             (room.links.size() == 1 ? " scroll: " : " scrolls: ");
-    for (size_t i = 0; i < room.links.size(); ++i) text += (i == 0 ? "" : ", ") + placeText(room.links[i]);
+    for (size_t i = 0; i < room.links.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += placeText(room.links[i]);
+    }
     text += "\n";
   }
   text += "Scrolls linked: " + std::to_string(summary.scrollCount) + "\n";
