@@ -27,11 +27,11 @@ cmake -S "$src/fuzz" -B "$out/build" $generator -DCMAKE_CXX_COMPILER=clang++ -DC
   || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" --target "$target" || exit 1
 
-# New inputs go to the build folder's corpus; for the picture display the real pictures,
-# when present, seed it.
+# New inputs go to the build folder's corpus; for the picture display and the commands'
+# picture form the real pictures, when present, seed it.
 mkdir -p "$out/corpus-$target"
 seeds=""
-[ "$target" = picture_fuzz ] && [ -d "$src/../shared/ansi-corpus" ] && seeds="$src/../shared/ansi-corpus"
+case $target in picture_fuzz|commands_fuzz) true ;; *) false ;; esac && [ -d "$src/../shared/ansi-corpus" ] && seeds="$src/../shared/ansi-corpus"
 # shellcheck disable=SC2086
 exec "$out/build/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
   -print_final_stats=1 "$out/corpus-$target" $seeds

@@ -2,8 +2,6 @@
 // room picture, linking scroll symbols to clue numbers and counting merchants.
 #include "compiler/scroll_compiler.h"
 
-#include <algorithm>
-
 #include "common/text.h"
 #include "console/picture_file.h"
 #include "console/read_line.h"
@@ -65,7 +63,35 @@ bool confirmRun(Console& c) {
 
 // --- one room ------------------------------------------------------------------------------
 
-void showTally(Console& c, const MerchantTally& tally) {
+void announceScroll(Console& c, CompileRun& run, const ScrollLink& link) {
+  console::moveCursor(c, link.row, 50);
+  console::writeText(c, "Found Scroll # " + std::to_string(link.clueNumber) + " at");
+  console::writeNumber(c, link.row);
+  console::writeText(c, ",");
+  console::writeNumber(c, link.column);
+  console::writeLine(c, "\x07");
+  writeLink(run.files, link);
+  console::moveCursor(c, link.row + 1, 50);
+  console::writeLine(c, linkLine(link));
+}
+
+}  // namespace
+
+int levelBand(int room) {
+  if (room <= 24) return 1;
+  if (room <= 49) return 2;
+  if (room <= 74) return 3;
+  return 4;
+}
+
+MerchantKind merchantKind(int room) {
+  const int digit = room % 10;
+  if (digit <= 2) return Range;
+  if (digit <= 5) return Hand;
+  return Armor;
+}
+
+void drawTally(Console& c, const MerchantTally& tally) {
   console::setColour(c, 10);
   console::moveCursor(c, 18, 30);
   console::writeLine(c, " Merchants");
@@ -86,85 +112,82 @@ void showTally(Console& c, const MerchantTally& tally) {
   }
 }
 
-void announceScroll(Console& c, CompileRun& run, int room, int row, int column) {
-  ++run.scrollCount;
-  const ScrollLink link{room, row, column, run.scrollCount};
-  console::moveCursor(c, row, 50);
-  console::writeText(c, "Found Scroll # " + std::to_string(run.scrollCount) + " at");
-  console::writeNumber(c, row);
-  console::writeText(c, ",");
-  console::writeNumber(c, column);
-  console::writeLine(c, "\x07");
-  writeLink(run.files, link);
-  console::moveCursor(c, row + 1, 50);
-  console::writeLine(c, linkLine(link));
-}
-
-// The cells of the scanned area as the picture left them (what cellChar and cellColour
-// read back).
-struct ScanArea {
-  console::Cell cells[scanRows][scanColumns];
-};
-
-}  // namespace
-
-int levelBand(int room) {
-  if (room <= 24) return 1;
-  if (room <= 49) return 2;
-  if (room <= 74) return 3;
-  return 4;
-}
-
-MerchantKind merchantKind(int room) {
-  const int digit = room % 10;
-  if (digit <= 2) return Range;
-  if (digit <= 5) return Hand;
-  return Armor;
-}
-
-void scanRoom(Console& c, CompileRun& run, int room) {
-  const std::string pictureName = roomFileName(room);
+console::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int room) {
   console::clearScreen(c);
-  showTally(c, run.tally);
-  console::drawPictureFile(c, pictureName);
-  console::moveCursor(c, 1, 50);
-  console::writeLine(c, pictureName);
-  // The area is read as the picture left it: the messages of the finds below go to column
-  // 50 on, but a count of five digits would wrap one of them into column 1 of the next row,
-  // which is yet to be scanned.
-  ScanArea area;
-  for (int row = 1; row <= scanRows; ++row) {
-    const auto& cells = c.screen.cells[static_cast<size_t>(row - 1)];
-    std::copy(cells.begin(), cells.begin() + scanColumns, area.cells[row - 1]);
-  }
+  drawTally(c, tally);
+  console::PictureOutcome outcome;
+  console::drawPictureFile(c, roomFileName(room), &outcome);
+  return outcome;
+}
+
+// The marks are taken from the screen at once, before any message of a find is written:
+// the messages go to column 50 on, but a count of five digits would wrap one of them into
+// column 1 of the next row, which is yet to be scanned.
+RoomMarks findMarks(const console::Screen& screen) {
+  RoomMarks marks;
   for (int row = 1; row <= scanRows; ++row) {
     for (int column = 1; column <= scanColumns; ++column) {
-      const console::Cell& cell = area.cells[row - 1][column - 1];
+      const console::Cell& cell = console::cellAt(screen, row, column);
       if (cell.colour != symbolColour) continue;
       if (cell.ch == scrollSymbol) {
-        announceScroll(c, run, room, row, column);
+        marks.scrolls.push_back({row, column});
       } else if (cell.ch == merchantSymbol) {
-        int16_t& count = run.tally.counts[static_cast<size_t>(levelBand(room) - 1)][merchantKind(room)];
-        ++count;
+        marks.merchants.push_back({row, column});
       }
     }
   }
-  // The operator sees every room pass, however fast the scan.
-  console::refresh(c);
+  return marks;
 }
 
-void runScrollCompiler(Console& c) {
-  if (!confirmRun(c)) return;
+void countMerchants(MerchantTally& tally, int room, size_t found) {
+  int16_t& count = tally.counts[static_cast<size_t>(levelBand(room) - 1)][merchantKind(room)];
+  count = static_cast<int16_t>(count + static_cast<int>(found));
+}
+
+RoomScan scanRoom(Console& c, CompileRun& run, int room) {
+  RoomScan scan;
+  scan.room = room;
+  const std::string pictureName = roomFileName(room);
+  scan.picture = drawRoom(c, run.tally, room);
+  console::moveCursor(c, 1, 50);
+  console::writeLine(c, pictureName);
+  const RoomMarks marks = findMarks(c.screen);
+  for (const ScreenPlace& place : marks.scrolls) {
+    ++run.scrollCount;
+    const ScrollLink link{room, place.row, place.column, run.scrollCount};
+    announceScroll(c, run, link);
+    scan.links.push_back(link);
+  }
+  countMerchants(run.tally, room, marks.merchants.size());
+  scan.merchants = static_cast<int>(marks.merchants.size());
+  // The operator sees every room pass, however fast the scan.
+  console::refresh(c);
+  return scan;
+}
+
+CompileSummary compileRooms(Console& c) {
+  CompileSummary summary;
   CompileRun run;
   run.files = createLinkFiles();
   try {
     console::clearScreen(c);
-    for (int room = firstRoom; room <= lastRoom; ++room) scanRoom(c, run, room);
+    for (int room = firstRoom; room <= lastRoom; ++room) {
+      if (room == lastRoom) summary.shownTally = run.tally;
+      summary.rooms.push_back(scanRoom(c, run, room));
+    }
     closeLinkFiles(run.files);
   } catch (...) {
     abandonLinkFiles(run.files);
     throw;
   }
+  summary.tally = run.tally;
+  summary.scrollCount = run.scrollCount;
+  return summary;
+}
+
+void runScrollCompiler(Console& c) {
+  if (!confirmRun(c)) return;
+  compileRooms(c);
   console::pause(c, 2);
 }
 

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "compiler/link_file.h"
 #include "console/console.h"
+#include "console/picture_file.h"
 
 namespace compiler {
 
@@ -30,6 +33,20 @@ int levelBand(int room);
 // The merchant kind of a room, from the last digit of its number.
 MerchantKind merchantKind(int room);
 
+// A cell of the screen, counted from 1.
+struct ScreenPlace {
+  int row = 0;
+  int column = 0;
+  bool operator==(const ScreenPlace&) const = default;
+};
+
+// The marks in the scanned area (rows 1-13, columns 1-40) of a screen, each list in scan
+// order: row by row, left to right.
+struct RoomMarks {
+  std::vector<ScreenPlace> scrolls;
+  std::vector<ScreenPlace> merchants;
+};
+
 // One compile run: everything that lives from the operator's "Y" to the last room.
 struct CompileRun {
   int scrollCount = 0;   // scroll symbols found so far: the clue number of the latest
@@ -37,8 +54,45 @@ struct CompileRun {
   LinkFiles files;       // the two output files, open for the whole run
 };
 
-// One room: the tally display, the picture, its name, and the scan of its marks.
-void scanRoom(console::Console& c, CompileRun& run, int room);
+// What one room gave a run.
+struct RoomScan {
+  int room = 0;
+  console::PictureOutcome picture;  // whether its picture was drawn, and how
+  std::vector<ScrollLink> links;    // its scrolls, in the order found, with their clue numbers
+  int merchants = 0;                // its merchants
+};
+
+// A whole run over the rooms, as the command reports it.
+struct CompileSummary {
+  std::vector<RoomScan> rooms;  // rooms 0 to 100, in order
+  MerchantTally shownTally;     // the tally the screen shows at the end: every room but the last
+  MerchantTally tally;          // every room
+  int scrollCount = 0;          // scrolls linked
+};
+
+// The tally display: " Merchants" on row 18, one row per level band on rows 20-23; the
+// cursor ends on row 24, column 1.
+void drawTally(console::Console& c, const MerchantTally& tally);
+
+// A room drawn as the compiler draws it, up to its scan: the screen cleared, the tally of
+// the rooms before, and the picture from the cursor below the tally.
+console::PictureOutcome drawRoom(console::Console& c, const MerchantTally& tally, int room);
+
+// The marks that the scan finds on the screen as it stands.
+RoomMarks findMarks(const console::Screen& screen);
+
+// `found` merchants of `room` added to the tally: band from the room number, kind from its
+// last digit.
+void countMerchants(MerchantTally& tally, int room, size_t found);
+
+// One room: the tally display, the picture, its name, and the scan of its marks; each
+// scroll found is announced on the screen and written to the run's files.
+RoomScan scanRoom(console::Console& c, CompileRun& run, int room);
+
+// The run over every room without the question and the closing pause: both files made
+// afresh and put in place of the old ones at the end; the old ones stay whole when it
+// fails. The interactive tool and the compile command both run this.
+CompileSummary compileRooms(console::Console& c);
 
 // Entered from the main menu; returns to it when the run (or the refusal) is over.
 void runScrollCompiler(console::Console& c);

@@ -20,7 +20,8 @@
 // cursor home), EL K (any parameter: cursor to the end of its row, cursor stays), the
 // private save and restore of one position s and u (1,1 until saved), SGR m (on a PC
 // colour byte, table below), and private mode 7 with "?" or "=" (h: wrap at column 80,
-// l: column 80 is overwritten in place). Every other complete sequence is skipped whole.
+// l: column 80 is overwritten in place). Every other complete sequence is skipped whole and
+// counted, so a check can tell the operator what a picture asks for in vain.
 //
 // Limits: 16 parameters (more are ignored), each capped at 9999; 16 bells per picture;
 // a picture file is drawn up to pictureSizeLimit bytes, then a note on row 25 says it was
@@ -57,6 +58,7 @@ enum class Action : uint8_t {
   Collect,   // an intermediate byte
   Ignore,    // a byte of a sequence that will be skipped
   Dispatch,  // the final byte of a sequence
+  Skip,      // the final byte of a sequence that is skipped whole
   Reground,  // the sequence is dropped; the byte is handled again in ground
 };
 
@@ -102,7 +104,7 @@ constexpr Transition transitions[] = {
 
     {State::CsiIgnore, 0x00, 0xFF, Action::Reground, State::Ground},
     {State::CsiIgnore, 0x20, 0x3F, Action::Ignore, State::CsiIgnore},
-    {State::CsiIgnore, 0x40, 0x7E, Action::None, State::Ground},
+    {State::CsiIgnore, 0x40, 0x7E, Action::Skip, State::Ground},
 };
 
 struct Step {
@@ -200,11 +202,17 @@ void selectGraphicRendition(Picture& p) {
 }
 
 void setPrivateMode(Picture& p, bool on) {
-  if (p.marker != '?' && p.marker != '=') return;
-  const int count = std::min(p.paramCount, maxParams);
-  for (int i = 0; i < count; ++i) {
-    if (p.params[i] == 7) p.wrap = on;
+  bool understood = false;
+  if (p.marker == '?' || p.marker == '=') {
+    const int count = std::min(p.paramCount, maxParams);
+    for (int i = 0; i < count; ++i) {
+      if (p.params[i] == 7) {
+        p.wrap = on;
+        understood = true;
+      }
+    }
   }
+  if (!understood) ++p.skippedSequences;
 }
 
 void clearCellsTo(Screen& s, int row, int fromColumn, uint8_t colour) {
@@ -212,8 +220,11 @@ void clearCellsTo(Screen& s, int row, int fromColumn, uint8_t colour) {
 }
 
 void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
-  if (p.intermediate) return;  // no sequence with intermediates is understood
-  if (p.marker != 0 && final != 'h' && final != 'l') return;
+  // No sequence with intermediates is understood, nor a private one but mode 7.
+  if (p.intermediate || (p.marker != 0 && final != 'h' && final != 'l')) {
+    ++p.skippedSequences;
+    return;
+  }
   switch (final) {
     case 'A':  // CUU - ECMA-48 8.3.22
       s.row = std::max(1, s.row - countParam(p, 0));
@@ -258,6 +269,7 @@ void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
       s.column = p.savedColumn;
       break;
     default:  // every other sequence is skipped whole
+      ++p.skippedSequences;
       break;
   }
 }
@@ -342,6 +354,7 @@ void feedPicture(Screen& s, Picture& p, const uint8_t* bytes, size_t length) {
       case Action::Marker: p.marker = byte; break;
       case Action::Collect: p.intermediate = true; break;
       case Action::Dispatch: dispatchSequence(p, s, byte); break;
+      case Action::Skip: ++p.skippedSequences; break;
       case Action::None:
       case Action::Ignore:
       case Action::Reground: break;

@@ -32,6 +32,7 @@ struct PictureState {
   int bells = 0;                 // bells met so far (at most 16)
   int bellsRung = 0;             // of those, rung by the console already
   bool ended = false;            // an end-of-file mark (Ctrl-Z) was reached
+  int skippedSequences = 0;      // complete sequences the display skipped as not understood
 };
 
 // A picture that arrives in pieces: begin, feed each piece (true once the end-of-file mark

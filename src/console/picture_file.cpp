@@ -16,19 +16,29 @@
 
 namespace console {
 
-bool drawPictureFile(Console& c, const std::string& fileName) {
+bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* outcome) {
   if (!common::isPlainFileName(fileName)) {
     writeLine(c, "Picture not found: " + fileName.substr(0, 60));
+    if (outcome != nullptr) *outcome = PictureOutcome{false, ENOENT, false, 0};
     return false;
   }
-  const std::string path = common::gameFilePath(fileName);
+  return drawPicturePath(c, common::gameFilePath(fileName), fileName, outcome);
+}
+
+bool drawPicturePath(Console& c, const std::string& path, const std::string& fileName, PictureOutcome* outcome) {
+  PictureOutcome result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat info {};
   if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int error = fd < 0 ? errno : ENOENT;
-    if (fd >= 0) ::close(fd);
-    writeLine(c, error == ENOENT ? "Picture not found: " + fileName
-                                : "Picture cannot be read: " + fileName + " (" + std::strerror(error) + ")");
+    // A directory or a device of that name shows as not found; the outcome keeps the real
+    // reason.
+    const bool opened = fd >= 0;
+    result.error = !opened ? errno : S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
+    if (opened) ::close(fd);
+    writeLine(c, opened || result.error == ENOENT
+                     ? "Picture not found: " + fileName
+                     : "Picture cannot be read: " + fileName + " (" + std::strerror(result.error) + ")");
+    if (outcome != nullptr) *outcome = result;
     return false;
   }
   PictureState p = beginPicture(c.screen);
@@ -59,6 +69,10 @@ bool drawPictureFile(Console& c, const std::string& fileName) {
   }
   ::close(fd);
   endPicture(c.screen, p);
+  result.drawn = true;
+  result.cutOff = cutOff;
+  result.skippedSequences = p.skippedSequences;
+  if (outcome != nullptr) *outcome = result;
   // The note goes straight into the bottom row: written at the cursor, which a long picture
   // leaves on row 25, its line end would scroll the whole picture up one row.
   if (cutOff) {

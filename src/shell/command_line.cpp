@@ -13,7 +13,7 @@ namespace shell {
 const char* const usageText =
     "Usage: vorlane-util [-C DIR] [OPTION]... [OVERRIDE]\n"
     "       vorlane-util [-C DIR] compile [-q]\n"
-    "       vorlane-util [-C DIR] check [--format=json]\n"
+    "       vorlane-util [-C DIR] check [--format=text|json]\n"
     "       vorlane-util [-C DIR] show [--format=FORMAT] [--scan] FILE\n"
     "\n"
     "Maintains the Vorlane door game's data files in the game's folder (the current\n"
@@ -28,12 +28,14 @@ const char* const usageText =
     "  compile          rebuild linkscrl.dat and report.lst from the rooms as the\n"
     "                   Scroll Compiler does; -q prints nothing but errors\n"
     "  check            list what needs a look in the game's files, one finding a\n"
-    "                   line (FILE:ROW:COLUMN: LEVEL: message); writes nothing;\n"
-    "                   --format=json prints JSON Lines\n"
-    "  show FILE        draw a picture as the game shows it: on a terminal until a\n"
-    "                   key is pressed, else the screen as text; --format=text,\n"
-    "                   ansi (with colours, for a pager) or ans (code page 437 ANSI\n"
-    "                   art); --scan lists the scrolls and merchants it holds\n"
+    "                   line (FILE:ROW:COLUMN: LEVEL: message [code]; ROW:COLUMN is\n"
+    "                   a room's screen cell, a line of a text file, or 0:0 for a\n"
+    "                   whole file); writes nothing; --format=json prints JSON Lines\n"
+    "  show FILE        draw a picture (a room's name, or any path) as the game\n"
+    "                   shows it: on a terminal until a key is pressed, else the\n"
+    "                   screen as text; --format=text, ansi (with colours, for a\n"
+    "                   pager) or ans (code page 437 ANSI art); --scan lists the\n"
+    "                   scrolls and merchants the scan finds, with row and column\n"
     "\n"
     "Options:\n"
     "  -C DIR                     run in DIR\n"
@@ -51,8 +53,8 @@ const char* const usageText =
     "VORLANE_BLINK; the options win. Keys: arrows (or P/H, M/K) move the bar, Enter\n"
     "chooses.\n"
     "\n"
-    "Exit status: 0 done (check: nothing to report), 1 a file the system refused,\n"
-    "2 a usage error, 3 check found something to report.\n";
+    "Exit status: 0 done (check: nothing to report, or notes only), 1 a file the\n"
+    "system refused, 2 a usage error, 3 check found warnings or errors.\n";
 
 namespace {
 

@@ -8,8 +8,11 @@
 
 #include "common/file_failure.h"
 #include "console/console.h"
+#include "shell/check_command.h"
 #include "shell/command_line.h"
+#include "shell/compile_command.h"
 #include "shell/main_menu.h"
+#include "shell/show_command.h"
 
 namespace shell {
 
@@ -46,6 +49,24 @@ int runInteractive(Context& ctx, const CommandLine& line) {
   return status;
 }
 
+// A command for scripts: no terminal but show's own, output to standard output, messages
+// to standard error, and the same exit statuses as the menu program.
+int runCommand(const CommandLine& line) {
+  try {
+    switch (line.command) {
+      case Command::Compile: return runCompileCommand(line.quiet);
+      case Command::Check: return runCheckCommand(line.format);
+      case Command::Show: return runShowCommand(line);
+      default: return fail("no such command", 2);
+    }
+  } catch (const common::FileFailure& failure) {
+    std::fflush(stdout);
+    return fail(failure.message, 1);
+  } catch (const console::NoKeyboard& missing) {
+    return fail(missing.where + " needs a keyboard, and this run has none", 2);
+  }
+}
+
 }  // namespace
 
 int runProgram(int argc, char** argv) {
@@ -71,7 +92,7 @@ int runProgram(int argc, char** argv) {
   if (!line.directory.empty() && ::chdir(line.directory.c_str()) != 0) {
     return fail(common::fileFailureMessage(line.directory, errno), 1);
   }
-  if (line.command != Command::Menu) return fail("this command is not built yet", 2);
+  if (line.command != Command::Menu) return runCommand(line);
   // The context lives for the whole run; static, so its screens are not on the stack.
   static Context ctx;
   ctx.console.commandTail = line.menuWords;

@@ -1,0 +1,36 @@
+// libFuzzer target for what the commands make of outside bytes: the link-file check takes
+// any linkscrl.dat without fault and says so in printable ASCII only; and any picture,
+// drawn and written out as show's ANSI picture, draws back into exactly the same cells.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/finding.h"
+#include "compiler/link_check.h"
+#include "console/ansi_picture.h"
+#include "console/console.h"
+#include "console/screen_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  std::vector<common::Finding> findings;
+  compiler::checkLinkLines("linkscrl.dat", bytes, findings);
+  for (const common::Finding& f : findings) {
+    for (const char ch : common::findingLine(f)) {
+      if ((ch < 0x20 && ch != '\n') || ch > 0x7E) std::abort();
+    }
+  }
+
+  static console::Console drawn = console::headlessConsole();
+  static console::Console again = console::headlessConsole();
+  drawn.screen = console::Screen{};
+  again.screen = console::Screen{};
+  console::drawPictureBytes(drawn, bytes);
+  console::drawPictureBytes(again, console::screenAns(drawn.screen));
+  if (!(again.screen.cells == drawn.screen.cells)) std::abort();
+  drawn.toneLog.clear();
+  again.toneLog.clear();
+  return 0;
+}

@@ -1,0 +1,107 @@
+#include "shell/check_command.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "common/game_files.h"
+#include "common/numbers.h"
+#include "common/whole_file.h"
+#include "compiler/link_check.h"
+#include "compiler/room_check.h"
+#include "players/player_file.h"
+#include "scrolls/clue_file.h"
+
+namespace shell {
+
+namespace {
+
+using common::Finding;
+using common::FindingLevel;
+
+constexpr const char* playerFileName = "player.dat";
+
+// A record file's size; nothing when it is missing (a new game has none yet).
+std::optional<long long> fileSize(const std::string& name) {
+  const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(name));
+  if (!bytes) return std::nullopt;
+  return static_cast<long long>(bytes->size());
+}
+
+// The record count as the editors compute it: the length over the record length, rounded
+// half to even, at most 32767.
+long long recordCount(long long size, int recordLength) {
+  const double rounded = common::roundHalfEven(static_cast<double>(size) / recordLength);
+  return rounded >= 32767.0 ? 32767 : static_cast<long long>(rounded);
+}
+
+void checkRecordSize(const char* name, int recordLength, long long size, std::vector<Finding>& findings) {
+  if (size % recordLength == 0) return;
+  const long long whole = size / recordLength;
+  const long long over = size % recordLength;
+  const bool counted = recordCount(size, recordLength) > whole;
+  findings.push_back({common::gameFilePath(name), 0, 0, FindingLevel::Warning, "record-size",
+                      std::to_string(size) + " bytes are not a whole number of " + std::to_string(recordLength) +
+                          "-byte records: " + std::to_string(whole) + " records and " + std::to_string(over) +
+                          " bytes, which the editors " +
+                          (counted ? "count as one more record, cut short"
+                                   : "do not count: the next record added is written over them")});
+}
+
+std::string clueRange(long long first, long long last, const char* mark) {
+  return first == last ? std::string(mark) + std::to_string(first)
+                       : std::string(mark) + std::to_string(first) + " to " + mark + std::to_string(last);
+}
+
+// As many clues as scrolls: clue n is shown for the n-th scroll found.
+void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Finding>& findings) {
+  const std::optional<long long> size = fileSize(scrolls::clueFileName);
+  if (size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *size, findings);
+  const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
+  const long long scrollCount = static_cast<long long>(links.size());
+  if (clues > scrollCount) {
+    findings.push_back({common::gameFilePath(scrolls::clueFileName), 0, 0, FindingLevel::Warning, "clues-unused",
+                        std::to_string(clues) + " clues for " + std::to_string(scrollCount) + " scrolls in the rooms: " +
+                            (clues - scrollCount == 1 ? "clue " : "clues ") + clueRange(scrollCount + 1, clues, "") +
+                            " will never be displayed to the user"});
+  } else if (scrollCount > clues) {
+    const compiler::ScrollLink& first = links[static_cast<size_t>(clues)];
+    findings.push_back({common::gameFilePath(compiler::roomFileName(first.room)), first.row, first.column,
+                        FindingLevel::Warning, "scrolls-without-clue",
+                        (scrollCount - clues == 1 ? "scroll " : "scrolls ") + clueRange(clues + 1, scrollCount, "#") +
+                            (scrollCount - clues == 1 ? " has" : " have") + " no clue: " + scrolls::clueFileName +
+                            (size ? " holds " + std::to_string(clues) : std::string(" is missing")) +
+                            (scrollCount - clues == 1 ? "" : " (the first of them is here)")});
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> checkGame(console::Console& c) {
+  std::vector<Finding> findings;
+  const std::vector<compiler::ScrollLink> links = compiler::checkRooms(c, findings);
+  compiler::checkLinkFiles(links, findings);
+  checkClues(links, findings);
+  if (const std::optional<long long> size = fileSize(playerFileName)) {
+    checkRecordSize(playerFileName, players::playerRecordLength, *size, findings);
+  }
+  return findings;
+}
+
+int runCheckCommand(const std::string& format) {
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  const std::vector<Finding> findings = checkGame(*c);
+  const bool json = format == "json";
+  int counts[3] = {0, 0, 0};
+  for (const Finding& finding : findings) {
+    std::fputs((json ? common::findingJson(finding) : common::findingLine(finding)).c_str(), stdout);
+    ++counts[static_cast<int>(finding.level)];
+  }
+  if (!json) {
+    std::fprintf(stderr, "check: %d note%s, %d warning%s, %d error%s\n", counts[0], counts[0] == 1 ? "" : "s",
+                 counts[1], counts[1] == 1 ? "" : "s", counts[2], counts[2] == 1 ? "" : "s");
+  }
+  return common::worthReporting(findings) ? 3 : 0;
+}
+
+}  // namespace shell

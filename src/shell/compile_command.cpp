@@ -1,0 +1,79 @@
+#include "shell/compile_command.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "common/text.h"
+#include "console/console.h"
+
+namespace shell {
+
+namespace {
+
+std::string placeText(const compiler::ScrollLink& link) {
+  std::string text = "#";
+  text += std::to_string(link.clueNumber);
+  text += " at ";
+  text += std::to_string(link.row);
+  text += ',';
+  text += std::to_string(link.column);
+  return text;
+}
+
+// The tally rows as the compiler draws them, read back from a screen of their own.
+std::string tallyText(const compiler::MerchantTally& tally) {
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  compiler::drawTally(*c, tally);
+  std::string text;
+  for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(console::rowText(c->screen, row)) + "\n";
+  return text;
+}
+
+}  // namespace
+
+std::string compileReport(const compiler::CompileSummary& summary) {
+  std::string text;
+  int drawn = 0;
+  std::string missing;
+  int missingCount = 0;
+  for (const compiler::RoomScan& room : summary.rooms) {
+    if (!room.picture.drawn) {
+      ++missingCount;
+      missing += ' ';
+      missing += compiler::roomFileName(room.room);
+      continue;
+    }
+    ++drawn;
+    if (room.links.empty()) continue;
+    text += compiler::roomFileName(room.room) + ": " + std::to_string(room.links.size()) +
+            (room.links.size() == 1 ? " scroll: " : " scrolls: ");
+    for (size_t i = 0; i < room.links.size(); ++i) {
+      if (i > 0) text += ", ";
+      text += placeText(room.links[i]);
+    }
+    text += "\n";
+  }
+  text += "Scrolls linked: " + std::to_string(summary.scrollCount) + "\n";
+  text += "Rooms scanned: " + std::to_string(drawn) + "\n";
+  text += "Rooms missing: " + std::to_string(missingCount) + (missing.empty() ? "" : " (" + missing.substr(1) + ")") + "\n";
+  return text + tallyText(summary.shownTally);
+}
+
+int runCompileCommand(bool quiet) {
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  const compiler::CompileSummary summary = compiler::compileRooms(*c);
+  // A picture that is there but cannot be read yields nothing, as in the interactive run;
+  // the operator hears of it even with -q.
+  for (const compiler::RoomScan& room : summary.rooms) {
+    if (!room.picture.drawn && room.picture.error != ENOENT) {
+      std::fprintf(stderr, "vorlane-util: %s: %s (the room yields nothing)\n", compiler::roomFileName(room.room).c_str(),
+                   std::strerror(room.picture.error));
+    }
+  }
+  if (!quiet) std::fputs(compileReport(summary).c_str(), stdout);
+  return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,115 @@
+#include "shell/show_command.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+#include "common/file_failure.h"
+#include "common/game_files.h"
+#include "console/console.h"
+#include "console/picture_file.h"
+#include "console/screen_text.h"
+
+namespace shell {
+
+namespace {
+
+std::string markLines(const compiler::RoomMarks& marks) {
+  std::string text;
+  // In scan order across both kinds, as the compiler meets them.
+  size_t s = 0, m = 0;
+  while (s < marks.scrolls.size() || m < marks.merchants.size()) {
+    const bool scrollNext =
+        m >= marks.merchants.size() ||
+        (s < marks.scrolls.size() && (marks.scrolls[s].row < marks.merchants[m].row ||
+                                      (marks.scrolls[s].row == marks.merchants[m].row &&
+                                       marks.scrolls[s].column < marks.merchants[m].column)));
+    const compiler::ScreenPlace& at = scrollNext ? marks.scrolls[s++] : marks.merchants[m++];
+    text += std::string(scrollNext ? "scroll" : "merchant") + " at row " + std::to_string(at.row) + ", column " +
+            std::to_string(at.column) + "\n";
+  }
+  return text;
+}
+
+bool sameMarks(const compiler::RoomMarks& a, const compiler::RoomMarks& b) {
+  return a.scrolls == b.scrolls && a.merchants == b.merchants;
+}
+
+// The picture as the compiler draws a room: from the cursor below an empty tally.
+compiler::RoomMarks marksAsCompiled(const std::string& path, const std::string& name) {
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  console::clearScreen(*c);
+  compiler::drawTally(*c, compiler::MerchantTally{});
+  console::drawPicturePath(*c, path, name);
+  return compiler::findMarks(c->screen);
+}
+
+// On the terminal as the menu program draws its screens, until a key; the terminal is
+// given back with the cursor below the picture.
+int showOnTerminal(console::Console& c, const std::string& listing) {
+  const std::string refusal = console::startTerminal(c, console::TerminalSetup{});
+  if (!refusal.empty()) {
+    std::fprintf(stderr, "vorlane-util: %s\n", refusal.c_str());
+    return 2;
+  }
+  int status = 0;
+  console::moveCursor(c, console::screenRows, 1);
+  try {
+    console::waitForKey(c);
+  } catch (const console::ProgramEnd& end) {
+    status = end.status;
+  }
+  console::stopTerminal(c);
+  std::fputs(("\n" + listing).c_str(), stdout);
+  return status;
+}
+
+std::string crlfLines(const std::string& text) {
+  std::string out;
+  for (const char ch : text) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return out;
+}
+
+}  // namespace
+
+std::string scanListing(const console::Screen& shown, const compiler::RoomMarks& asCompiled) {
+  const compiler::RoomMarks marks = compiler::findMarks(shown);
+  std::string text = "\n";
+  if (marks.scrolls.empty() && marks.merchants.empty()) {
+    text += "No scroll or merchant in rows 1-13, columns 1-40.\n";
+  } else {
+    text += "Scrolls and merchants in rows 1-13, columns 1-40:\n" + markLines(marks);
+  }
+  if (!sameMarks(marks, asCompiled)) {
+    text += "Compile draws this picture from the cursor below its tally and finds ";
+    text += asCompiled.scrolls.empty() && asCompiled.merchants.empty() ? "nothing.\n" : "instead:\n" + markLines(asCompiled);
+  }
+  return text;
+}
+
+int runShowCommand(const CommandLine& line) {
+  const std::string path = common::isPlainFileName(line.file) ? common::gameFilePath(line.file) : line.file;
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  console::clearScreen(*c);
+  console::PictureOutcome outcome;
+  console::drawPicturePath(*c, path, line.file, &outcome);
+  if (!outcome.drawn) common::failFile(line.file, outcome.error);
+  if (outcome.cutOff) {
+    std::fprintf(stderr, "vorlane-util: %s is cut off: only its first %lld MB are shown\n", line.file.c_str(),
+                 console::pictureSizeLimit / (1024 * 1024));
+  }
+  const std::string listing = line.scan ? scanListing(c->screen, marksAsCompiled(path, line.file)) : "";
+  if (line.format.empty() && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return showOnTerminal(*c, listing);
+  std::string out;
+  if (line.format == "ans") {
+    out = console::screenAns(c->screen) + crlfLines(listing);
+  } else if (line.format == "ansi") {
+    out = console::screenAnsi(c->screen) + listing;
+  } else {
+    out = console::screenText(c->screen) + listing;
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return 0;
+}
+
+}  // namespace shell

@@ -1,0 +1,287 @@
+// The commands as plain processes: compile leaves the same two files as the interactive
+// Scroll Compiler driven in tmux (the sample game, and the corpus pictures as rooms), the
+// exit statuses, output without an escape byte in a pipe, show's text and picture forms
+// of the corpus against the picture display's own cells, and show on a terminal.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/ansi_picture.h"
+#include "console/console.h"
+#include "console/cp437.h"
+#include "e2e/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+  return quoted + "'";
+}
+
+// The binary with `arguments` in `dir`, standard input from /dev/null, standard output into
+// a pipe; `prefix` runs it under another command (another user).
+ProcessRun runIn(const std::string& dir, const std::string& arguments, const std::string& prefix = "") {
+  char scratch[] = "/tmp/vorlane-run-XXXXXX";
+  ProcessRun run;
+  if (::mkdtemp(scratch) == nullptr) return run;
+  const std::string base = scratch;
+  const std::string command = "cd " + quote(dir) + " && { " + prefix + " " VORLANE_BINARY " " + arguments +
+                              " </dev/null 2>" + quote(base + "/err") + "; echo $? >" + quote(base + "/status") +
+                              "; } | cat >" + quote(base + "/out");
+  std::system(command.c_str());
+  const std::string status = e2e::readFileBytes(base + "/status");
+  run.status = status.empty() ? -1 : std::stoi(status);
+  run.out = e2e::readFileBytes(base + "/out");
+  run.err = e2e::readFileBytes(base + "/err");
+  fs::remove_all(base);
+  return run;
+}
+
+std::string emptyScratch(const std::string& label) {
+  std::string pattern = "/tmp/vorlane-" + label + "-XXXXXX";
+  return ::mkdtemp(pattern.data()) == nullptr ? "" : pattern;
+}
+
+std::vector<std::string> corpusPictures() {
+  std::vector<std::string> names;
+  DIR* listing = ::opendir(VORLANE_CORPUS_DIR);
+  if (listing == nullptr) return names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string name = entry->d_name;
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".ans") names.push_back(name);
+  }
+  ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The interactive Scroll Compiler in tmux on `dir`: chosen, answered Y, back at the menu.
+void compileInteractively(const std::string& dir) {
+  e2e::TmuxSession session = e2e::startSession(VORLANE_BINARY, dir, 80, 25, {"COLORTERM="});
+  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler")) << e2e::capturePane(session);
+  e2e::sendKeys(session, "Down Down Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue  (y/N)? ")) << e2e::capturePane(session);
+  e2e::sendKeys(session, "Y", true);
+  e2e::sendKeys(session, "Enter");
+  ASSERT_TRUE(e2e::waitForText(session, " Merchants", 10000)) << e2e::capturePane(session);
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 60000)) << e2e::capturePane(session);
+  e2e::sendKeys(session, "Up Enter");  // Quit and Exit
+  EXPECT_EQ(e2e::waitForExit(session), 0);
+  e2e::killSession(session);
+}
+
+// The same folder compiled both ways gives the same files, byte for byte.
+void expectCompileAsInteractive(const std::string& interactiveDir, const std::string& commandDir,
+                                const std::string& expectedLine) {
+  compileInteractively(interactiveDir);
+  const ProcessRun run = runIn("/", "-C " + quote(commandDir) + " compile");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find(expectedLine), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+  for (const char* name : {"linkscrl.dat", "report.lst"}) {
+    ASSERT_TRUE(fs::exists(interactiveDir + "/" + name)) << name;
+    const std::string interactive = e2e::readFileBytes(interactiveDir + "/" + name);
+    EXPECT_EQ(e2e::readFileBytes(commandDir + "/" + name), interactive) << name;
+    EXPECT_FALSE(fs::exists(commandDir + "/" + name + ".tmp")) << name;
+  }
+}
+
+TEST(CommandsE2E, CompileGivesTheFilesOfTheInteractiveRun) {
+  if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::string interactive = e2e::copySampleGame("compile-tmux");
+  const std::string command = e2e::copySampleGame("compile-command");
+  // An earlier run's files, replaced whole by both.
+  for (const std::string& dir : {interactive, command}) {
+    std::system(("printf 'stale\\r\\n' >" + quote(dir + "/linkscrl.dat")).c_str());
+  }
+  expectCompileAsInteractive(interactive, command, "Scrolls linked: 52\n");
+  EXPECT_EQ(e2e::readFileBytes(command + "/report.lst"),
+            e2e::readFileBytes(std::string(VORLANE_SOURCE_DIR) + "/tests/compiler/expected/report.lst"));
+  e2e::removeScratchGame(interactive);
+  e2e::removeScratchGame(command);
+}
+
+TEST(CommandsE2E, CompileOfTheCorpusAsRoomsGivesTheFilesOfTheInteractiveRun) {
+  if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::vector<std::string> pictures = corpusPictures();
+  if (pictures.empty()) GTEST_SKIP() << "no picture corpus at " << VORLANE_CORPUS_DIR;
+  const std::string interactive = emptyScratch("corpus-tmux");
+  const std::string command = emptyScratch("corpus-command");
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const std::string room = "/" + std::string(i < 10 ? "00" : "0") + std::to_string(i) + ".ans";
+    for (const std::string& dir : {interactive, command}) {
+      fs::copy_file(std::string(VORLANE_CORPUS_DIR) + "/" + pictures[i], dir + room);
+    }
+  }
+  expectCompileAsInteractive(interactive, command, "Rooms scanned: " + std::to_string(pictures.size()) + "\n");
+  e2e::removeScratchGame(interactive);
+  e2e::removeScratchGame(command);
+}
+
+TEST(CommandsE2E, ExitStatuses) {
+  const std::string dir = e2e::copySampleGame("statuses");
+  struct Case { const char* arguments; int status; const char* err; } cases[] = {
+      {"compile", 0, ""},
+      {"check", 3, "check: 4 notes, 11 warnings, 0 errors\n"},  // the sample's look-alikes and reserve clues
+      {"show 007.ans", 0, ""},
+      {"compile --frobnicate", 2, "unrecognized option '--frobnicate'"},
+      {"check --format=xml", 2, "invalid argument 'xml' for '--format'"},
+      {"show", 2, "show needs a picture file"},
+      {"compile extra", 2, "compile takes no file or word"},
+      {"show 013.ans", 1, "013.ans: No such file or directory"},
+      {"-C /nonexistent compile", 1, "/nonexistent: No such file or directory"},
+  };
+  for (const auto& k : cases) {
+    const ProcessRun run = runIn(dir, k.arguments);
+    EXPECT_EQ(run.status, k.status) << k.arguments << "\n" << run.err;
+    EXPECT_NE(run.err.find(k.err), std::string::npos) << k.arguments << "\n" << run.err;
+    if (k.status == 2 || k.status == 1) {
+      EXPECT_EQ(run.out, "") << k.arguments;
+    }
+  }
+  // A folder whose rooms hold no scroll checks clean after a compile: notes alone are
+  // nothing to report.
+  const std::string empty = emptyScratch("clean");
+  EXPECT_EQ(runIn(empty, "compile -q").status, 0);
+  const ProcessRun clean = runIn(empty, "check");
+  EXPECT_EQ(clean.status, 0) << clean.out;
+  EXPECT_NE(clean.out.find("100.ans:0:0: note:"), std::string::npos) << clean.out;
+  e2e::removeScratchGame(empty);
+  e2e::removeScratchGame(dir);
+}
+
+// A read-only link file in a read-only folder: the run is refused with status 1 and the
+// old files stay. Permission bits do not stop root, so as root the binary runs as nobody.
+TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
+  const std::string dir = e2e::copySampleGame("read-only");
+  ASSERT_EQ(runIn(dir, "compile -q").status, 0);
+  const std::string links = e2e::readFileBytes(dir + "/linkscrl.dat");
+  std::string prefix;
+  if (::geteuid() == 0) {
+    prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    if (std::system((prefix + " true 2>/dev/null").c_str()) != 0) {
+      e2e::removeScratchGame(dir);
+      GTEST_SKIP() << "cannot run as another user here";
+    }
+  }
+  ::chmod((dir + "/linkscrl.dat").c_str(), 0444);
+  ::chmod((dir + "/report.lst").c_str(), 0444);
+  ::chmod(dir.c_str(), 0555);
+  const ProcessRun compile = runIn(dir, "compile", prefix);
+  EXPECT_EQ(compile.status, 1) << compile.out << compile.err;
+  EXPECT_EQ(compile.err, "vorlane-util: linkscrl.dat: Permission denied\n");
+  EXPECT_EQ(compile.out, "");
+  // A check only reads, so it runs; a link file it may not read is refused too.
+  EXPECT_EQ(runIn(dir, "check", prefix).status, 3);
+  ::chmod((dir + "/linkscrl.dat").c_str(), 0);
+  const ProcessRun check = runIn(dir, "check", prefix);
+  EXPECT_EQ(check.status, 1) << check.out << check.err;
+  EXPECT_NE(check.err.find("linkscrl.dat: Permission denied"), std::string::npos) << check.err;
+  ::chmod(dir.c_str(), 0755);
+  ::chmod((dir + "/linkscrl.dat").c_str(), 0644);
+  EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links);
+  EXPECT_FALSE(fs::exists(dir + "/linkscrl.dat.tmp"));
+  EXPECT_FALSE(fs::exists(dir + "/report.lst.tmp"));
+  e2e::removeScratchGame(dir);
+}
+
+TEST(CommandsE2E, NoEscapeByteInAPipe) {
+  const std::string dir = e2e::copySampleGame("pipe");
+  for (const char* arguments : {"compile", "check", "check --format=json", "show 007.ans", "show --scan 099.ans",
+                                "show --format=text 007.ans", "--help"}) {
+    const ProcessRun run = runIn(dir, arguments);
+    EXPECT_FALSE(run.out.empty()) << arguments;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << arguments;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << arguments;
+  }
+  const ProcessRun quiet = runIn(dir, "compile -q");
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out + quiet.err, "");
+  // JSON Lines: one object a line, the same findings as the text form.
+  const ProcessRun text = runIn(dir, "check");
+  const ProcessRun json = runIn(dir, "check --format=json");
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), std::count(text.out.begin(), text.out.end(), '\n'));
+  EXPECT_EQ(json.out.rfind("{\"file\":\"002.ans\",\"row\":7,\"column\":7,\"level\":\"warning\",\"code\":\"scroll-colour\"", 0),
+            0u)
+      << json.out;
+  e2e::removeScratchGame(dir);
+}
+
+// The corpus pictures as the picture display draws them onto a cleared screen.
+console::Console drawnInProcess(const std::string& bytes) {
+  console::Console c = console::headlessConsole();
+  console::drawPictureBytes(c, bytes);
+  return c;
+}
+
+TEST(CommandsE2E, ShowTextAndAnsOfTheCorpusAreTheDisplaysCells) {
+  const std::vector<std::string> pictures = corpusPictures();
+  if (pictures.empty()) GTEST_SKIP() << "no picture corpus at " << VORLANE_CORPUS_DIR;
+  for (const std::string& name : pictures) {
+    const std::string path = std::string(VORLANE_CORPUS_DIR) + "/" + name;
+    const console::Console expected = drawnInProcess(e2e::readFileBytes(path));
+
+    const ProcessRun text = runIn("/", "show --format=text " + quote(path));
+    ASSERT_EQ(text.status, 0) << name << text.err;
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.out.find('\n', start)) != std::string::npos; start = end + 1) {
+      lines.push_back(text.out.substr(start, end - start));
+    }
+    ASSERT_EQ(lines.size(), 25u) << name;
+    for (int row = 1; row <= 25; ++row) {
+      std::string glyphs;
+      for (int column = 1; column <= 80; ++column) glyphs += console::glyphUtf8(console::cellChar(expected, row, column));
+      while (!glyphs.empty() && glyphs.back() == ' ') glyphs.pop_back();  // codes 0, 32 and 255 show as blanks
+      EXPECT_EQ(lines[static_cast<size_t>(row - 1)], glyphs) << name << " row " << row;
+    }
+
+    const ProcessRun ans = runIn("/", "show --format=ans " + quote(path));
+    ASSERT_EQ(ans.status, 0) << name << ans.err;
+    const console::Console again = drawnInProcess(ans.out);
+    EXPECT_TRUE(again.screen.cells == expected.screen.cells)
+        << name << "\ndrawn from show's picture:\n" << console::dumpScreen(again.screen) << "the picture itself:\n"
+        << console::dumpScreen(expected.screen);
+  }
+}
+
+TEST(CommandsE2E, ShowOnATerminalStaysUntilAKey) {
+  if (!e2e::tmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  const std::string dir = e2e::copySampleGame("show-tmux");
+  e2e::TmuxSession session = e2e::startSession(std::string(VORLANE_BINARY) + " show --scan 007.ans", dir, 80, 30,
+                                               {"COLORTERM="});
+  ASSERT_TRUE(e2e::waitForText(session, " Room 7 ")) << e2e::capturePane(session);
+  std::vector<std::string> rows = e2e::paneLines(session);
+  ASSERT_GE(rows.size(), 6u);
+  EXPECT_EQ(rows[1].find(" Room 7 "), 4u) << rows[1];  // row 2, from column 3 after the frame's two cells
+  EXPECT_EQ(e2e::rowAttributes(session, 2)[3], "97/44");  // the R: bright white on blue
+  EXPECT_EQ(e2e::waitForExit(session, 300), -1) << "show ended before a key";
+  e2e::sendKeys(session, "x", true);
+  EXPECT_EQ(e2e::waitForExit(session), 0);
+  // The picture stays, the scan's list below it.
+  ASSERT_TRUE(e2e::waitForText(session, "scroll at row 9, column 36")) << e2e::capturePane(session);
+  rows = e2e::paneLines(session);
+  EXPECT_NE(rows[1].find(" Room 7 "), std::string::npos);
+  e2e::killSession(session);
+  e2e::removeScratchGame(dir);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The check command over game folders: a fixture with one case of every finding gives
+// exactly those findings, at their places and levels; the sample game gives only what it
+// holds on purpose; and a check writes nothing.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/finding.h"
+#include "compiler/link_file.h"
+#include "compiler/scroll_compiler.h"
+#include "shell/check_command.h"
+#include "support/screen_checks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using common::Finding;
+using common::FindingLevel;
+using testing_support::writeFile;
+
+const std::string esc = "\x1b";
+const std::string scrollMark = esc + "[1;33;43m\xf7" + esc + "[0m";
+
+struct Expected {
+  std::string file;
+  int row;
+  int column;
+  std::string code;
+};
+
+// Every code has one level, whatever the finding.
+const std::map<std::string, FindingLevel> levels = {
+    {"room-missing", FindingLevel::Note},        {"room-unreadable", FindingLevel::Warning},
+    {"picture-cut", FindingLevel::Warning},      {"sequences-skipped", FindingLevel::Note},
+    {"scroll-colour", FindingLevel::Warning},    {"scroll-outside", FindingLevel::Warning},
+    {"merchant-outside", FindingLevel::Note},    {"scroll-position", FindingLevel::Warning},
+    {"links-missing", FindingLevel::Warning},    {"links-stale", FindingLevel::Warning},
+    {"report-stale", FindingLevel::Warning},     {"clues-unused", FindingLevel::Warning},
+    {"scrolls-without-clue", FindingLevel::Warning}, {"record-size", FindingLevel::Warning},
+    {"link-line", FindingLevel::Error},
+};
+
+std::string describe(const std::vector<Finding>& findings) {
+  std::string text;
+  for (const Finding& f : findings) text += common::findingLine(f);
+  return text;
+}
+
+void expectFindings(const std::vector<Finding>& found, const std::vector<Expected>& expected) {
+  ASSERT_EQ(found.size(), expected.size()) << describe(found);
+  for (size_t i = 0; i < found.size(); ++i) {
+    const Finding& f = found[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(f.file + ":" + std::to_string(f.row) + ":" + std::to_string(f.column) + " " + f.code,
+              e.file + ":" + std::to_string(e.row) + ":" + std::to_string(e.column) + " " + e.code)
+        << "finding " << i + 1 << " of\n" << describe(found);
+    ASSERT_EQ(levels.count(f.code), 1u) << f.code;
+    EXPECT_EQ(f.level, levels.at(f.code)) << f.code;
+  }
+}
+
+std::vector<Finding> check() {
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  return shell::checkGame(*c);
+}
+
+// Everything in the folder, name and bytes, to see that a check leaves it as it was.
+std::map<std::string, std::string> folderContents() {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(".")) {
+    const std::string name = entry.path().filename().string();
+    contents[name] = entry.is_regular_file() ? testing_support::readFile(name) : "<not a file>";
+  }
+  return contents;
+}
+
+class CheckCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
+  void TearDown() override { testing_support::leaveScratchDir(dir_); }
+  testing_support::ScratchDir dir_;
+};
+
+// The fixture: rooms 000-005 each hold one kind of trouble, 006 is missing, 007-100 are
+// empty pictures that hold none.
+void writeFixtureRooms() {
+  // A scroll at 1,1, and the scroll's glyph in yellow on black at 2,3.
+  writeFile("000.ans", esc + "[1;1H" + scrollMark + esc + "[2;3H" + esc + "[1;33m\xf7");
+  // The scroll's colour below the area, a merchant right of it.
+  writeFile("001.ans", esc + "[14;5H" + scrollMark + esc + "[3;41H" + esc + "[1;33;43mM");
+  // Four sequences the display skips.
+  writeFile("002.ans", esc + "[?25lroom" + esc + "[6n" + esc + "[1:2m" + esc + "[!p");
+  // Larger than the display takes.
+  writeFile("003.ans", std::string(static_cast<size_t>(console::pictureSizeLimit) + 10, '.'));
+  // Twenty lines without a clear or a home, a scroll in the fifth: compile draws them from
+  // below its tally, so the fifth line ends up on row 9; Edit draws them from row 1.
+  std::string lines;
+  for (int line = 1; line <= 20; ++line) lines += (line == 5 ? "line five" + scrollMark : "line") + "\r\n";
+  writeFile("004.ans", lines);
+  ASSERT_EQ(::mkdir("005.ans", 0755), 0);
+  for (int room = 7; room <= 100; ++room) writeFile(compiler::roomFileName(room), "");
+}
+
+const std::vector<Expected> roomFindings = {
+    {"000.ans", 2, 3, "scroll-colour"},
+    {"001.ans", 3, 41, "merchant-outside"},
+    {"001.ans", 14, 5, "scroll-outside"},
+    {"002.ans", 0, 0, "sequences-skipped"},
+    {"003.ans", 0, 0, "picture-cut"},
+    {"004.ans", 9, 10, "scroll-position"},
+    {"005.ans", 0, 0, "room-unreadable"},
+    {"006.ans", 0, 0, "room-missing"},
+};
+
+std::vector<Expected> withRooms(std::vector<Expected> files) {
+  std::vector<Expected> all = roomFindings;
+  all.insert(all.end(), files.begin(), files.end());
+  return all;
+}
+
+TEST_F(CheckCommand, AFixtureWithEveryFindingGivesExactlyThose) {
+  writeFixtureRooms();
+  // The rooms hold two scrolls, 000.ans at 1,1 and 004.ans at 9,10. The link file has the
+  // first right and a broken second line, the report is missing, one clue for two
+  // scrolls, and a player file with half a record too many.
+  writeFile("linkscrl.dat", "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n"
+                            "0000101001\r\n00014XX\r\n");
+  writeFile("clue.dat", std::string(160, ' '));
+  writeFile("player.dat", std::string(650, '\0'));
+  const std::map<std::string, std::string> before = folderContents();
+  const std::vector<Finding> found = check();
+  expectFindings(found, withRooms({
+                            {"linkscrl.dat", 7, 1, "links-stale"},
+                            {"linkscrl.dat", 7, 1, "link-line"},
+                            {"report.lst", 0, 0, "report-stale"},
+                            {"004.ans", 9, 10, "scrolls-without-clue"},
+                            {"player.dat", 0, 0, "record-size"},
+                        }));
+  EXPECT_EQ(folderContents(), before) << "a check writes nothing";
+
+  // The messages name what the operator needs: the colour a near miss has, both places of
+  // a moved scroll, the count of skipped sequences, what to run.
+  const auto message = [&](const std::string& code) {
+    for (const Finding& f : found) {
+      if (f.code == code) return f.message;
+    }
+    return std::string();
+  };
+  EXPECT_NE(message("scroll-colour").find("colour 14 (yellow on black)"), std::string::npos) << message("scroll-colour");
+  EXPECT_NE(message("scroll-position").find("linked at 9,10"), std::string::npos) << message("scroll-position");
+  EXPECT_NE(message("scroll-position").find("finds it at 5,10"), std::string::npos) << message("scroll-position");
+  EXPECT_NE(message("scroll-position").find("SORRY"), std::string::npos);
+  EXPECT_NE(message("sequences-skipped").find("4 escape sequences"), std::string::npos) << message("sequences-skipped");
+  EXPECT_NE(message("links-stale").find("run compile"), std::string::npos);
+  EXPECT_NE(message("link-line").find("'00014XX'"), std::string::npos) << message("link-line");
+  EXPECT_NE(message("scrolls-without-clue").find("#2"), std::string::npos) << message("scrolls-without-clue");
+}
+
+TEST_F(CheckCommand, TheOtherSideOfEachFileFinding) {
+  writeFixtureRooms();
+  // No link file; the report as compile writes it; three clues and a piece for two
+  // scrolls.
+  writeFile("report.lst", compiler::reportLine({0, 1, 1, 1}) + "\r\n" + compiler::reportLine({4, 9, 10, 2}) + "\r\n");
+  writeFile("clue.dat", std::string(3 * 160 + 10, ' '));
+  writeFile("player.dat", std::string(600, '\0'));
+  const std::vector<Finding> found = check();
+  expectFindings(found, withRooms({
+                            {"linkscrl.dat", 0, 0, "links-missing"},
+                            {"clue.dat", 0, 0, "record-size"},
+                            {"clue.dat", 0, 0, "clues-unused"},
+                        }));
+  EXPECT_NE(found.back().message.find("clue 3 will never be displayed to the user"), std::string::npos)
+      << found.back().message;
+  EXPECT_FALSE(testing_support::fileExists("linkscrl.dat"));
+}
+
+// After a compile, a folder of rooms without trouble checks clean: the link file and the
+// report are exactly what compile wrote.
+TEST_F(CheckCommand, WhatCompileWritesIsWhatCheckExpects) {
+  writeFile("000.ans", esc + "[2J" + esc + "[3;4H" + scrollMark + esc + "[13;40H" + scrollMark);
+  writeFile("050.ans", esc + "[H" + esc + "[5;5H" + esc + "[1;33;43mM");
+  for (int room = 1; room <= 100; ++room) {
+    if (room != 50) writeFile(compiler::roomFileName(room), "plain room");
+  }
+  writeFile("clue.dat", std::string(2 * 160, ' '));
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  compiler::compileRooms(*c);
+  EXPECT_EQ(describe(check()), "");
+}
+
+// The sample game's findings are those it holds on purpose: its four missing rooms, the
+// look-alike scrolls that show what the scan passes by, and two clues kept in reserve.
+// Its link file and report must be what compile writes: the ones it ships, or, where it
+// ships none, those of a compile run.
+TEST_F(CheckCommand, TheSampleGameHoldsOnlyWhatItHoldsOnPurpose) {
+  const fs::path source = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
+  ASSERT_TRUE(fs::exists(source / "000.ans")) << "no sample game at " << source;
+  for (const auto& entry : fs::directory_iterator(source)) fs::copy_file(entry.path(), entry.path().filename());
+  if (!fs::exists("linkscrl.dat")) {
+    auto c = std::make_unique<console::Console>(console::headlessConsole());
+    compiler::compileRooms(*c);
+  }
+  std::vector<Expected> expected;
+  for (int room = 0; room <= 100; ++room) {
+    const std::string name = compiler::roomFileName(room);
+    if (room == 13 || room == 42 || room == 66 || room == 97) expected.push_back({name, 0, 0, "room-missing"});
+    if (room % 11 == 2 && room != 13) expected.push_back({name, 7, 7, "scroll-colour"});  // yellow on black
+    if (room == 50) expected.push_back({name, 14, 10, "scroll-outside"});
+    if (room == 80) expected.push_back({name, 5, 45, "scroll-outside"});
+  }
+  expected.push_back({"clue.dat", 0, 0, "clues-unused"});
+  expectFindings(check(), expected);
+}
+
+}  // namespace
