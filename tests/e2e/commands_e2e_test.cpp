@@ -115,7 +115,7 @@ TEST(CommandsE2E, CompileGivesTheFilesOfTheInteractiveRun) {
   }
   expectCompileAsInteractive(interactive, command, "Scrolls linked: 52\n");
   EXPECT_EQ(e2e::readFileBytes(command + "/report.lst"),
-            e2e::readFileBytes(std::string(VORLANE_SOURCE_DIR) + "/tests/compiler/expected/report.lst"));
+            e2e::readFileBytes(std::string(VORLANE_SOURCE_DIR) + "/examples/game/report.lst"));
   e2e::removeScratchGame(interactive);
   e2e::removeScratchGame(command);
 }
