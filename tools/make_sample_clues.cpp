@@ -1,7 +1,6 @@
 // Writes the sample game's clue.dat: one clue for each scroll symbol of the sample rooms
-// (clue n for the n-th scroll in room order, as the compiler links them) and two clues
-// more, which no scroll shows yet, so Edit, Add and List all have something real to
-// work on.
+// (clue n for the n-th scroll in room order, as the compiler links them), no more and no
+// fewer, so the sample checks clean: a clue that no scroll shows is never read in the game.
 //
 //   make_sample_clues [output]    (default: examples/game/clue.dat)
 #include <cstdio>
@@ -69,8 +68,6 @@ const SampleClue sampleClues[] = {
     {{"The throne room. Three scrolls", "mark the way to the lord.", "", ""}},  // 099
     {{"The second. He watches from the", "high seat; bow before you speak.", "", ""}},  // 099
     {{"The last scroll. Your journey", "ends here, unless you choose", "to begin it again.", "Well done."}},  // 099
-    {{"Reserved: a clue for a scroll", "not yet drawn in any room.", "", ""}},
-    {{"Reserved: draw a scroll symbol", "in a room, compile, and this", "clue will show.", ""}},
 };
 
 }  // namespace

@@ -45,8 +45,10 @@ std::string title(int room) {
   return art;
 }
 
-// The marks: scrolls (code 247) and merchants ("M"), both yellow on brown, and a few
-// look-alikes in other colours or outside the scanned area (rows 1-13, columns 1-40).
+// The marks: scrolls (code 247) and merchants ("M"), both yellow on brown, and merchant
+// look-alikes in another colour. The sample holds no near miss of a scroll (the scroll's
+// glyph in another colour, or its colour outside the scanned area of rows 1-13, columns
+// 1-40), which `check` would rightly warn of; the compiler's own tests cover those.
 std::string marks(int room) {
   const std::string mark = colour("1;33;43");
   std::string art;
@@ -54,10 +56,7 @@ std::string marks(int room) {
   if (room % 10 == 7) art += mark + at(9, 36) + "\xf7" + at(6, 12) + "\xf7";  // two: row 6 is found first
   if (room % 5 == 1) art += mark + at(8, 20) + "M";
   if (room % 9 == 4) art += mark + at(5, 30) + "M" + at(12, 8) + "M";
-  if (room % 11 == 2) art += colour("0;1;33") + at(7, 7) + "\xf7";       // yellow on black: no scroll
   if (room % 11 == 5) art += colour("0;1;31;43") + at(7, 7) + "M";       // red on brown: no merchant
-  if (room == 50) art += mark + at(14, 10) + "\xf7";                       // row 14: below the area
-  if (room == 80) art += mark + at(5, 45) + "\xf7";                        // column 45: right of it
   if (room == 99) art += mark + at(13, 39) + "\xf7" + at(1, 1) + "\xf7"; // both corners of the area
   return art + colour("0");
 }

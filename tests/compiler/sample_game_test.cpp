@@ -42,10 +42,6 @@ TEST_F(SampleGame, CompilesToTheLinkFileAndReportItShipsWith) {
       << "examples/game/linkscrl.dat is not what the compiler makes of the rooms";
   EXPECT_EQ(testing_support::readFile("report.lst"), shippedReport)
       << "examples/game/report.lst is not what the compiler makes of the rooms";
-  // The sample's look-alikes stay unfound: row 14 of room 50, column 45 of room 80.
-  const std::string links = testing_support::readFile("linkscrl.dat");
-  EXPECT_EQ(links.find("0501410"), std::string::npos);
-  EXPECT_EQ(links.find("0800545"), std::string::npos);
 }
 
 uint32_t littleEndian(const std::string& bytes, size_t offset, int width) {

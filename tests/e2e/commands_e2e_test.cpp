@@ -141,7 +141,7 @@ TEST(CommandsE2E, ExitStatuses) {
   const std::string dir = e2e::copySampleGame("statuses");
   struct Case { const char* arguments; int status; const char* err; } cases[] = {
       {"compile", 0, ""},
-      {"check", 3, "check: 4 notes, 11 warnings, 0 errors\n"},  // the sample's look-alikes and reserve clues
+      {"check", 0, "check: 4 notes, 0 warnings, 0 errors\n"},  // notes alone are nothing to report
       {"show 007.ans", 0, ""},
       {"compile --frobnicate", 2, "unrecognized option '--frobnicate'"},
       {"check --format=xml", 2, "invalid argument 'xml' for '--format'"},
@@ -158,6 +158,11 @@ TEST(CommandsE2E, ExitStatuses) {
       EXPECT_EQ(run.out, "") << k.arguments;
     }
   }
+  // A link file that is not what compile would write now is something to report.
+  std::system(("printf 'stale\\r\\n' >" + quote(dir + "/linkscrl.dat")).c_str());
+  const ProcessRun stale = runIn(dir, "check");
+  EXPECT_EQ(stale.status, 3) << stale.out;
+  EXPECT_NE(stale.out.find("run compile"), std::string::npos) << stale.out;
   // A folder whose rooms hold no scroll checks clean after a compile: notes alone are
   // nothing to report.
   const std::string empty = emptyScratch("clean");
@@ -190,8 +195,9 @@ TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   EXPECT_EQ(compile.status, 1) << compile.out << compile.err;
   EXPECT_EQ(compile.err, "vorlane-util: linkscrl.dat: Permission denied\n");
   EXPECT_EQ(compile.out, "");
-  // A check only reads, so it runs; a link file it may not read is refused too.
-  EXPECT_EQ(runIn(dir, "check", prefix).status, 3);
+  // A check only reads, so it runs (and finds the sample clean); a link file it may not
+  // read is refused too.
+  EXPECT_EQ(runIn(dir, "check", prefix).status, 0);
   ::chmod((dir + "/linkscrl.dat").c_str(), 0);
   const ProcessRun check = runIn(dir, "check", prefix);
   EXPECT_EQ(check.status, 1) << check.out << check.err;
@@ -220,7 +226,7 @@ TEST(CommandsE2E, NoEscapeByteInAPipe) {
   const ProcessRun text = runIn(dir, "check");
   const ProcessRun json = runIn(dir, "check --format=json");
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), std::count(text.out.begin(), text.out.end(), '\n'));
-  EXPECT_EQ(json.out.rfind("{\"file\":\"002.ans\",\"row\":7,\"column\":7,\"level\":\"warning\",\"code\":\"scroll-colour\"", 0),
+  EXPECT_EQ(json.out.rfind("{\"file\":\"013.ans\",\"row\":0,\"column\":0,\"level\":\"note\",\"code\":\"room-missing\"", 0),
             0u)
       << json.out;
   e2e::removeScratchGame(dir);

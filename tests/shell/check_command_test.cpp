@@ -194,11 +194,10 @@ TEST_F(CheckCommand, WhatCompileWritesIsWhatCheckExpects) {
   EXPECT_EQ(describe(check()), "");
 }
 
-// The sample game's findings are those it holds on purpose: its four missing rooms, the
-// look-alike scrolls that show what the scan passes by, and two clues kept in reserve.
-// Its link file and report must be what compile writes: the ones it ships, or, where it
-// ships none, those of a compile run.
-TEST_F(CheckCommand, TheSampleGameHoldsOnlyWhatItHoldsOnPurpose) {
+// The sample game checks clean apart from the notes of its four missing rooms. Its link
+// file and report must be what compile writes: the ones it ships, or, where it ships
+// none, those of a compile run.
+TEST_F(CheckCommand, TheSampleGameChecksCleanApartFromItsMissingRooms) {
   const fs::path source = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
   ASSERT_TRUE(fs::exists(source / "000.ans")) << "no sample game at " << source;
   for (const auto& entry : fs::directory_iterator(source)) fs::copy_file(entry.path(), entry.path().filename());
@@ -210,11 +209,7 @@ TEST_F(CheckCommand, TheSampleGameHoldsOnlyWhatItHoldsOnPurpose) {
   for (int room = 0; room <= 100; ++room) {
     const std::string name = compiler::roomFileName(room);
     if (room == 13 || room == 42 || room == 66 || room == 97) expected.push_back({name, 0, 0, "room-missing"});
-    if (room % 11 == 2 && room != 13) expected.push_back({name, 7, 7, "scroll-colour"});  // yellow on black
-    if (room == 50) expected.push_back({name, 14, 10, "scroll-outside"});
-    if (room == 80) expected.push_back({name, 5, 45, "scroll-outside"});
   }
-  expected.push_back({"clue.dat", 0, 0, "clues-unused"});
   expectFindings(check(), expected);
 }
 
