@@ -25,6 +25,10 @@ int fail(const std::string& message, int status) {
 int runInteractive(Context& ctx, const CommandLine& line) {
   console::TerminalSetup setup;
   setup.door = line.door;
+  setup.charset = line.charset;
+  setup.colours = line.colours;
+  setup.blink = line.blink;
+  setup.idleMinutes = line.idleMinutes;
   const std::string refusal = console::startTerminal(ctx.console, setup);
   if (!refusal.empty()) return fail(refusal, 2);
   int status = 0;

@@ -118,8 +118,8 @@ TEST(TerminalBytes, StartDrawsWithoutControlBytesAndQuitGivesTheTerminalBack) {
   type(p, up + enter);  // wraps to "Quit and Exit"
   const std::string end = readQuiet(p, 300, 2000);
   EXPECT_EQ(waitForEnd(p), 0);
-  EXPECT_NE(end.find("\x1b[16;1H\x1b[0m\x1b[?25h\x1b[?7h"), std::string::npos)
-      << "cursor at the program's cursor, attributes reset, cursor shown, autowrap on";
+  EXPECT_NE(end.find("\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n"), std::string::npos)
+      << "cursor to row 25, attributes reset, cursor shown, autowrap on, then one line end";
   EXPECT_EQ(end.find("\x1b[2J"), std::string::npos) << "nothing cleared at the end";
   stop(p);
 }
@@ -172,7 +172,7 @@ TEST(TerminalBytes, SigtermEndsWithTheTerminalRestored) {
   ::kill(p.pid, SIGTERM);
   const std::string end = readQuiet(p, 200, 2000);
   EXPECT_EQ(waitForEnd(p), 128 + SIGTERM);
-  EXPECT_NE(end.find("\x1b[0m\x1b[?25h\x1b[?7h"), std::string::npos);
+  EXPECT_NE(end.find("\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n"), std::string::npos) << "the message goes below the screen";
   stop(p);
 }
 
