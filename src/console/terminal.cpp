@@ -379,6 +379,9 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
 }
 
 void terminalPause(Console& c, int64_t lengthMs) {
+  // The screen as it stands, even when a held Shift ends the pause at once: the list
+  // scrolls past fast, not unseen.
+  flushTerminal(c, false);
   readTerminalKeys(c, 0, false);  // what was typed before the pause joins the queue first
   const size_t waiting = c.keys.size();
   const int presses = c.terminal.decoder.shiftPresses;

@@ -131,6 +131,19 @@ TerminalModel modelFor(const console::TerminalProfile& profile) {
 
 void clearWritten(TerminalModel& m) { m.written.clear(); }
 
+std::string rowCodes(const TerminalModel& m, int row) {
+  std::string codes;
+  for (const ModelCell& cell : m.cells[static_cast<size_t>(row - 1)]) codes += static_cast<char>(cell.code);
+  return codes;
+}
+
+bool shows(const TerminalModel& m, const std::string& text) {
+  for (int row = 1; row <= console::screenRows; ++row) {
+    if (rowCodes(m, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 void feed(TerminalModel& m, const std::string& input) {
   const std::string bytes = m.pending + input;
   m.pending.clear();

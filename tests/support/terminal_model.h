@@ -48,4 +48,8 @@ TerminalModel modelFor(const console::TerminalProfile& profile);
 void feed(TerminalModel& m, const std::string& bytes);
 void clearWritten(TerminalModel& m);
 
+// The codes of a row as a byte string, and whether any row holds `text`.
+std::string rowCodes(const TerminalModel& m, int row);
+bool shows(const TerminalModel& m, const std::string& text);
+
 }  // namespace testing_support
