@@ -1,6 +1,7 @@
 #include "console/terminal_profile.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 
 namespace console {
@@ -55,7 +56,6 @@ TerminalProfile fromTerminalType(std::string_view term, const ProfileInputs& in)
 // the choices. Returns the index of the choice (-1: neither given), or -2 with `refusal` set.
 struct Choices {
   const char* variableName;
-  const char* optionName;
   std::string_view values[3];
 };
 
@@ -70,17 +70,18 @@ int chosenIndex(const Choices& choices, const std::string& option, const char* v
   if (variable == nullptr || *variable == '\0') return -1;
   const int index = indexOf(variable);
   if (index >= 0) return index;
-  refusal = std::string(choices.variableName) + ": invalid value '" + variable + "' (valid values:";
-  for (const std::string_view value : choices.values) {
-    if (!value.empty()) refusal += " " + std::string(value);
+  refusal = std::string(choices.variableName) + ": invalid value '" + variable + "' (valid values: ";
+  for (size_t i = 0; i < std::size(choices.values) && !choices.values[i].empty(); ++i) {
+    if (i > 0) refusal += ", ";
+    refusal += choices.values[i];
   }
-  refusal += "; or " + std::string(choices.optionName) + ")";
+  refusal += ')';
   return -2;
 }
 
-constexpr Choices charsetChoices{"VORLANE_CHARSET", "--charset", {"utf-8", "cp437", ""}};
-constexpr Choices colourChoices{"VORLANE_COLOURS", "--colours", {"16", "bold", "24bit"}};
-constexpr Choices blinkChoices{"VORLANE_BLINK", "--blink", {"terminal", "soft", "off"}};
+constexpr Choices charsetChoices{"VORLANE_CHARSET", {"utf-8", "cp437", ""}};
+constexpr Choices colourChoices{"VORLANE_COLOURS", {"16", "bold", "24bit"}};
+constexpr Choices blinkChoices{"VORLANE_BLINK", {"terminal", "soft", "off"}};
 
 }  // namespace
 
