@@ -2,7 +2,10 @@
 // at TERM=xterm-256color: the bytes of the first frame of the main screen, the bytes of
 // one bar move (Down) on the main menu, the CPU time used while the main menu waits two
 // seconds, and the peak resident memory. The goals stand beside the figures; the byte
-// goals are what a curses program sends for the same screen and the same move.
+// goals are what a curses program sends for the same screen and the same move. Then the
+// blink drawn by the program (--blink=soft): with no blinking character on the screen it
+// must send nothing and stay idle; with one (the Scroll Editor's blinking X where a link
+// points at no scroll) the bytes per second it costs.
 #include <pty.h>
 #include <poll.h>
 #include <signal.h>
@@ -10,7 +13,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
+#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -23,6 +28,7 @@ constexpr long firstFrameGoal = 2869;
 constexpr long barMoveGoal = 98;
 constexpr double idleCpuGoalPercent = 1.0;
 constexpr long rssGoalKb = 4096;
+constexpr long softBlinkIdleBytesGoal = 0;
 
 // Reads what the program sends until it has been quiet for `quietMs`.
 long drain(int fd, int quietMs, int firstWaitMs = 3000) {
@@ -71,60 +77,137 @@ void row(const char* what, double figure, const char* unit, double goal, bool at
               met ? "met" : "MISSED");
 }
 
+struct Program {
+  pid_t pid = -1;
+  int master = -1;
+};
+
+// The program on a fresh 80 x 25 pseudo-terminal in `dir`, with `arguments`.
+Program spawn(const char* dir, const std::vector<const char*>& arguments) {
+  struct winsize size {};
+  size.ws_row = 25;
+  size.ws_col = 80;
+  Program p;
+  p.pid = ::forkpty(&p.master, nullptr, nullptr, &size);
+  if (p.pid < 0) {
+    std::perror("forkpty");
+    std::exit(1);
+  }
+  if (p.pid == 0) {
+    if (::chdir(dir) != 0) _exit(127);
+    ::setenv("TERM", "xterm-256color", 1);
+    ::unsetenv("COLORTERM");
+    std::vector<char*> argv{const_cast<char*>(VORLANE_BINARY)};
+    for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+    argv.push_back(nullptr);
+    ::execv(VORLANE_BINARY, argv.data());
+    _exit(127);
+  }
+  return p;
+}
+
+void typeKeys(const Program& p, const char* keys) {
+  if (::write(p.master, keys, std::strlen(keys)) < 0) std::perror("write");
+}
+
+// Ends the program with Quit and Exit from the main menu (or kills it); its exit status.
+std::string finish(Program& p, const char* keysToQuit) {
+  typeKeys(p, keysToQuit);
+  drain(p.master, 300, 2000);
+  int status = 0;
+  if (::waitpid(p.pid, &status, WNOHANG) == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (::waitpid(p.pid, &status, WNOHANG) == 0) {
+      ::kill(p.pid, SIGKILL);
+      ::waitpid(p.pid, &status, 0);
+    }
+  }
+  ::close(p.master);
+  return WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)) : "killed";
+}
+
+// Bytes sent and CPU used over `ms` of waiting (read to the end of the time, however busy).
+struct Quiet {
+  long bytes;
+  double seconds;
+  double cpuPercent;
+};
+
+Quiet measureWait(const Program& p, int ms) {
+  const double cpuBefore = cpuMs(p.pid);
+  const auto start = std::chrono::steady_clock::now();
+  long bytes = 0;
+  for (;;) {
+    const auto left = ms - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    if (left <= 0) break;
+    struct pollfd in {p.master, POLLIN, 0};
+    if (::poll(&in, 1, static_cast<int>(left)) <= 0) continue;
+    char buffer[8192];
+    const ssize_t got = ::read(p.master, buffer, sizeof buffer);
+    if (got <= 0) break;
+    bytes += got;
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = cpuMs(p.pid) - cpuBefore;
+  return Quiet{bytes, seconds, seconds > 0 ? cpu / (seconds * 1000.0) * 100.0 : -1};
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
 }  // namespace
 
 int main() {
   char scratch[] = "/tmp/vorlane-bench-XXXXXX";
   if (::mkdtemp(scratch) == nullptr) return 1;
-  struct winsize size {};
-  size.ws_row = 25;
-  size.ws_col = 80;
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) {
-    std::perror("forkpty");
-    return 1;
-  }
-  if (child == 0) {
-    if (::chdir(scratch) != 0) _exit(127);
-    ::setenv("TERM", "xterm-256color", 1);
-    ::unsetenv("COLORTERM");
-    ::execl(VORLANE_BINARY, VORLANE_BINARY, static_cast<char*>(nullptr));
-    _exit(127);
-  }
 
-  const long firstFrame = drain(master, 300);
-  ::write(master, "\x1b[B", 3);  // Down
-  const long barMove = drain(master, 300, 2000);
+  Program p = spawn(scratch, {});
+  const long firstFrame = drain(p.master, 300);
+  typeKeys(p, "\x1b[B");  // Down
+  const long barMove = drain(p.master, 300, 2000);
+  const Quiet idle = measureWait(p, 2000);
+  const long rss = peakRssKb(p.pid);
+  // Up to the first item, Up wraps to "Quit and Exit", Enter.
+  const std::string exitStatus = finish(p, "\x1b[A\x1b[A\r");
 
-  const double cpuBefore = cpuMs(child);
-  const auto start = std::chrono::steady_clock::now();
-  const long idleBytes = drain(master, 2000, 2000);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double cpuAfter = cpuMs(child);
-  const long rss = peakRssKb(child);
+  // Soft blink, nothing blinking: the main menu.
+  Program soft = spawn(scratch, {"--blink=soft"});
+  drain(soft.master, 300);
+  const Quiet softIdle = measureWait(soft, 2000);
+  finish(soft, "\x1b[A\r");
 
-  ::write(master, "\x1b[A\x1b[A\r", 7);  // Up to the first item, Up wraps to "Quit and Exit", Enter
-  drain(master, 300, 2000);
-  int status = 0;
-  if (::waitpid(child, &status, WNOHANG) == 0) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (::waitpid(child, &status, WNOHANG) == 0) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-    }
-  }
-  ::close(master);
+  // Soft blink with one blinking character: clue 1 links to a room without a picture, so
+  // the Scroll Editor marks the place with a blinking X and waits ten seconds.
+  writeFile(std::string(scratch) + "/clue.dat", std::string(160, ' '));
+  writeFile(std::string(scratch) + "/linkscrl.dat", "0000101001\r\n");
+  Program blinking = spawn(scratch, {"--blink=soft"});
+  drain(blinking.master, 300);
+  typeKeys(blinking, "\x1b[B\r");  // Scroll Editor
+  drain(blinking.master, 300, 2000);
+  typeKeys(blinking, "\r");  // Edit
+  drain(blinking.master, 300, 2000);
+  typeKeys(blinking, "1\r");
+  measureWait(blinking, 600);  // the message and the tones; the blinking never lets it be quiet
+  const Quiet blinkCost = measureWait(blinking, 2000);
+  typeKeys(blinking, "x");  // ends the pause
+  drain(blinking.master, 300, 2000);
+  finish(blinking, "\x1b[D\r\x1b[A\r");  // Quit, then Quit and Exit
+
+  for (const char* name : {"/clue.dat", "/linkscrl.dat"}) std::remove((std::string(scratch) + name).c_str());
   ::rmdir(scratch);
 
   std::printf("vorlane-util in a pty, 80 x 25, TERM=xterm-256color\n");
   row("first frame of the main screen", static_cast<double>(firstFrame), "bytes", firstFrameGoal, true);
   row("one bar move (Down) on the main menu", static_cast<double>(barMove), "bytes", barMoveGoal, true);
-  const double idlePercent = seconds > 0 ? (cpuAfter - cpuBefore) / (seconds * 1000.0) * 100.0 : -1;
-  row("CPU while the menu waits", idlePercent, "%", idleCpuGoalPercent, false);
-  std::printf("%-36s %10.2f %-6s (%ld bytes sent meanwhile)\n", "  over", seconds, "s", idleBytes);
+  row("CPU while the menu waits", idle.cpuPercent, "%", idleCpuGoalPercent, false);
+  std::printf("%-36s %10.2f %-6s (%ld bytes sent meanwhile)\n", "  over", idle.seconds, "s", idle.bytes);
   row("peak resident memory", static_cast<double>(rss) / 1024.0, "MB", static_cast<double>(rssGoalKb) / 1024.0, false);
-  std::printf("%-36s %s\n", "exit after Quit and Exit",
-              WIFEXITED(status) ? std::to_string(WEXITSTATUS(status)).c_str() : "killed");
+  std::printf("%-36s %s\n", "exit after Quit and Exit", exitStatus.c_str());
+  std::printf("--blink=soft\n");
+  row("bytes in 2 s, nothing blinking", static_cast<double>(softIdle.bytes), "bytes", softBlinkIdleBytesGoal, true);
+  row("CPU meanwhile", softIdle.cpuPercent, "%", idleCpuGoalPercent, false);
+  std::printf("%-36s %10.2f %-6s\n", "one blinking character", blinkCost.bytes / blinkCost.seconds, "B/s");
+  std::printf("%-36s %10.2f %-6s\n", "  CPU meanwhile", blinkCost.cpuPercent, "%");
   return 0;
 }

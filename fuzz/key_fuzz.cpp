@@ -1,7 +1,8 @@
 // libFuzzer target for the key decoder: any bytes, arriving in any pieces at any times,
-// must give only well-formed keys (one ordinary character other than NUL, or NUL and a
-// scan code), never keep more than its sequence limit, and always settle once the escape
-// delay has passed.
+// read as any of the input forms (UTF-8 or code page 437, a door connection or not), must
+// give only well-formed keys (one ordinary character other than NUL, or NUL and a scan
+// code), never keep more than its sequence limit, and always settle once the escape delay
+// has passed.
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,26 +21,30 @@ void checkKeys(const console::KeyQueue& keys) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
   console::KeyDecoder decoder;
   console::KeyQueue keys;
   int64_t now = 0;
   const int delay = 50;
-  size_t at = 0;
+  // The first byte chooses the input form.
+  const console::KeyInput input{(data[0] & 1) != 0 ? console::Charset::Cp437 : console::Charset::Utf8,
+                                (data[0] & 2) != 0, delay};
+  size_t at = 1;
   // Each piece: a length byte, a time step byte, then that many bytes of input.
   while (at < size) {
     const size_t length = data[at] % 16;
     const int64_t step = at + 1 < size ? data[at + 1] : 0;
     at += 2;
     now += step;
-    decodeTimeout(decoder, now, delay, keys);
+    console::decodeTimeout(decoder, input, now, keys);
     const size_t count = at < size ? std::min(length, size - at) : 0;
-    if (count > 0) console::decodeBytes(decoder, data + at, count, now, delay, keys);
+    if (count > 0) console::decodeBytes(decoder, input, data + at, count, now, keys);
     at += count;
     if (decoder.length > console::keySequenceLimit) std::abort();
-    const int wait = console::decoderWaitMs(decoder, now, delay);
+    const int wait = console::decoderWaitMs(decoder, input, now);
     if (wait > delay) std::abort();
   }
-  console::decodeTimeout(decoder, now + delay + 1, delay, keys);
+  console::decodeTimeout(decoder, input, now + delay + 1, keys);
   if (decoder.length != 0) std::abort();
   checkKeys(keys);
   return 0;

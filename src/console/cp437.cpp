@@ -43,7 +43,52 @@ const Utf8Table& utf8Table() {
   return table;
 }
 
+// The codes that a code page 437 terminal obeys instead of drawing, with the printable
+// byte sent in their place. NUL is dropped by many terminals and telnet stacks; BEL, BS,
+// TAB, LF, VT, FF and CR move the cursor, ring or clear (FF clears the screen in ANSI-BBS);
+// ESC starts a sequence and CAN and SUB cancel one; SO and SI switch character sets on
+// VT-class terminals; ENQ asks for an answer-back; XON and XOFF are flow control on
+// serial lines; DEL is erased or ignored by several terminals.
+struct LookAlike {
+  uint8_t code;  // the cell's code
+  uint8_t sent;  // the byte sent for it
+};
+constexpr LookAlike lookAlikes[] = {
+    {0, ' '},    // blank
+    {5, '&'},    // club
+    {7, 249},    // bullet: the small bullet
+    {8, 219},    // inverse bullet: the full block
+    {9, 'o'},    // circle
+    {10, 219},   // inverse circle: the full block
+    {11, 229},   // male sign: sigma
+    {12, 135},   // female sign: c cedilla
+    {13, 'd'},   // eighth note
+    {14, 'd'},   // beamed notes
+    {15, '*'},   // sun
+    {17, 174},   // left-pointing triangle: the left guillemet
+    {19, '!'},   // double exclamation mark
+    {24, '^'},   // up arrow
+    {26, '>'},   // right arrow
+    {27, '<'},   // left arrow
+    {127, '^'},  // house
+};
+
+struct WireTable {
+  std::array<uint8_t, 256> bytes{};
+};
+
+WireTable makeWireTable() {
+  WireTable table;
+  for (int code = 0; code < 256; ++code) table.bytes[code] = static_cast<uint8_t>(code);
+  for (const LookAlike& entry : lookAlikes) table.bytes[entry.code] = entry.sent;
+  return table;
+}
+
+const WireTable wireTable = makeWireTable();
+
 }  // namespace
+
+uint8_t cp437WireByte(uint8_t code) { return wireTable.bytes[code]; }
 
 char32_t glyphCodePoint(uint8_t code) { return glyphTable[code]; }
 

@@ -1,5 +1,6 @@
 // Code page 437, the PC's character set: every code as its Unicode glyph, and the way
-// back for what the operator types in UTF-8.
+// back for what the operator types in UTF-8; and the bytes for a terminal that speaks
+// code page 437 itself.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +18,10 @@ std::string_view glyphUtf8(uint8_t code);
 // The code page 437 code of a typed Unicode character, or -1 where it has none. Control
 // characters have none: a typed control character is a key, not a glyph.
 int cp437FromCodePoint(char32_t codePoint);
+
+// The byte that shows a code on a code page 437 terminal: the code itself, except for the
+// codes such terminals (or the line to them) obey as controls, which go as a printable
+// look-alike, so a data byte never reaches the terminal as a control.
+uint8_t cp437WireByte(uint8_t code);
 
 }  // namespace console

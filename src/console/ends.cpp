@@ -95,9 +95,9 @@ std::string waitForKey(Console& c) {
   }
 }
 
-// A pause ends when a key goes down while it runs. Keys typed before it started, still
-// waiting in the queue, do not end it: one key typed during a listing cuts one pause short,
-// not every pause after it.
+// A pause ends when a key goes down while it runs, a Shift key alone included where the
+// terminal tells of it. Keys typed before it started, still waiting in the queue, do not
+// end it: one key typed during a listing cuts one pause short, not every pause after it.
 void pause(Console& c, double seconds) {
   const auto lengthMs = static_cast<int64_t>(std::llround(std::max(0.0, seconds) * 1000.0));
   switch (c.end) {
@@ -106,16 +106,9 @@ void pause(Console& c, double seconds) {
       return;
     case End::Headless:
       return;  // nobody watches: nothing to wait for
-    case End::Terminal: {
-      readTerminalKeys(c, 0, false);  // what was typed before the pause joins the queue first
-      const size_t waiting = c.keys.size();
-      const int64_t deadline = monotonicMs() + lengthMs;
-      for (;;) {
-        const int64_t left = deadline - monotonicMs();
-        if (left <= 0 || c.keys.size() > waiting) return;
-        readTerminalKeys(c, static_cast<int>(left), false);
-      }
-    }
+    case End::Terminal:
+      terminalPause(c, lengthMs);
+      return;
   }
 }
 

@@ -21,24 +21,51 @@ constexpr int longestBridge = 8;
 
 bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 
+constexpr uint8_t fullBlock = 219;
+constexpr int brown = 6;
+constexpr int brownOf256 = 130;  // #AF5F00, beside the VGA brown #AA5500
+
 // Attributes of the terminal: what a cell needs (-1 where it does not matter), or what the
 // terminal holds as far as it is known (-1 unknown).
 struct Look {
-  int fg;
-  int bg;
-  int blink;
+  int fg;     // 0-15
+  int bg;     // 0-7, or 0-15 for a full block in the 256-colour and 24-bit forms
+  int blink;  // 1, 0
+  int bold;   // 1, 0; the SGR 1 form only
 };
 
-Look lookOf(const Cell& cell) {
+// A full block shows no background, so the background can take the block's own colour
+// where the form can give it.
+bool backgroundCanBe(const TerminalProfile& p, int colour) {
+  return colour < 8 || p.colours == ColourForm::TrueColour || p.colours256;
+}
+
+// `cell` as the terminal is to show it now (see shownCell).
+Look lookOf(const TerminalProfile& p, const Cell& cell) {
   const int bg = (cell.colour >> 4) & 7;
-  if (isBlank(cell.ch)) return Look{-1, bg, -1};
-  return Look{cell.colour & 15, bg, (cell.colour & 128) != 0 ? 1 : 0};
+  if (isBlank(cell.ch)) return Look{-1, bg, -1, -1};
+  const int fg = cell.colour & 15;
+  const int blink = (cell.colour & 128) != 0 ? 1 : 0;
+  // A blinking block keeps its background: the terminal shows it when the block is hidden.
+  const bool blockTrick = cell.ch == fullBlock && blink == 0 && backgroundCanBe(p, fg);
+  const int bold = p.colours == ColourForm::Bold ? (fg >= 8 ? 1 : 0) : -1;
+  return Look{fg, blockTrick ? fg : bg, blink, bold};
+}
+
+// The cell as the terminal shows it at this moment: with soft blink a blinking character
+// is itself or a blank by the blink's phase, with blink off it stands still; the blink bit
+// itself is then never sent.
+Cell shownCell(const RenderState& state, const Cell& cell) {
+  if ((cell.colour & 128) == 0 || state.profile.blink == BlinkForm::Terminal) return cell;
+  const auto steady = static_cast<uint8_t>(cell.colour & 0x7F);
+  if (state.profile.blink == BlinkForm::Off || state.blinkShown) return Cell{cell.ch, steady};
+  return Cell{' ', steady};
 }
 
 // Escape sequences are built in a fixed buffer: the renderer runs for every frame and
 // must not allocate per cell or per move.
 struct ShortText {
-  char text[48];   // the longest: blink, 24-bit fg and 24-bit bg parameters
+  char text[64];   // the longest: blink, 24-bit fg and 24-bit bg parameters
   size_t length = 0;
 };
 
@@ -69,27 +96,60 @@ void addTrueColour(SgrParams& params, int selector, uint32_t colour) {
   addParameter(params, static_cast<int>(colour & 0xFF));
 }
 
+void addOf256(SgrParams& params, int selector, int index) {
+  addParameter(params, selector);
+  addParameter(params, 5);
+  addParameter(params, index);
+}
+
+void addForeground(SgrParams& params, const TerminalProfile& p, int fg) {
+  if (p.colours == ColourForm::TrueColour) {
+    addTrueColour(params, 38, vgaPalette[fg]);
+  } else if (fg == brown && p.colours256) {
+    addOf256(params, 38, brownOf256);
+  } else if (p.colours == ColourForm::Bold || fg < 8) {
+    addParameter(params, 30 + swapColourOrder(fg));
+  } else {
+    addParameter(params, 90 + swapColourOrder(fg));
+  }
+}
+
+void addBackground(SgrParams& params, const TerminalProfile& p, int bg) {
+  if (p.colours == ColourForm::TrueColour) {
+    addTrueColour(params, 48, vgaPalette[bg]);
+  } else if (bg == brown && p.colours256) {
+    addOf256(params, 48, brownOf256);
+  } else if (bg < 8) {
+    addParameter(params, 40 + swapColourOrder(bg));
+  } else {
+    addOf256(params, 48, 8 + swapColourOrder(bg));  // a full block's bright background
+  }
+}
+
 // The SGR that gives `want`, changing only what differs; updates `now`.
-void appendSgr(std::string& out, Look& now, const Look& want, bool trueColour) {
+void appendSgr(std::string& out, Look& now, const Look& want, const TerminalProfile& p) {
   SgrParams params;
-  if (want.blink >= 0 && want.blink != now.blink) {
+  if (p.colours == ColourForm::Bold) {
+    // The PC's ANSI driver knows no SGR 22 or 25: bold and blinking end only with SGR 0,
+    // which takes the colours with it.
+    if ((want.bold == 0 && now.bold != 0) || (want.blink == 0 && now.blink != 0)) {
+      addParameter(params, 0);
+      now = Look{-1, -1, 0, 0};
+    }
+    if (want.blink == 1 && now.blink != 1) addParameter(params, 5);
+    if (want.bold == 1 && now.bold != 1) addParameter(params, 1);
+    if (want.blink >= 0) now.blink = want.blink;
+    if (want.bold >= 0) now.bold = want.bold;
+  } else if (want.blink >= 0 && want.blink != now.blink) {
     addParameter(params, want.blink != 0 ? 5 : 25);
     now.blink = want.blink;
   }
   if (want.fg >= 0 && want.fg != now.fg) {
-    if (trueColour) {
-      addTrueColour(params, 38, vgaPalette[want.fg]);
-    } else {
-      addParameter(params, (want.fg < 8 ? 30 : 90) + swapColourOrder(want.fg));
-    }
+    addForeground(params, p, want.fg);
     now.fg = want.fg;
   }
   if (want.bg != now.bg) {
-    if (trueColour) {
-      addTrueColour(params, 48, vgaPalette[want.bg]);
-    } else {
-      addParameter(params, 40 + swapColourOrder(want.bg));
-    }
+    addBackground(params, p, want.bg);
     now.bg = want.bg;
   }
   if (params.length == 0) return;
@@ -116,9 +176,12 @@ GlyphBytes makeGlyphBytes() {
 
 const GlyphBytes glyphBytes = makeGlyphBytes();
 
-void appendCell(std::string& out, Look& now, const Cell& cell, bool trueColour) {
-  appendSgr(out, now, lookOf(cell), trueColour);
-  if (glyphBytes.lengths[cell.ch] == 1) {
+// One cell as shown (see shownCell).
+void appendCell(std::string& out, Look& now, const Cell& cell, const TerminalProfile& p) {
+  appendSgr(out, now, lookOf(p, cell), p);
+  if (p.output == Charset::Cp437) {
+    out.push_back(static_cast<char>(cp437WireByte(cell.ch)));
+  } else if (glyphBytes.lengths[cell.ch] == 1) {
     out.push_back(glyphBytes.bytes[cell.ch][0]);
   } else {
     out.append(glyphBytes.bytes[cell.ch].data(), glyphBytes.lengths[cell.ch]);
@@ -183,6 +246,15 @@ ShortText shortestMove(int fromRow, int fromColumn, int row, int column) {
 
 }  // namespace
 
+bool hasBlinkingCharacters(const Screen& screen) {
+  for (const auto& row : screen.cells) {
+    for (const Cell& cell : row) {
+      if ((cell.colour & 128) != 0 && !isBlank(cell.ch)) return true;
+    }
+  }
+  return false;
+}
+
 bool looksSame(const Cell& a, const Cell& b) {
   if (isBlank(a.ch) && isBlank(b.ch)) return ((a.colour ^ b.colour) & 0x70) == 0;
   return a == b;
@@ -198,12 +270,14 @@ void invalidateShadow(RenderState& state) { state.shadowValid = false; }
 namespace {
 
 // The first frame: the terminal cleared with an explicit black background (erasing takes
-// the current background), after which the shadow holds blanks on black.
+// the current background), after which the shadow holds blanks on black. In 24-bit form
+// that black is the palette's own, so the cleared areas match the drawn black cells.
 void clearTerminal(RenderState& state, std::string& out) {
-  out += "\x1b[0;40m\x1b[2J";
+  out += state.profile.colours == ColourForm::TrueColour ? "\x1b[0;48;2;0;0;0m\x1b[2J" : "\x1b[0;40m\x1b[2J";
   state.fg = -1;
   state.bg = 0;
   state.blink = 0;
+  state.bold = 0;
   for (auto& row : state.shadow) row.fill(Cell{' ', 0x07});
   state.shadowValid = true;
   state.cursorRow = 0;
@@ -211,10 +285,12 @@ void clearTerminal(RenderState& state, std::string& out) {
 }
 
 // Bytes of sending cells [from, to) of a row again, from the attributes `now`.
-size_t bridgeCost(const Screen& screen, int row, int from, int to, Look now, bool trueColour) {
+size_t bridgeCost(const RenderState& state, const Screen& screen, int row, int from, int to, Look now) {
   static std::string bytes;  // reused, so measuring a bridge allocates nothing
   bytes.clear();
-  for (int column = from; column < to; ++column) appendCell(bytes, now, cellAt(screen, row, column), trueColour);
+  for (int column = from; column < to; ++column) {
+    appendCell(bytes, now, shownCell(state, cellAt(screen, row, column)), state.profile);
+  }
   return bytes.size();
 }
 
@@ -224,8 +300,8 @@ void reach(RenderState& state, std::string& out, Look& now, const Screen& screen
   const ShortText move = shortestMove(state.cursorRow, state.cursorColumn, row, column);
   const int from = state.cursorColumn;
   if (state.cursorRow == row && from > 0 && from < column && column - from <= longestBridge &&
-      bridgeCost(screen, row, from, column, now, state.trueColour) <= move.length) {
-    for (int c = from; c < column; ++c) appendCell(out, now, cellAt(screen, row, c), state.trueColour);
+      bridgeCost(state, screen, row, from, column, now) <= move.length) {
+    for (int c = from; c < column; ++c) appendCell(out, now, shownCell(state, cellAt(screen, row, c)), state.profile);
   } else {
     out.append(move.text, move.length);
   }
@@ -239,7 +315,7 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
   std::string body;
   body.reserve(8192);
   if (!state.shadowValid) clearTerminal(state, body);
-  Look now{state.fg, state.bg, state.blink};
+  Look now{state.fg, state.bg, state.blink, state.bold};
   for (int row = 1; row <= screenRows; ++row) {
     auto& shadowRow = state.shadow[static_cast<size_t>(row - 1)];
     if (shadowRow == screen.cells[static_cast<size_t>(row - 1)]) continue;
@@ -252,7 +328,9 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
         column += 4;
       }
       if (column > screenColumns) break;
-      const Cell& cell = screenRow[static_cast<size_t>(column - 1)];
+      // The shadow holds cells as shown, so with soft blink a row with blinking characters
+      // never passes the quick comparisons above and lands here.
+      const Cell cell = shownCell(state, screenRow[static_cast<size_t>(column - 1)]);
       Cell& shown = shadowRow[static_cast<size_t>(column - 1)];
       if (looksSame(cell, shown)) {
         // A blank that differs only in its invisible foreground: recorded as it now is, so
@@ -261,7 +339,7 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
         continue;
       }
       reach(state, body, now, screen, row, column);
-      appendCell(body, now, cell, state.trueColour);
+      appendCell(body, now, cell, state.profile);
       shown = cell;
       // Autowrap is off, so after the last column the cursor stays on the row, but where
       // exactly differs between terminals.
@@ -271,6 +349,7 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
   state.fg = now.fg;
   state.bg = now.bg;
   state.blink = now.blink;
+  state.bold = now.bold;
 
   std::string out;
   // The cursor is hidden while cells are drawn, so it never flickers across the screen.

@@ -2,11 +2,18 @@
 // already shows: only changed cells are sent, with short cursor moves and colour changes
 // only where the colour changes, the whole frame in one buffer.
 //
-// Every cell is drawn with explicit colours, never the terminal's defaults: foreground
-// with SGR 30-37 / 90-97 (brightness never through bold, which many terminals show as a
-// heavier font instead), background 40-47, blinking 5 / 25; or, with trueColour, the
-// exact VGA palette as 24-bit SGR. A blank shows only its background, so its foreground
-// and blinking are never sent for it. Pure: bytes out, no I/O.
+// Every cell is drawn with explicit colours, never the terminal's defaults. The terminal
+// profile (console/terminal_profile.h) decides the form: foreground with SGR 30-37 / 90-97
+// (brightness not through bold, which many terminals show as a heavier font instead), or
+// 30-37 with SGR 1 as the PC's ANSI driver and the BBS terminals read it (attributes then
+// cleared with SGR 0, which every such terminal knows), or the exact VGA palette as 24-bit
+// SGR; background 40-47; brown as colour 130 of the 256 colours where they exist, since
+// the palettes' colour 3 is a yellow; blinking as SGR 5 / 25, or drawn here (soft blink:
+// the shadow then holds what the terminal shows, the character or its blank), or not at
+// all. A full block is sent with its background in its own colour where the form can give
+// it, which hides the seams some fonts leave around it. A blank shows only its background,
+// so its foreground and blinking are never sent for it. Characters go as UTF-8 or as code
+// page 437 bytes (console/cp437.h). Pure: bytes out, no I/O.
 #pragma once
 
 #include <array>
@@ -14,6 +21,7 @@
 #include <string>
 
 #include "console/screen.h"
+#include "console/terminal_profile.h"
 
 namespace console {
 
@@ -26,8 +34,16 @@ struct RenderState {
   int fg = -1;                  // foreground 0-15 the terminal's attributes hold, -1 unknown
   int bg = -1;                  // background 0-7, -1 unknown
   int blink = -1;               // 1 blinking, 0 steady, -1 unknown
-  bool trueColour = false;      // 24-bit colours with the exact VGA palette
+  int bold = -1;                // 1 bold, 0 not, -1 unknown (the SGR 1 form only)
+  TerminalProfile profile;      // how cells become bytes, chosen once at start-up
+  bool blinkShown = true;       // soft blink: blinking characters are shown now, else hidden
 };
+
+// Half the PC's text blink period: characters shown, then hidden, each this long.
+constexpr int blinkHalfPeriodMs = 267;
+
+// Whether the screen holds a character that blinks (a blinking blank looks steady).
+bool hasBlinkingCharacters(const Screen& screen);
 
 // The bytes that bring the terminal from the shadow to `screen`, and the cursor to the
 // screen's cursor (shown) or hidden. Updates the shadow. Empty when nothing changed.

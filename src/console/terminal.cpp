@@ -1,10 +1,12 @@
 // The terminal end of the console: start and end, flushing the screen through the
 // renderer, reading keys without using CPU while nothing happens, signals, the window's
-// size and the bell.
+// size, soft blink's clock, Shift alone, a door's idle limit and the bell.
 #include "console/terminal.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -25,15 +27,26 @@ Console* activeConsole = nullptr;
 
 constexpr int flushIntervalMs = 50;
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
+constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
+constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+
+// The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
+// all keys as escape codes (8, which reports the modifier keys alone), with their releases
+// (2, so a held Shift is known) and the text each key types (16, whatever the layout).
+constexpr const char* keyboardQuery = "\x1b[?u";
+constexpr const char* keyboardPush = "\x1b[>26u";
+constexpr const char* keyboardPop = "\x1b[<u";
 
 double msPerTick() { return 1000.0 / 18.2; }
 
-// The bytes that give the terminal back: cursor at the program's cursor, shown, plain
-// attributes, autowrap on, the Linux console's bell as it was.
+// The bytes that give the terminal back: the keyboard mode popped, attributes plain, the
+// cursor shown at column 1 of row 25, autowrap on, the Linux console's bell as it was; then
+// one line end, so the shell's prompt starts below the screen.
 std::string restoreBytes(const Console& c) {
-  std::string bytes = "\x1b[" + std::to_string(c.screen.row) + ";" + std::to_string(c.screen.column) + "H";
-  bytes += "\x1b[0m\x1b[?25h\x1b[?7h";
+  std::string bytes = c.terminal.keyboardModePushed ? keyboardPop : "";
+  bytes += "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h";
   if (c.terminal.bellChanged) bytes += "\x1b[10]\x1b[11]";
+  bytes += "\r\n";
   return bytes;
 }
 
@@ -43,6 +56,7 @@ void restore(Console& c) {
   if (!t.active) return;
   t.active = false;
   tty::writeAll(t.outFd, restoreBytes(c));
+  t.keyboardModePushed = false;
   if (!t.door) tty::leaveRawMode(t.inFd);
 }
 
@@ -56,10 +70,13 @@ void restore(Console& c) {
   throw ProgramEnd{status};
 }
 
+// A door's connection closing is its normal end; a terminal that goes is not.
+int statusWhenGone(const TerminalState& t) { return t.door ? 0 : exitTerminalGone; }
+
 // Sends bytes; a terminal that has gone ends the program.
 void send(Console& c, const std::string& bytes) {
   if (bytes.empty()) return;
-  if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, exitTerminalGone);
+  if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, statusWhenGone(c.terminal));
 }
 
 // Asks the window's size; a terminal that does not tell is taken as large enough, and a
@@ -73,7 +90,8 @@ void checkWindow(Console& c) {
   t.tooSmall = known && (rows < screenRows || columns < screenColumns);
 }
 
-// Raw mode and autowrap off; the screen will be drawn afresh.
+// Raw mode, autowrap off and the keyboard mode where the terminal has it; the screen will
+// be drawn afresh.
 bool takeTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.door && !tty::enterRawMode(t.inFd)) return false;
@@ -82,7 +100,8 @@ bool takeTerminal(Console& c) {
   t.render.cursorShown = true;  // unknown: the first frame hides it
   t.noticeShown = false;
   checkWindow(c);
-  send(c, "\x1b[?7l");
+  send(c, t.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
+  t.keyboardModePushed = t.keyboardModeKnown;
   return true;
 }
 
@@ -97,7 +116,7 @@ void suspend(Console& c) {
 // Acts on the signals noted since the last look.
 void actOnSignals(Console& c) {
   const tty::Signals noted = tty::takeSignals();
-  if (noted.ending != 0) endProgram(c, 128 + noted.ending);
+  if (noted.ending != 0) endProgram(c, c.terminal.door && noted.ending == SIGHUP ? 0 : 128 + noted.ending);
   if (noted.suspend) suspend(c);
   if (noted.resize) {
     // A resized or continued terminal may show anything: everything is drawn again.
@@ -107,16 +126,73 @@ void actOnSignals(Console& c) {
   }
 }
 
+// With the kitty keyboard mode on, Ctrl-C and Ctrl-Z come as key reports, not as signals:
+// they act as the signals would.
+void actOnControlKeys(Console& c, size_t from) {
+  for (size_t i = from; i < c.keys.size();) {
+    if (c.keys[i] == ordinaryKey(3)) endProgram(c, 128 + SIGINT);
+    if (c.keys[i] == ordinaryKey(26)) {
+      c.keys.erase(c.keys.begin() + static_cast<std::ptrdiff_t>(i));
+      suspend(c);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// The terminal answered the keyboard query: the mode goes on now.
+void noteKeyboardAnswer(Console& c) {
+  TerminalState& t = c.terminal;
+  if (t.keyboardModeKnown || t.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
+  t.keyboardModeKnown = true;
+  send(c, keyboardPush);
+  t.keyboardModePushed = true;
+}
+
 void showNotice(Console& c) {
   TerminalState& t = c.terminal;
   if (t.noticeShown) return;
-  // Autowrap on for the notice, so a narrow window still shows all of it.
-  send(c, "\x1b[0m\x1b[2J\x1b[H\x1b[?7h" + windowTooSmallNotice(t.windowRows, t.windowColumns) + "\x1b[?7l");
+  std::string bytes = "\x1b[0m\x1b[2J";
+  for (const NoticeLine& line : windowTooSmallNotice(t.windowRows, t.windowColumns)) {
+    bytes += cursorMove(0, 0, line.row, line.column) + line.text;
+  }
+  send(c, bytes);
   t.noticeShown = true;
   t.render.cursorRow = 0;
   t.render.cursorColumn = 0;
-  t.render.fg = t.render.bg = t.render.blink = -1;
+  t.render.fg = t.render.bg = t.render.blink = t.render.bold = -1;
   invalidateShadow(t.render);
+}
+
+// How long a wait may last before something falls due: a lone Esc, soft blink's next
+// change, a door's idle limit. -1: nothing.
+int waitLimitMs(Console& c, int timeoutMs, int64_t now) {
+  TerminalState& t = c.terminal;
+  int64_t limit = timeoutMs;
+  const auto cap = [&limit](int64_t ms) { limit = limit < 0 ? ms : std::min(limit, ms); };
+  const int decoderWait = decoderWaitMs(t.decoder, t.input, now);
+  if (decoderWait >= 0) cap(decoderWait);
+  if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(c.screen)) {
+    cap(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
+  }
+  if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
+  return static_cast<int>(std::min<int64_t>(limit, INT_MAX));
+}
+
+void endWhenIdle(Console& c, int64_t now) {
+  const TerminalState& t = c.terminal;
+  if (t.idleLimitMs > 0 && now - t.lastActivityMs >= t.idleLimitMs) endProgram(c, 0);
+}
+
+// Whether a Shift key has gone down since `pressesBefore` was counted, or is down now.
+bool shiftIsDown(Console& c, int pressesBefore) {
+  TerminalState& t = c.terminal;
+  if (t.keyboardModePushed) return t.decoder.shiftPresses != pressesBefore || t.decoder.shiftHeld;
+  if (!t.linuxShift) return false;
+  bool known = false;
+  const bool down = tty::linuxShiftDown(t.inFd, known);
+  t.linuxShift = known;
+  return down;
 }
 
 void restoreAtExit() {
@@ -131,9 +207,24 @@ void restoreAndTerminate() {
   std::abort();
 }
 
-bool envIs(const char* name, const char* value) {
-  const char* setting = std::getenv(name);
-  return setting != nullptr && std::strcmp(setting, value) == 0;
+// Splits the notice into the pieces a line may break between: words, with a size such as
+// "80 x 25" kept whole.
+std::vector<std::string> noticeWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string word = text.substr(at, end - at);
+    if (word == "x" && !words.empty() && end < text.size()) {
+      const size_t next = std::min(text.find(' ', end + 1), text.size());
+      words.back() += " x " + text.substr(end + 1, next - end - 1);
+      at = next + 1;
+      continue;
+    }
+    words.push_back(word);
+    at = end + 1;
+  }
+  return words;
 }
 
 }  // namespace
@@ -146,22 +237,53 @@ int64_t monotonicMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-std::string windowTooSmallNotice(int rows, int columns) {
-  return "Please make this window at least 80 x 25 (it is " + std::to_string(columns) + " x " +
-         std::to_string(rows) + " now).";
+std::vector<NoticeLine> windowTooSmallNotice(int rows, int columns) {
+  const std::string text = "Please make this window at least 80 x 25 (it is " + std::to_string(columns) + " x " +
+                           std::to_string(rows) + " now).";
+  const size_t width = static_cast<size_t>(std::max(1, columns));
+  std::vector<std::string> lines;
+  for (const std::string& word : noticeWords(text)) {
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
+      lines.back() += " " + word;
+      continue;
+    }
+    // A piece wider than the window is cut where the window ends.
+    for (size_t at = 0; at < word.size(); at += width) lines.push_back(word.substr(at, width));
+  }
+  std::vector<NoticeLine> notice;
+  const int top = 1 + std::max(0, rows - static_cast<int>(lines.size())) / 2;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int left = 1 + std::max(0, columns - static_cast<int>(lines[i].size())) / 2;
+    notice.push_back(NoticeLine{top + static_cast<int>(i), left, lines[i]});
+  }
+  return notice;
 }
 
 std::string startTerminal(Console& c, const TerminalSetup& setup) {
   TerminalState& t = c.terminal;
+  if (!setup.door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
+    return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
+  }
+  ProfileInputs inputs = profileInputsFromEnvironment();
+  inputs.charsetOption = setup.charset;
+  inputs.coloursOption = setup.colours;
+  inputs.blinkOption = setup.blink;
+  inputs.door = setup.door;
+  const ProfileChoice choice = chooseProfile(inputs);
+  if (!choice.refusal.empty()) return choice.refusal;
+
   t.inFd = setup.inFd;
   t.outFd = setup.outFd;
   t.door = setup.door;
-  if (!t.door && (::isatty(t.inFd) == 0 || ::isatty(t.outFd) == 0)) {
-    return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
-  }
-  t.escapeDelayMs = escapeDelayFrom(std::getenv("ESCDELAY"));
-  t.linuxConsole = envIs("TERM", "linux");
-  t.render.trueColour = envIs("COLORTERM", "truecolor") || envIs("COLORTERM", "24bit");
+  t.profile = choice.profile;
+  t.render.profile = choice.profile;
+  t.input = KeyInput{choice.profile.input, setup.door,
+                     escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
+  t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
+  t.lastActivityMs = monotonicMs();
+  bool known = false;
+  if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(t.inFd, known);
+  t.linuxShift = known;
   tty::installSignalHandlers();
   if (!takeTerminal(c)) {
     tty::removeSignalHandlers();
@@ -175,6 +297,8 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
     previousTerminate = std::set_terminate(restoreAndTerminate);
     hooked = true;
   }
+  // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
+  if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) send(c, keyboardQuery);
   return "";
 }
 
@@ -201,6 +325,7 @@ void flushTerminal(Console& c, bool showCursor) {
     t.pendingBells.clear();
     return;
   }
+  t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
   std::string frame = renderFrame(t.render, c.screen, showCursor);
   frame += t.pendingBells;
   t.pendingBells.clear();
@@ -212,10 +337,13 @@ void flushIfDue(Console& c) {
   if (!t.active) return;
   if (tty::signalsNoted()) actOnSignals(c);
   const int64_t now = monotonicMs();
+  t.lastActivityMs = now;
   if (t.dirtySinceMs < 0) {
     t.dirtySinceMs = now;
   } else if (now - t.dirtySinceMs >= flushIntervalMs) {
     flushTerminal(c, t.render.cursorShown);
+    // Ctrl-C comes as a key report in the kitty keyboard mode: look for it during long output.
+    if (t.keyboardModePushed) readTerminalKeys(c, 0, t.render.cursorShown);
   }
 }
 
@@ -225,11 +353,10 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
   actOnSignals(c);
   if (timeoutMs != 0) flushTerminal(c, showCursor);
 
-  int waitMs = timeoutMs;
-  const int decoderWait = decoderWaitMs(t.decoder, monotonicMs(), t.escapeDelayMs);
-  if (decoderWait >= 0 && (waitMs < 0 || decoderWait < waitMs)) waitMs = decoderWait;
+  const int64_t before = monotonicMs();
+  endWhenIdle(c, before);
   struct pollfd fds[2] = {{t.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
-  const int ready = ::poll(fds, tty::wakeFd() >= 0 ? 2 : 1, waitMs);
+  const int ready = ::poll(fds, tty::wakeFd() >= 0 ? 2 : 1, waitLimitMs(c, timeoutMs, before));
   actOnSignals(c);
 
   const size_t queuedBefore = c.keys.size();
@@ -237,12 +364,35 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
   if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
     uint8_t bytes[256];
     const ssize_t got = ::read(t.inFd, bytes, sizeof bytes);
-    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(c, exitTerminalGone);
-    if (got > 0) decodeBytes(t.decoder, bytes, static_cast<size_t>(got), now, t.escapeDelayMs, c.keys);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(c, statusWhenGone(t));
+    if (got > 0) {
+      t.lastActivityMs = now;
+      decodeBytes(t.decoder, t.input, bytes, static_cast<size_t>(got), now, c.keys);
+    }
   }
-  decodeTimeout(t.decoder, now, t.escapeDelayMs, c.keys);
+  decodeTimeout(t.decoder, t.input, now, c.keys);
+  noteKeyboardAnswer(c);
+  if (t.keyboardModePushed) actOnControlKeys(c, queuedBefore);
   // While the notice hides the screen, keys would act on what the user cannot see.
-  if (t.tooSmall) c.keys.resize(queuedBefore);
+  if (t.tooSmall) c.keys.resize(std::min(c.keys.size(), queuedBefore));
+  endWhenIdle(c, now);
+}
+
+void terminalPause(Console& c, int64_t lengthMs) {
+  // The screen as it stands, even when a held Shift ends the pause at once: the list
+  // scrolls past fast, not unseen.
+  flushTerminal(c, false);
+  readTerminalKeys(c, 0, false);  // what was typed before the pause joins the queue first
+  const size_t waiting = c.keys.size();
+  const int presses = c.terminal.decoder.shiftPresses;
+  const int64_t deadline = monotonicMs() + lengthMs;
+  for (;;) {
+    if (c.keys.size() > waiting || shiftIsDown(c, presses)) return;
+    const int64_t left = deadline - monotonicMs();
+    if (left <= 0) return;
+    const int64_t wait = c.terminal.linuxShift ? std::min<int64_t>(left, shiftPollMs) : left;
+    readTerminalKeys(c, static_cast<int>(std::min<int64_t>(wait, INT_MAX)), false);
+  }
 }
 
 void terminalTone(Console& c, int hertz, int ticks) {
@@ -259,7 +409,7 @@ void terminalTone(Console& c, int hertz, int ticks) {
   flushTerminal(c, t.render.cursorShown);  // the screen first, as the program drew it
   const int64_t now = monotonicMs();
   const auto lengthMs = static_cast<int64_t>(std::max(0, ticks) * msPerTick() + 0.5);
-  if (!t.linuxConsole) {
+  if (!t.profile.linuxConsole) {
     // One bell for tones that follow each other without a pause (ErrorBeep's three).
     if (now >= t.toneEndsMs) send(c, "\a");
     t.toneEndsMs = std::max(now, t.toneEndsMs) + lengthMs;

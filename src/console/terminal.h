@@ -11,13 +11,31 @@
 // Ctrl-C), Ctrl-Z suspends it with the terminal restored and redraws on resume, a resize
 // redraws. File writes hold these signals (common/signal_hold.h), so the program never
 // ends in the middle of one. Ending means throwing ProgramEnd with the terminal restored.
+// At every end (and at a suspend) the cursor goes to column 1 of row 25 and one line end
+// follows, so what the shell prints next stands below the screen, which stays as it was.
+//
+// Door mode: standard input and output are a connection a BBS hands over (a socket, a
+// pipe pair, a pty whose settings are the BBS's). Nothing about the connection is changed
+// or asked; the window is 80 x 25. The connection closing (end of input, a refused write,
+// a hang-up) ends the program at once with status 0, as does an idle connection after
+// the given minutes; a file write under way completes first (the signal hold), and a
+// compile under way leaves the old link files.
+//
+// Shift alone: where the terminal answers the kitty keyboard protocol's query, its mode
+// "report all keys as escape codes" (with key releases and the keys' text) is pushed, the
+// reports are read as the same PC keys as the plain bytes (Ctrl-C and Ctrl-Z, which then
+// come as reports instead of signals, act as the signals do), and the mode is popped
+// whenever the terminal is given back. On the Linux console a pause asks the console's
+// shift state instead.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/key_decoder.h"
 #include "console/renderer.h"
+#include "console/terminal_profile.h"
 
 namespace console {
 
@@ -28,10 +46,15 @@ struct TerminalState {
   int outFd = 1;                  // the tty written to
   bool active = false;            // the terminal is taken and must be given back
   bool door = false;              // a door connection: no tty modes, no size query, 80 x 25
+  TerminalProfile profile;        // what the terminal understands, chosen at start-up
   RenderState render;             // shadow of the terminal's cells and its colour state
   KeyDecoder decoder;             // state of a key sequence not yet complete
-  int escapeDelayMs = 50;         // how long a lone Esc waits for the rest of a sequence
-  bool linuxConsole = false;      // TERM=linux: tones get their real pitch and length
+  KeyInput input;                 // what the typed bytes are (from the profile)
+  bool keyboardModeKnown = false; // the terminal answered the kitty keyboard query
+  bool keyboardModePushed = false; // the kitty keyboard mode is on now and must be popped
+  bool linuxShift = false;        // the Linux console's shift state can be asked
+  int64_t idleLimitMs = 0;        // door: an idle connection ends after this long, 0 never
+  int64_t lastActivityMs = 0;     // door: the last key typed or screen written
   bool bellChanged = false;       // the Linux console's bell pitch or length was changed
   std::string pendingBells;       // bell characters rung since the last flush, sent with it
   int64_t dirtySinceMs = -1;      // monotonic time of the first write since the last flush
@@ -44,16 +67,22 @@ struct TerminalState {
 
 // Where the terminal end reads and writes, and what stands there.
 struct TerminalSetup {
-  int inFd = 0;        // keys come from here
-  int outFd = 1;       // the screen goes here
-  bool door = false;   // a connection a BBS hands over (its settings are the BBS's own):
-                       // no raw mode, no window size, the window taken as 80 x 25
+  int inFd = 0;          // keys come from here
+  int outFd = 1;         // the screen goes here
+  bool door = false;     // a connection a BBS hands over (its settings are the BBS's own):
+                         // no raw mode, no window size, the window taken as 80 x 25
+  std::string charset{}; // --charset: "utf-8", "cp437", "" to let the profile choose
+  std::string colours{}; // --colours: "16", "bold", "24bit", ""
+  std::string blink{};   // --blink: "terminal", "soft", "off", ""
+  int idleMinutes = 0;   // door: end after this many minutes without a key, 0 never
 };
 
-// Puts the console on the terminal end: raw mode (not for a door), signal handlers,
-// autowrap off; the first flush clears the terminal and draws the screen. Returns an error
-// text when standard input or output is not a terminal (and it is no door), and then
-// touches nothing.
+// Puts the console on the terminal end: the profile chosen (console/terminal_profile.h),
+// raw mode (not for a door), signal handlers, autowrap off, the kitty keyboard query where
+// the profile asks it; the first flush clears the terminal and draws the screen. Returns
+// a one-line refusal when standard input or output is not a terminal (and it is no door),
+// when the terminal type cannot place the cursor, or when a VORLANE_ variable holds no
+// valid value; it then touches nothing.
 std::string startTerminal(Console& c, const TerminalSetup& setup);
 // Gives the terminal back at any end, normal or not: the screen brought up to date, cursor
 // where the program's cursor stands, shown, attributes reset, autowrap on, the mode as it
@@ -67,14 +96,23 @@ void flushTerminal(Console& c, bool showCursor);
 void flushIfDue(Console& c);
 // Waits up to `timeoutMs` (-1: no limit, 0: only looks) for the tty's bytes and queues
 // the keys they make; a wait that may block flushes first. Handles resizes, resumes and
-// hang-ups on the way.
+// hang-ups on the way, soft blink's changes, and a door's idle limit.
 void readTerminalKeys(Console& c, int timeoutMs, bool showCursor);
+// The terminal end's pause: up to `lengthMs`, over early when a key typed during it is
+// queued or a Shift key is down (where the terminal tells).
+void terminalPause(Console& c, int64_t lengthMs);
 // The bell, or on the Linux console a tone of that pitch and length; (0, 0) is the bell
 // character.
 void terminalTone(Console& c, int hertz, int ticks);
 int64_t monotonicMs();
 
-// The text shown instead of the screen while the window is smaller than 80 x 25.
-std::string windowTooSmallNotice(int rows, int columns);
+// The notice shown instead of the screen while the window is smaller than 80 x 25: its
+// lines, wrapped at word boundaries to the window's width and centred in the window.
+struct NoticeLine {
+  int row = 1;       // where the line starts
+  int column = 1;
+  std::string text;  // the words of this line
+};
+std::vector<NoticeLine> windowTooSmallNotice(int rows, int columns);
 
 }  // namespace console

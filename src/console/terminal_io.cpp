@@ -112,6 +112,21 @@ bool windowSize(int fd, int& rows, int& columns) {
   return true;
 }
 
+bool linuxShiftDown(int fd, bool& known) {
+  known = false;
+#ifdef TIOCLINUX
+  // TIOCLINUX 6 (TIOCL_GETSHIFTSTATE): the console's shift state, a bit per modifier;
+  // bit 0 is either Shift, bits 4 and 5 the left and the right one.
+  char state = 6;
+  if (::ioctl(fd, TIOCLINUX, &state) != 0) return false;
+  known = true;
+  return (static_cast<unsigned char>(state) & 0x31) != 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
 void installSignalHandlers() {
   makeWakePipe();
   for (const int signal : endingSignals) setHandler(signal, noteSignal);

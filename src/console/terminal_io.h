@@ -20,6 +20,10 @@ bool writeAll(int fd, const std::string& bytes);
 // The window's size; false when the terminal does not tell (then any size is taken).
 bool windowSize(int fd, int& rows, int& columns);
 
+// Whether a Shift key is down on the Linux console (its shift state); false where `fd` is
+// no virtual console, which `known` then tells.
+bool linuxShiftDown(int fd, bool& known);
+
 // Signals noted since the last takeSignals.
 struct Signals {
   int ending = 0;        // SIGINT, SIGTERM, SIGHUP or SIGQUIT: the first that came, else 0

@@ -118,6 +118,16 @@ std::string notFor(const char* option, Command command) {
 
 }  // namespace
 
+console::TerminalSetup terminalSetup(const CommandLine& line) {
+  console::TerminalSetup setup;
+  setup.door = line.door;
+  setup.charset = line.charset;
+  setup.colours = line.colours;
+  setup.blink = line.blink;
+  setup.idleMinutes = line.idleMinutes;
+  return setup;
+}
+
 std::string parseCommandLine(int argc, const char* const* argv, CommandLine& line) {
   line = CommandLine{};
   bool wantHelp = false;

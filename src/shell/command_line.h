@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "console/terminal.h"
+
 namespace shell {
 
 enum class Command {
@@ -35,6 +37,10 @@ struct CommandLine {
 // Parses argv. Returns an empty text, or the usage error to print (without the program's
 // name), in which case the program ends with status 2.
 std::string parseCommandLine(int argc, const char* const* argv, CommandLine& line);
+
+// The terminal end's settings that the command line gives (the menu, and show on a
+// terminal).
+console::TerminalSetup terminalSetup(const CommandLine& line);
 
 // The text of --help.
 extern const char* const usageText;

@@ -26,9 +26,7 @@ int fail(const std::string& message, int status) {
 // The menu program on the terminal: whatever ends it, the terminal is given back before
 // anything is printed, so the message stands below the last screen.
 int runInteractive(Context& ctx, const CommandLine& line) {
-  console::TerminalSetup setup;
-  setup.door = line.door;
-  const std::string refusal = console::startTerminal(ctx.console, setup);
+  const std::string refusal = console::startTerminal(ctx.console, terminalSetup(line));
   if (!refusal.empty()) return fail(refusal, 2);
   int status = 0;
   try {

@@ -46,8 +46,8 @@ compiler::RoomMarks marksAsCompiled(const std::string& path, const std::string& 
 
 // On the terminal as the menu program draws its screens, until a key; the terminal is
 // given back with the cursor below the picture.
-int showOnTerminal(console::Console& c, const std::string& listing) {
-  const std::string refusal = console::startTerminal(c, console::TerminalSetup{});
+int showOnTerminal(console::Console& c, const CommandLine& line, const std::string& listing) {
+  const std::string refusal = console::startTerminal(c, terminalSetup(line));
   if (!refusal.empty()) {
     std::fprintf(stderr, "vorlane-util: %s\n", refusal.c_str());
     return 2;
@@ -60,7 +60,7 @@ int showOnTerminal(console::Console& c, const std::string& listing) {
     status = end.status;
   }
   console::stopTerminal(c);
-  std::fputs(("\n" + listing).c_str(), stdout);
+  std::fputs(listing.c_str(), stdout);
   return status;
 }
 
@@ -99,7 +99,7 @@ int runShowCommand(const CommandLine& line) {
                  console::pictureSizeLimit / (1024 * 1024));
   }
   const std::string listing = line.scan ? scanListing(c->screen, marksAsCompiled(path, line.file)) : "";
-  if (line.format.empty() && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return showOnTerminal(*c, listing);
+  if (line.format.empty() && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return showOnTerminal(*c, line, listing);
   std::string out;
   if (line.format == "ans") {
     out = console::screenAns(c->screen) + crlfLines(listing);

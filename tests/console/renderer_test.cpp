@@ -1,7 +1,9 @@
 // The renderer: its bytes are replayed into a small model of a terminal (autowrap off, as
-// the program sets it) and the model must then show what the screen holds. The model
-// refuses anything the renderer must never send: control bytes other than ESC, CR and LF,
-// a line feed that would scroll, bold, and sequences it does not know.
+// the program sets it; tests/support/terminal_model.h) and the model must then show what
+// the screen holds, in every terminal profile. The model refuses anything the renderer
+// must never send: control bytes other than ESC, CR and LF, a line feed that would scroll,
+// bold outside the SGR 1 form, and sequences it does not know. Beside the replay, the
+// bytes of each profile's forms are checked as they are.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -14,154 +16,79 @@
 #include "console/renderer.h"
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
+#include "support/terminal_model.h"
 
 namespace {
 
 using console::Cell;
 using console::RenderState;
 using console::Screen;
-
-// --- the terminal model ------------------------------------------------------------------
-
-struct ModelCell {
-  char32_t glyph = ' ';
-  std::string fg = "?";   // SGR form of the colour: "94", "38;2;85;85;255"; "?" never set
-  std::string bg = "?";
-  bool blink = false;
-};
-
-struct Model {
-  std::vector<std::vector<ModelCell>> cells = std::vector<std::vector<ModelCell>>(25, std::vector<ModelCell>(80));
-  int row = 1, column = 1;
-  std::string fg = "?", bg = "?";
-  bool blink = false;
-  bool cursorShown = true;
-  std::set<std::pair<int, int>> written;  // cells a frame wrote into
-  std::vector<std::string> faults;        // what a renderer must never send
-};
-
-std::vector<int> parameters(const std::string& text) {
-  std::vector<int> values;
-  std::string part;
-  for (const char ch : text + ";") {
-    if (ch == ';') {
-      values.push_back(part.empty() ? -1 : std::stoi(part));
-      part.clear();
-    } else {
-      part += ch;
-    }
-  }
-  return values;
-}
-
-void applySgr(Model& m, const std::vector<int>& p) {
-  for (size_t i = 0; i < p.size(); ++i) {
-    const int v = p[i] < 0 ? 0 : p[i];
-    if (v == 0) {
-      m.fg = "default", m.bg = "default", m.blink = false;
-    } else if (v == 5) {
-      m.blink = true;
-    } else if (v == 25) {
-      m.blink = false;
-    } else if ((v >= 30 && v <= 37) || (v >= 90 && v <= 97)) {
-      m.fg = std::to_string(v);
-    } else if (v >= 40 && v <= 47) {
-      m.bg = std::to_string(v);
-    } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
-      const std::string rgb = std::to_string(p[i + 2]) + ";" + std::to_string(p[i + 3]) + ";" + std::to_string(p[i + 4]);
-      (v == 38 ? m.fg : m.bg) = std::to_string(v) + ";2;" + rgb;
-      i += 4;
-    } else {
-      m.faults.push_back("SGR " + std::to_string(v));
-    }
-  }
-}
-
-void controlSequence(Model& m, const std::string& params, char final) {
-  if (params == "?25" && (final == 'h' || final == 'l')) {
-    m.cursorShown = final == 'h';
-    return;
-  }
-  const std::vector<int> p = parameters(params);
-  const int n = p[0] < 1 ? 1 : p[0];
-  switch (final) {
-    case 'H': m.row = n, m.column = p.size() > 1 && p[1] > 0 ? p[1] : 1; break;  // CUP
-    case 'G': m.column = n; break;                                              // CHA
-    case 'C': m.column += n; break;                                             // CUF
-    case 'D': m.column -= n; break;                                             // CUB
-    case 'A': m.row -= n; break;                                                // CUU
-    case 'B': m.row += n; break;                                                // CUD
-    case 'm': applySgr(m, p); break;                                            // SGR
-    case 'J':                                                                   // ED 2
-      if (p[0] != 2) m.faults.push_back("ED " + params);
-      for (auto& line : m.cells) line.assign(80, ModelCell{' ', m.fg, m.bg, false});
-      break;
-    default: m.faults.push_back(std::string("CSI ") + params + final);
-  }
-  if (m.row < 1 || m.row > 25 || m.column < 1 || m.column > 80) m.faults.push_back("cursor off the screen");
-}
-
-void replay(Model& m, const std::string& bytes) {
-  m.written.clear();
-  for (size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b == 0x1b) {
-      if (i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-        m.faults.push_back("ESC without [");
-        return;
-      }
-      size_t end = i + 2;
-      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
-      controlSequence(m, bytes.substr(i + 2, end - i - 2), bytes[end]);
-      i = end + 1;
-    } else if (b == '\r') {
-      m.column = 1, ++i;
-    } else if (b == '\n') {
-      if (m.row == 25) m.faults.push_back("line feed on the last row scrolls");
-      ++m.row, ++i;
-    } else if (b < 0x20 || b == 0x7f) {
-      m.faults.push_back("control byte " + std::to_string(b));
-      ++i;
-    } else {
-      size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-      char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
-      for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
-      i += length;
-      m.cells[m.row - 1][m.column - 1] = ModelCell{cp, m.fg, m.bg, m.blink};
-      m.written.insert({m.row, m.column});
-      if (m.column < 80) ++m.column;  // autowrap off: the last column is overwritten in place
-    }
-  }
-}
+using testing_support::ModelCell;
 
 // --- expectations ------------------------------------------------------------------------
 
-std::string fgSgr(int fg) { return std::to_string((fg < 8 ? 30 : 90) + std::string("04261537")[fg & 7] - '0'); }
-std::string bgSgr(int bg) { return std::to_string(40 + std::string("04261537")[bg & 7] - '0'); }
+using testing_support::TerminalModel;
 
 bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 
-// The model shows the screen: every glyph, every background, and the foreground and
-// blinking of every cell that is not a blank.
-::testing::AssertionResult showsScreen(const Model& m, const Screen& screen) {
+// The profile of a terminal type, as the program would choose it.
+console::TerminalProfile profileOf(const char* term, const char* colorTerm = nullptr, const char* blink = nullptr) {
+  console::ProfileInputs in;
+  in.term = term;
+  in.colorTerm = colorTerm;
+  in.blinkVariable = blink;
+  return console::chooseProfile(in).profile;
+}
+
+RenderState stateFor(const console::TerminalProfile& profile) {
+  RenderState state;
+  state.profile = profile;
+  return state;
+}
+
+void replay(TerminalModel& m, const std::string& bytes) {
+  testing_support::clearWritten(m);
+  testing_support::feed(m, bytes);
+}
+
+// The model shows the screen as the state's profile must show it: every glyph (a control
+// code on a code page 437 terminal as any printable look-alike), every background (a full
+// block's in its own colour where the form can give it), and the foreground and blinking
+// of every cell that is not a blank; with soft blink, a blinking character as itself or a
+// blank by the phase.
+::testing::AssertionResult showsScreen(const TerminalModel& m, const Screen& screen, const RenderState& state) {
   if (!m.faults.empty()) return ::testing::AssertionFailure() << "renderer sent: " << m.faults.front();
+  const console::TerminalProfile& p = state.profile;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const Cell& cell = console::cellAt(screen, row, column);
+      Cell cell = console::cellAt(screen, row, column);
+      const bool blinking = (cell.colour & 128) != 0;
+      if (blinking && p.blink == console::BlinkForm::Soft && !state.blinkShown) cell.ch = ' ';
+      const bool terminalBlink = blinking && p.blink == console::BlinkForm::Terminal;
       const ModelCell& shown = m.cells[row - 1][column - 1];
       const bool blank = isBlank(cell.ch);
-      const bool same = shown.glyph == console::glyphCodePoint(cell.ch) && shown.bg == bgSgr(cell.colour >> 4) &&
-                        (blank || (shown.fg == fgSgr(cell.colour & 15) && shown.blink == ((cell.colour & 128) != 0)));
+      const int fg = cell.colour & 15;
+      int bg = (cell.colour >> 4) & 7;
+      const bool ownBackground = fg < 8 || p.colours256 || p.colours == console::ColourForm::TrueColour;
+      if (cell.ch == 219 && !terminalBlink && ownBackground) bg = fg;
+      const bool control = cell.ch < 32 || cell.ch == 127;
+      const bool glyph = console::glyphCodePoint(shown.code) == console::glyphCodePoint(cell.ch) ||
+                         (p.output == console::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
+      const bool same = glyph && shown.bg == bg && (blank || (shown.fg == fg && shown.blink == terminalBlink));
       if (!same) {
-        return ::testing::AssertionFailure() << "cell " << row << "," << column << " shows U+" << std::hex
-                                             << static_cast<long>(shown.glyph) << std::dec << " " << shown.fg << "/"
-                                             << shown.bg << (shown.blink ? "+5" : "") << ", screen has code "
+        return ::testing::AssertionFailure() << "cell " << row << "," << column << " shows code "
+                                             << static_cast<int>(shown.code) << " " << shown.fg << "/" << shown.bg
+                                             << (shown.blink ? "+5" : "") << ", screen has code "
                                              << static_cast<int>(cell.ch) << " colour " << static_cast<int>(cell.colour)
                                              << "\n" << console::dumpScreen(screen);
       }
     }
   }
   return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult showsScreen(const TerminalModel& m, const Screen& screen) {
+  return showsScreen(m, screen, RenderState{});
 }
 
 // The main screen as the main menu shows it, the bar after `downs` presses of Down.
@@ -187,7 +114,7 @@ size_t count(const std::string& text, const std::string& what) {
 TEST(Renderer, FirstFrameClearsOnBlackAndDrawsTheMainScreen) {
   const Screen screen = mainMenuScreen(0);
   RenderState state;
-  Model model;
+  TerminalModel model;
   const std::string frame = console::renderFrame(state, screen, false);
   EXPECT_EQ(frame.rfind("\x1b[?25l\x1b[0;40m\x1b[2J", 0), 0u) << "the frame starts by hiding the cursor and clearing";
   replay(model, frame);
@@ -201,7 +128,7 @@ TEST(Renderer, FirstFrameClearsOnBlackAndDrawsTheMainScreen) {
 
 TEST(Renderer, BarMoveSendsOnlyTheTwoChangedRows) {
   RenderState state;
-  Model model;
+  TerminalModel model;
   replay(model, console::renderFrame(state, mainMenuScreen(0), false));
   const Screen moved = mainMenuScreen(1);
   const std::string frame = console::renderFrame(state, moved, false);
@@ -222,7 +149,7 @@ TEST(Renderer, EveryCodeShowsAsItsGlyphWithoutControlBytes) {
                      static_cast<uint8_t>(code));  // every colour byte too, blinking included
   }
   RenderState state;
-  Model model;
+  TerminalModel model;
   replay(model, console::renderFrame(state, c.screen, false));
   EXPECT_TRUE(showsScreen(model, c.screen));
 }
@@ -230,7 +157,7 @@ TEST(Renderer, EveryCodeShowsAsItsGlyphWithoutControlBytes) {
 TEST(Renderer, ColoursAreSentOnlyWhenTheyChange) {
   console::Console c = console::scriptConsole();
   RenderState state;
-  Model model;
+  TerminalModel model;
   replay(model, console::renderFrame(state, c.screen, false));
   console::putText(c, "Hello", 3, 10, 0x1E);       // yellow on blue
   console::putText(c, "world", 3, 16, 0x1E);       // same colours after one unchanged blank
@@ -258,7 +185,7 @@ TEST(Renderer, ColoursAreSentOnlyWhenTheyChange) {
 TEST(Renderer, BrightColoursAndBlinkingWithoutBold) {
   console::Console c = console::scriptConsole();
   RenderState state;
-  Model model;
+  TerminalModel model;
   replay(model, console::renderFrame(state, c.screen, false));
   console::putText(c, "A", 1, 1, 0x9E);  // blinking yellow on blue
   console::putText(c, "B", 1, 2, 0x1E);  // steady
@@ -272,19 +199,19 @@ TEST(Renderer, TrueColourUsesTheVgaPalette) {
   console::Console c = console::scriptConsole();
   console::putText(c, "x", 2, 2, 0x36);  // brown on cyan
   RenderState state;
-  state.trueColour = true;
+  state.profile.colours = console::ColourForm::TrueColour;
   const std::string frame = console::renderFrame(state, c.screen, false);
   EXPECT_NE(frame.find("\x1b[38;2;170;85;0;48;2;0;170;170mx"), std::string::npos) << frame;
-  Model model;
+  TerminalModel model;
   replay(model, frame);
   EXPECT_TRUE(model.faults.empty());
-  EXPECT_EQ(model.cells[1][1].fg, "38;2;170;85;0");
+  EXPECT_EQ(model.cells[1][1].fg, 6);
 }
 
 TEST(Renderer, BottomRightCellNeverScrolls) {
   console::Console c = console::scriptConsole();
   RenderState state;
-  Model model;
+  TerminalModel model;
   replay(model, console::renderFrame(state, c.screen, false));
   console::putText(c, "ab", 24, 80, 0x1F);   // row 24 column 80, then row 25 column 1
   console::putText(c, "z", 25, 80, 0x4F);
@@ -297,7 +224,7 @@ TEST(Renderer, BottomRightCellNeverScrolls) {
 TEST(Renderer, CursorShownAtTheProgramsCursorOnlyWhenAsked) {
   console::Console c = console::scriptConsole();
   RenderState state;
-  Model model;
+  TerminalModel model;
   replay(model, console::renderFrame(state, c.screen, false));
   console::moveCursor(c, 12, 40);
   console::writeText(c, "Name? ");
@@ -316,8 +243,8 @@ TEST(Renderer, InvalidatedShadowRedrawsEverything) {
   RenderState state;
   console::renderFrame(state, screen, false);
   console::invalidateShadow(state);
-  Model model;  // a terminal that shows something else entirely
-  for (auto& line : model.cells) line.assign(80, ModelCell{'#', "31", "41", true});
+  TerminalModel model;  // a terminal that shows something else entirely
+  for (auto& line : model.cells) line.assign(80, ModelCell{'#', 4, 4, true});
   replay(model, console::renderFrame(state, screen, false));
   EXPECT_TRUE(showsScreen(model, screen));
 }
@@ -327,7 +254,7 @@ TEST(Renderer, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
   // the model must show the screen exactly, whatever the moves and bridges chosen.
   console::Console c = console::scriptConsole();
   RenderState state;
-  Model model;
+  TerminalModel model;
   uint32_t seed = 12345;
   auto next = [&seed](uint32_t range) {
     seed = seed * 1103515245u + 12345u;
@@ -361,6 +288,225 @@ TEST(Renderer, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
       ASSERT_EQ(model.column, c.screen.column) << "frame " << frame;
     }
   }
+}
+
+// --- the terminal profiles --------------------------------------------------------------
+
+struct NamedProfile {
+  const char* name;
+  console::TerminalProfile profile;
+};
+
+std::vector<NamedProfile> everyProfile() {
+  console::TerminalProfile soft = profileOf("xterm");
+  soft.blink = console::BlinkForm::Soft;
+  console::TerminalProfile off = profileOf("xterm-256color");
+  off.blink = console::BlinkForm::Off;
+  return {
+      {"xterm", profileOf("xterm")},
+      {"xterm-256color", profileOf("xterm-256color")},
+      {"24-bit", profileOf("xterm", "truecolor")},
+      {"syncterm (code page 437, SGR 1)", profileOf("syncterm")},
+      {"linux (SGR 1)", profileOf("linux")},
+      {"soft blink", soft},
+      {"blink off", off},
+  };
+}
+
+TEST(RendererProfiles, EveryCodeAndColourShowsInEveryProfile) {
+  console::Console c = console::scriptConsole();
+  for (int code = 0; code < 256; ++code) {
+    console::putText(c, std::string(1, static_cast<char>(code)), 1 + code / 80, 1 + code % 80, static_cast<uint8_t>(code));
+    // Full blocks in every colour byte too, blinking included.
+    console::putText(c, "\xdb", 5 + code / 80, 1 + code % 80, static_cast<uint8_t>(code));
+  }
+  for (const NamedProfile& named : everyProfile()) {
+    for (const bool shown : {true, false}) {
+      RenderState state = stateFor(named.profile);
+      state.blinkShown = shown;
+      TerminalModel model = testing_support::modelFor(named.profile);
+      replay(model, console::renderFrame(state, c.screen, false));
+      EXPECT_TRUE(showsScreen(model, c.screen, state)) << named.name << (shown ? "" : ", blink phase hidden");
+    }
+  }
+}
+
+TEST(RendererProfiles, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
+  for (const NamedProfile& named : everyProfile()) {
+    console::Console c = console::scriptConsole();
+    RenderState state = stateFor(named.profile);
+    TerminalModel model = testing_support::modelFor(named.profile);
+    uint32_t seed = 777;
+    auto next = [&seed](uint32_t range) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 8) % range;
+    };
+    for (int frame = 0; frame < 150; ++frame) {
+      const uint32_t changes = next(8);
+      for (uint32_t i = 0; i < changes; ++i) {
+        std::string text(1 + next(30), ' ');
+        for (char& ch : text) ch = static_cast<char>(next(4) == 0 ? 219 : next(256));
+        console::putText(c, text, 1 + static_cast<int>(next(25)), 1 + static_cast<int>(next(80)),
+                         static_cast<uint8_t>(next(256)));
+      }
+      if (next(10) == 0) console::scrollUp(c.screen, static_cast<uint8_t>(next(256)));
+      state.blinkShown = next(2) == 0;  // the soft blink's phase turns at any frame
+      replay(model, console::renderFrame(state, c.screen, false));
+      ASSERT_TRUE(showsScreen(model, c.screen, state)) << named.name << ", frame " << frame;
+    }
+  }
+}
+
+TEST(RendererProfiles, BrownAsColour130WhereThe256ColoursAre) {
+  struct BrownCase {
+    const char* term;
+    std::string expected;
+  };
+  const BrownCase cases[] = {
+      {"xterm-256color", "\x1b[38;5;130;48;5;130mx"},
+      {"tmux-256color", "\x1b[38;5;130;48;5;130mx"},
+      {"xterm", "\x1b[33;43mx"},
+      {"syncterm", "\x1b[33;43mx"},
+  };
+  for (const BrownCase& test : cases) {
+    console::Console c = console::scriptConsole();
+    console::putText(c, "x", 1, 1, 0x66);  // brown on brown
+    console::putText(c, "y", 1, 2, 0x0E);  // yellow stays yellow
+    RenderState state = stateFor(profileOf(test.term));
+    const std::string frame = console::renderFrame(state, c.screen, false);
+    EXPECT_NE(frame.find(test.expected), std::string::npos) << test.term << ": " << frame;
+    EXPECT_EQ(frame.find("5;130;40m"), std::string::npos) << test.term;
+  }
+}
+
+TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
+  struct BlockCase {
+    const char* name;
+    console::TerminalProfile profile;
+    uint8_t colour;
+    std::string expected;
+  };
+  const BlockCase cases[] = {
+      {"red, 16 colours", profileOf("xterm"), 0x04, "\x1b[31;41m\xe2\x96\x88"},
+      {"red on blue, 16 colours", profileOf("xterm"), 0x14, "\x1b[31;41m\xe2\x96\x88"},
+      {"light red, 16 colours: no bright background", profileOf("xterm"), 0x0C, "\x1b[91m\xe2\x96\x88"},
+      {"light red, 256 colours", profileOf("xterm-256color"), 0x0C, "\x1b[91;48;5;9m\xe2\x96\x88"},
+      {"light red, 24-bit", profileOf("xterm", "truecolor"), 0x0C, "\x1b[38;2;255;85;85;48;2;255;85;85m\xe2\x96\x88"},
+      {"brown, 256 colours", profileOf("xterm-256color"), 0x06, "\x1b[38;5;130;48;5;130m\xe2\x96\x88"},
+      {"red, code page 437", profileOf("syncterm"), 0x04, "\x1b[31;41m\xdb"},
+      {"blinking red keeps its background", profileOf("xterm"), 0x84, "\x1b[5;31m\xe2\x96\x88"},
+  };
+  for (const BlockCase& test : cases) {
+    console::Console c = console::scriptConsole();
+    console::putText(c, "\xdb", 3, 3, test.colour);
+    RenderState state = stateFor(test.profile);
+    const std::string frame = console::renderFrame(state, c.screen, false);
+    EXPECT_NE(frame.find("\x1b[3;3H" + test.expected), std::string::npos) << test.name << ": " << frame;
+  }
+}
+
+TEST(RendererProfiles, MainScreenInCodePage437IsItsCellsBytesWithBoldForBright) {
+  const Screen screen = mainMenuScreen(0);
+  RenderState state = stateFor(profileOf("syncterm"));
+  const std::string frame = console::renderFrame(state, screen, false);
+  TerminalModel model = testing_support::modelFor(state.profile);
+  replay(model, frame);
+  EXPECT_TRUE(showsScreen(model, screen, state));
+  // The cells' own bytes: the block, the shade, the frame; none of the UTF-8 forms.
+  for (const char* cp437 : {"\xdb", "\xb0", "\xc4", "\xc9", "\xcd"}) EXPECT_NE(frame.find(cp437), std::string::npos);
+  for (const char* utf8 : {"\xe2\x96\x88", "\xe2\x96\x91", "\xe2\x94\x80", "\xe2\x95"}) {
+    EXPECT_EQ(frame.find(utf8), std::string::npos);
+  }
+  EXPECT_NE(frame.find("\x1b[1;34;44m"), std::string::npos) << "light blue as bold blue: " << frame.substr(0, 80);
+  for (int bright = 90; bright <= 97; ++bright) {
+    EXPECT_EQ(frame.find("[" + std::to_string(bright) + "m"), std::string::npos) << bright;
+    EXPECT_EQ(frame.find(";" + std::to_string(bright) + "m"), std::string::npos) << bright;
+    EXPECT_EQ(frame.find(";" + std::to_string(bright) + ";"), std::string::npos) << bright;
+  }
+}
+
+TEST(RendererProfiles, BoldAndBlinkingEndWithSgr0InTheBoldForm) {
+  console::Console c = console::scriptConsole();
+  console::putText(c, "A", 1, 1, 0x1E);  // yellow on blue
+  console::putText(c, "B", 1, 2, 0x16);  // brown on blue: bold must go
+  console::putText(c, "C", 1, 3, 0x96);  // blinking brown
+  console::putText(c, "D", 1, 4, 0x16);  // steady again
+  RenderState state = stateFor(profileOf("ansi-bbs"));
+  const std::string frame = console::renderFrame(state, c.screen, false);
+  EXPECT_NE(frame.find("\x1b[1;33;44mA\x1b[0;33;44mB\x1b[5mC\x1b[0;33;44mD"), std::string::npos) << frame;
+}
+
+TEST(RendererProfiles, ControlCodesGoAsPrintableLookAlikesInCodePage437) {
+  console::Console c = console::scriptConsole();
+  const std::string controls = {7, 8, 9, 10, 13, 27};
+  console::putText(c, controls, 2, 1, 0x07);
+  RenderState state = stateFor(profileOf("syncterm"));
+  const std::string frame = console::renderFrame(state, c.screen, false);
+  TerminalModel model = testing_support::modelFor(state.profile);
+  replay(model, frame);
+  EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+  std::string sent;
+  for (size_t i = 0; i < controls.size(); ++i) sent += static_cast<char>(model.cells[1][i].code);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(sent[i]);
+    EXPECT_TRUE(byte >= 32 && byte != 127) << "code " << static_cast<int>(controls[i]) << " sent as " << static_cast<int>(byte);
+  }
+  // Every code the table replaces becomes printable, and the printable codes stay themselves.
+  for (int code = 0; code < 256; ++code) {
+    const uint8_t wire = console::cp437WireByte(static_cast<uint8_t>(code));
+    EXPECT_TRUE(wire == code || (wire >= 32 && wire != 127)) << code;
+    if (code >= 32 && code != 127) {
+      EXPECT_EQ(wire, code);
+    }
+  }
+}
+
+TEST(RendererProfiles, TrueColourClearsAndBlanksInThePalettesBlack) {
+  console::Console c = console::scriptConsole();
+  console::setColour(c, 7, 1);
+  console::writeText(c, "blue");
+  RenderState state = stateFor(profileOf("xterm", "truecolor"));
+  const std::string first = console::renderFrame(state, c.screen, false);
+  EXPECT_EQ(first.rfind("\x1b[?25l\x1b[0;48;2;0;0;0m\x1b[2J", 0), 0u) << first;
+  EXPECT_EQ(first.find("[40m"), std::string::npos);
+  console::putText(c, "    ", 1, 1, 0x07);  // the area cleared to black again
+  const std::string cleared = console::renderFrame(state, c.screen, false);
+  EXPECT_NE(cleared.find("\x1b[48;2;0;0;0m    "), std::string::npos) << cleared;
+  EXPECT_EQ(cleared.find("40m"), std::string::npos) << cleared;
+}
+
+TEST(RendererProfiles, SoftBlinkSendsOnlyTheBlinkingCellsAtEachChange) {
+  console::Console c = console::scriptConsole();
+  console::putText(c, "\xf7", 7, 9, 0xEE);  // the scroll: blinking yellow on brown
+  console::putText(c, "steady", 1, 1, 0x1F);
+  console::TerminalProfile soft = profileOf("xterm");
+  soft.blink = console::BlinkForm::Soft;
+  RenderState state = stateFor(soft);
+  TerminalModel model = testing_support::modelFor(soft);
+  replay(model, console::renderFrame(state, c.screen, false));
+  EXPECT_TRUE(showsScreen(model, c.screen, state));
+  EXPECT_EQ(model.cells[6][8].code, 247);
+  EXPECT_FALSE(model.cells[6][8].blink) << "no SGR 5";
+  for (const bool shown : {false, true, false}) {
+    state.blinkShown = shown;
+    const std::string frame = console::renderFrame(state, c.screen, false);
+    replay(model, frame);
+    EXPECT_TRUE(showsScreen(model, c.screen, state));
+    EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{7, 9}})) << frame;
+    EXPECT_EQ(model.cells[6][8].code, shown ? 247 : ' ');
+    EXPECT_EQ(model.cells[6][8].bg, 6) << "hidden, its background stays";
+    EXPECT_EQ(frame.find("[5"), std::string::npos);
+  }
+  console::putText(c, "\xf7", 7, 9, 0x6E);  // steady now: phases no longer matter
+  state.blinkShown = true;
+  replay(model, console::renderFrame(state, c.screen, false));
+  state.blinkShown = false;
+  EXPECT_EQ(console::renderFrame(state, c.screen, false), "");
+  EXPECT_FALSE(console::hasBlinkingCharacters(c.screen));
+  console::putText(c, " ", 3, 3, 0x87);  // a blinking blank looks steady
+  EXPECT_FALSE(console::hasBlinkingCharacters(c.screen));
+  console::putText(c, "X", 3, 3, 0x87);
+  EXPECT_TRUE(console::hasBlinkingCharacters(c.screen));
 }
 
 TEST(CursorMove, ShortestForm) {

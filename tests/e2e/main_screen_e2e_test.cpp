@@ -34,7 +34,7 @@ struct Area {
 const Area mainScreenAreas[] = {
     {1, 1, 24, 79, "94", "44"},   // backdrop, 9 on 1
     {1, 80, 25, 80, "-", "40"},   // column 80 and row 25: blanks, 7 on 0
-    {3, 21, 6, 62, "31", "40"},   // character 219, 4 on 0
+    {3, 21, 6, 62, "31", "41"},   // character 219, 4 on 0, sent on its own colour
     {4, 22, 4, 61, "93", "40"},   // title, 14 on 0
     {5, 22, 5, 61, "35", "40"},   // credit line, 5 on 0
     {4, 20, 7, 20, "90", "40"},   // shade 176, 8 on 0
@@ -98,17 +98,19 @@ std::vector<std::string> characters(const std::string& line) {
 }
 
 // Checks the pane's characters and colours against the main screen with the bar on item
-// `item`. Cells at a row's end that the terminal reports as never written are the
-// terminal's cleared cells.
-void expectMainScreen(const TmuxSession& session, int item) {
+// `item`, the pane `scrolled` rows up from it (pane row 1 shows screen row 1 + scrolled).
+// Cells at a row's end that the terminal reports as never written are the terminal's
+// cleared cells.
+void expectMainScreen(const TmuxSession& session, int item, int scrolled = 0) {
   const std::vector<std::string> rows = expectedRows(item - 1);
   const std::vector<std::string> lines = e2e::paneLines(session);
-  ASSERT_GE(lines.size(), 25u) << e2e::capturePane(session);
+  ASSERT_GE(lines.size(), static_cast<size_t>(25 - scrolled)) << e2e::capturePane(session);
   const auto colours = paint(9 + item);
-  for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(trimRight(lines[row - 1]), trimRight(rows[row - 1])) << "row " << row;
-    const std::vector<std::string> cells = characters(lines[row - 1]);
-    const std::vector<std::string> attributes = e2e::rowAttributes(session, row);
+  for (int paneRow = 1; paneRow + scrolled <= 25; ++paneRow) {
+    const int row = paneRow + scrolled;
+    EXPECT_EQ(trimRight(lines[paneRow - 1]), trimRight(rows[row - 1])) << "row " << row;
+    const std::vector<std::string> cells = characters(lines[paneRow - 1]);
+    const std::vector<std::string> attributes = e2e::rowAttributes(session, paneRow);
     for (size_t i = 0; i < attributes.size() && i < cells.size() && i < 80; ++i) {
       const int column = static_cast<int>(i) + 1;
       const Expected& want = colours[row][column];
@@ -189,10 +191,13 @@ TEST_F(MainScreenE2E, QuitAndExitLeavesTheScreenAndEndsWithStatus0) {
   ASSERT_TRUE(waitForBar(13));
   e2e::sendKeys(session, "Enter");
   ASSERT_EQ(e2e::waitForExit(session), 0);
-  expectMainScreen(session, 4);
+  // The cursor went to row 25 and one line end followed: the screen moved up one row, and
+  // the shell's prompt starts on the fresh row below it.
+  expectMainScreen(session, 4, 1);
+  EXPECT_EQ(trimRight(e2e::paneLines(session).at(24)), "");
   const e2e::PaneCursor cursor = e2e::paneCursor(session);
   EXPECT_TRUE(cursor.visible);
-  EXPECT_EQ(cursor.row, 16) << "where the program's cursor stood, below the menu's shade";
+  EXPECT_EQ(cursor.row, 25);
   EXPECT_EQ(cursor.column, 1);
   EXPECT_TRUE(canonical(ttyMode(session))) << "terminal mode restored";
 }

@@ -114,4 +114,41 @@ TEST_F(PlayerEditorE2E, EditingAPlayersGoldStoresTheCappedSingleAndTodaysDate) {
   EXPECT_EQ(after, expected) << "only the gold and the date of record 2 may change";
 }
 
+TEST_F(PlayerEditorE2E, EscapeAndAQuickEnterAtAFieldLeaveTheFieldAsItWas) {
+  // Esc then Enter at once at the name's prompt: both keys count, so the empty answer keeps
+  // the name and the next letter typed is a letter again, not a new name.
+  const std::string before = readAll(dir / "player.dat");
+  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
+  ASSERT_TRUE(e2e::waitForText(session, "Player Editor"));
+  keys("Enter");
+  ASSERT_TRUE(waitForCells(5, 1, "  2-Oswin Bracken")) << e2e::capturePane(session);
+  keys("Right Right Enter");  // Edit
+  ASSERT_TRUE(e2e::waitForText(session, "EDIT which record # <1-3>"));
+  text("2");
+  keys("Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Enter Letter to edit  <CR=end>?")) << e2e::capturePane(session);
+  text("A");
+  keys("Enter");
+  ASSERT_TRUE(waitForCells(5, 16, "? ")) << e2e::capturePane(session);
+  keys("Escape Enter");
+  ASSERT_TRUE(waitForCells(23, 1, "Enter Letter to edit  <CR=end>? ")) << e2e::capturePane(session);
+  text("D");
+  keys("Enter");
+  ASSERT_TRUE(waitForCells(8, 16, "? ")) << "D chose the gold, it did not rename\n" << e2e::capturePane(session);
+  keys("Enter");  // the gold kept
+  ASSERT_TRUE(waitForCells(23, 1, "Enter Letter to edit  <CR=end>? ")) << e2e::capturePane(session);
+  keys("Enter");  // back to the list
+  ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!"));
+  keys("Left Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities"));
+  keys("Up Enter");
+  ASSERT_EQ(e2e::waitForExit(session), 0);
+
+  const std::string after = readAll(dir / "player.dat");
+  ASSERT_EQ(after.size(), before.size());
+  std::string expected = before;
+  expected.replace(160, 10, after.substr(160, 10));  // the record is written with today's date
+  EXPECT_EQ(after, expected) << "the name and every other field as they were";
+}
+
 }  // namespace

@@ -57,7 +57,7 @@ class ScrollEditorE2E : public ::testing::Test {
 TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   const std::string before = readAll(dir / "clue.dat");
   ASSERT_GE(before.size(), 160u);
-  // Sixteen plain colours, so the cell attributes read back as SGR numbers.
+  // No 24-bit colours, so the cell attributes read back as SGR numbers.
   session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
   ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler"));
 
@@ -79,12 +79,13 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   keys("Enter");
   ASSERT_TRUE(e2e::waitForText(session, "Edit this record <y/N>")) << e2e::capturePane(session);
 
-  // The scroll: its symbol at its place, blinking yellow on brown.
+  // The scroll: its symbol at its place, blinking yellow on brown (inside tmux, whose TERM
+  // is tmux-256color, brown is colour 130 of the 256).
   const std::vector<std::string> lines = e2e::paneLines(session);
   ASSERT_GE(lines.size(), static_cast<size_t>(row));
   const std::vector<std::string> attributes = e2e::rowAttributes(session, row);
   ASSERT_GE(attributes.size(), static_cast<size_t>(column));
-  EXPECT_EQ(attributes[static_cast<size_t>(column - 1)], "93/43+5") << "row " << row << " column " << column;
+  EXPECT_EQ(attributes[static_cast<size_t>(column - 1)], "93/48;5;130+5") << "row " << row << " column " << column;
   // The character: U+2248, the glyph of code 247, at that column of the pane's row.
   {
     std::vector<std::string> cells;

@@ -144,6 +144,7 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
   // The attributes carry over from one line to the next, so every row up to this one is
   // replayed and the cells of the last are kept.
   std::vector<std::string> cells;
+  constexpr int of256 = 1 << 26;  // above the 24-bit markers
   int fg = 39, bg = 49;
   bool blink = false;
   for (int current = 1; current <= row && std::getline(in, line); ++current) {
@@ -166,6 +167,11 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
         else if (value == 25) blink = false;
         else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97) || value == 39) fg = value;
         else if ((value >= 40 && value <= 47) || value == 49) bg = value;
+        else if ((value == 38 || value == 48) && v + 2 < values.size() && values[v + 1] == 5) {
+          // 256 colours: shown as their SGR form
+          (value == 38 ? fg : bg) = of256 + values[v + 2];
+          v += 2;
+        }
         else if ((value == 38 || value == 48) && v + 1 < values.size() && values[v + 1] == 2 && v + 4 < values.size()) {
           // 24-bit colours: kept as an index-free marker
           (value == 38 ? fg : bg) = 1000 + values[v + 2] * 65536 + values[v + 3] * 256 + values[v + 4];
@@ -178,7 +184,10 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
     // one cell per UTF-8 character
     size_t length = 1;
     if (ch >= 0xF0) length = 4; else if (ch >= 0xE0) length = 3; else if (ch >= 0xC0) length = 2;
-    cells.push_back(std::to_string(fg) + "/" + std::to_string(bg) + (blink ? "+5" : ""));
+    const auto form = [](int colour, const char* selector) {
+      return colour >= of256 && colour < of256 + 256 ? selector + std::to_string(colour - of256) : std::to_string(colour);
+    };
+    cells.push_back(form(fg, "38;5;") + "/" + form(bg, "48;5;") + (blink ? "+5" : ""));
     i += length;
   }
   }

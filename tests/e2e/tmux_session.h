@@ -54,7 +54,8 @@ std::string readFileBytes(const std::string& path);
 std::string runCommand(const std::string& command);
 
 // The colour of each cell of a pane row, from capture-pane -e, as "fg/bg" SGR numbers
-// per cell (for example "93/40"); blink adds "+5".
+// per cell (for example "93/40", or "38;5;130/48;5;130" for colours of the 256); blink
+// adds "+5".
 std::vector<std::string> rowAttributes(const TmuxSession& session, int row);
 
 }  // namespace e2e

@@ -1,0 +1,67 @@
+// The real binary on a pseudo-terminal of 80 x 25 that the test holds the other end of, or
+// on a socket pair as a BBS hands a door its connection: what the program sends is read as
+// bytes (and into a terminal model), what the test writes arrives as typed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/terminal_model.h"
+
+namespace e2e {
+
+struct PtyProgram {
+  int master = -1;  // our end of the terminal (or of the socket pair)
+  pid_t pid = -1;   // the program
+};
+
+// Starts the program with `arguments` in `dir` on a fresh 80 x 25 pseudo-terminal, with
+// TERM=xterm-256color and neither COLORTERM nor ESCDELAY, then the environment changes:
+// "NAME=value" sets a variable, "NAME" alone unsets it.
+PtyProgram startProgram(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {},
+                        const std::string& dir = "/tmp");
+
+// Starts the program with `arguments` in `dir`, its standard input and output one end of
+// a socket pair, its standard error into `dir`/stderr.txt, in a session of its own with no
+// terminal at all; the environment as startProgram's, but without TERM.
+PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir);
+
+// What the program sends until it has been quiet for `quietMs` (or after `firstWaitMs`
+// without anything).
+std::string readQuiet(const PtyProgram& p, int quietMs, int firstWaitMs = 3000);
+
+// What the program sends until the bytes so far hold `text`; all of them ("" after
+// `timeoutMs` without it).
+std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutMs = 5000);
+
+// Bytes as they arrived, each piece with the milliseconds since reading began.
+struct TimedBytes {
+  int64_t atMs = 0;
+  std::string bytes;
+};
+std::vector<TimedBytes> readFor(const PtyProgram& p, int durationMs);
+
+// Reads what the program sends into the model until `done` holds for it; false after
+// `timeoutMs`. The bytes read are added to `bytes` when given.
+bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model,
+                    const std::function<bool(const testing_support::TerminalModel&)>& done, int timeoutMs = 5000,
+                    std::string* bytes = nullptr);
+// The same until some row of the model holds `text`.
+bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model, const std::string& text,
+                    int timeoutMs = 5000, std::string* bytes = nullptr);
+
+// Writes the bytes as typed; false when they could not all be written.
+bool type(const PtyProgram& p, const std::string& keys);
+
+// The exit status (128 + the signal for a killed program), -1 when it has not ended within
+// `timeoutMs` (it is then killed).
+int waitForEnd(PtyProgram& p, int timeoutMs = 3000);
+
+// Kills the program if it still runs and closes our end.
+void stop(PtyProgram& p);
+
+}  // namespace e2e

@@ -1,0 +1,265 @@
+// The real program in a pseudo-terminal under the terminal profiles: a BBS terminal's code
+// page 437, the refusal where the cursor cannot be placed, the blink drawn by the program,
+// and Shift alone through the kitty keyboard protocol. What the program sends is read into
+// a model terminal (tests/support/terminal_model.h).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+#include "e2e/pty_program.h"
+#include "e2e/tmux_session.h"
+#include "shell/main_menu.h"
+#include "support/terminal_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::PtyProgram;
+using testing_support::TerminalModel;
+
+const std::string up = "\x1b[A", down = "\x1b[B", right = "\x1b[C", left = "\x1b[D", enter = "\r";
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The main screen as the program draws it, with the bar on the first item.
+console::Screen mainScreen() {
+  shell::Context ctx;
+  ctx.console = console::scriptConsole();
+  shell::startUp(ctx);
+  try {
+    shell::runMainLoop(ctx);
+  } catch (const console::ScriptExhausted&) {
+  }
+  return ctx.console.screen;
+}
+
+// The link line of clue 1: the first line of the link file ending in 001.
+std::string firstClueLink(const fs::path& linkFile) {
+  std::ifstream in(linkFile, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() == 10 && line.substr(7) == "001") return line;
+  }
+  return "";
+}
+
+class TerminalProfilesE2E : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    e2e::stop(program);
+    e2e::removeScratchGame(dir);
+  }
+  PtyProgram program;
+  std::string dir;
+};
+
+TEST_F(TerminalProfilesE2E, SynctermGetsTheMainScreenAsCodePage437CellForCell) {
+  program = e2e::startProgram({"TERM=syncterm"});
+  ASSERT_GT(program.pid, 0);
+  const std::string bytes = e2e::readQuiet(program, 300);
+  TerminalModel model;
+  model.charset = console::Charset::Cp437;
+  model.boldAllowed = true;
+  testing_support::feed(model, bytes);
+  EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+  EXPECT_EQ(bytes.find("\xe2\x96"), std::string::npos) << "no UTF-8 block characters";
+  EXPECT_EQ(bytes.find("\x1b[?u"), std::string::npos) << "no keyboard query to a BBS terminal";
+  const console::Screen screen = mainScreen();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const console::Cell& cell = console::cellAt(screen, row, column);
+      const testing_support::ModelCell& shown = model.cells[row - 1][column - 1];
+      const bool blank = cell.ch == ' ';
+      const int fg = cell.colour & 15;
+      const int bg = cell.ch == 219 ? fg : (cell.colour >> 4) & 7;  // a full block on its own colour
+      EXPECT_EQ(shown.code, cell.ch) << row << "," << column;
+      EXPECT_EQ(shown.bg, bg) << row << "," << column;
+      if (!blank) {
+        EXPECT_EQ(shown.fg, fg) << row << "," << column;
+      }
+    }
+  }
+  ASSERT_TRUE(e2e::type(program, up + enter));
+  EXPECT_EQ(e2e::waitForEnd(program), 0);
+}
+
+TEST_F(TerminalProfilesE2E, ATerminalThatCannotPlaceTheCursorIsRefused) {
+  struct RefusalCase {
+    std::vector<std::string> environment;
+    std::string expected;
+  };
+  const RefusalCase cases[] = {
+      {{"TERM=dumb"}, "vorlane-util: TERM=dumb cannot place the cursor"},
+      {{"TERM"}, "vorlane-util: TERM is not set"},
+      {{"VORLANE_BLINK=fast"}, "vorlane-util: VORLANE_BLINK: invalid value 'fast'"},
+  };
+  for (const RefusalCase& test : cases) {
+    PtyProgram p = e2e::startProgram(test.environment);
+    const std::string bytes = e2e::readQuiet(p, 300);
+    EXPECT_EQ(e2e::waitForEnd(p), 2) << test.expected;
+    EXPECT_EQ(bytes.rfind(test.expected, 0), 0u) << bytes;
+    EXPECT_EQ(count(bytes, "\n"), 1u) << "one line: " << bytes;
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << "nothing drawn: " << bytes;
+    e2e::stop(p);
+  }
+}
+
+TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnlyThatCell) {
+  dir = e2e::copySampleGame("soft-blink");
+  program = e2e::startProgram({}, {"--blink=soft"}, dir);
+  TerminalModel model;
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit"));
+  ASSERT_TRUE(e2e::type(program, down + down + enter));  // Scroll Compiler
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Do you wish to Continue"));
+  ASSERT_TRUE(e2e::type(program, "Y" + enter));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Merchants", 10000));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities", 30000));
+  const std::string link = firstClueLink(fs::path(dir) / "linkscrl.dat");
+  ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
+  const int row = std::stoi(link.substr(3, 2)), column = std::stoi(link.substr(5, 2));
+
+  ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
+  ASSERT_TRUE(e2e::type(program, enter));  // Edit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
+  ASSERT_TRUE(e2e::type(program, "1" + enter));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
+
+  // Each change of the cell, with the time it came, over about six half periods.
+  struct Change {
+    int64_t atMs;
+    uint8_t code;
+  };
+  std::vector<Change> changes;
+  uint8_t last = model.cells[row - 1][column - 1].code;
+  for (const e2e::TimedBytes& piece : e2e::readFor(program, 1700)) {
+    testing_support::clearWritten(model);
+    testing_support::feed(model, piece.bytes);
+    EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{row, column}})) << "only the scroll's cell is sent";
+    const testing_support::ModelCell& cell = model.cells[row - 1][column - 1];
+    EXPECT_FALSE(cell.blink) << "no SGR 5";
+    EXPECT_EQ(cell.bg, 6) << "the background stays brown";
+    if (cell.code != last) changes.push_back(Change{piece.atMs, cell.code});
+    last = cell.code;
+  }
+  ASSERT_GE(changes.size(), 4u);
+  for (size_t i = 0; i < changes.size(); ++i) {
+    // Two values only, so each change is the other one: the symbol, then its blank.
+    EXPECT_TRUE(changes[i].code == 247 || changes[i].code == ' ') << static_cast<int>(changes[i].code);
+    if (i > 0) {
+      const int64_t half = changes[i].atMs - changes[i - 1].atMs;
+      EXPECT_GE(half, 180) << "half period " << half << " ms";
+      EXPECT_LE(half, 360) << "half period " << half << " ms";
+    }
+  }
+
+  ASSERT_TRUE(e2e::type(program, enter));  // not edited: back to the Scroll Editor's menu
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+    return testing_support::shows(m, "Clue Maintanence") && !testing_support::shows(m, "Edit this record");
+  }));
+  ASSERT_TRUE(e2e::type(program, left + enter));  // Quit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
+  ASSERT_TRUE(e2e::type(program, up + enter));
+  EXPECT_EQ(e2e::waitForEnd(program), 0);
+}
+
+// Keys as a terminal in the kitty keyboard mode reports them: each press, then its release.
+std::string kittyKey(const std::string& press, const std::string& release) { return press + release; }
+const std::string kittyDown = kittyKey("\x1b[B", "\x1b[1;1:3B");
+const std::string kittyRight = kittyKey("\x1b[C", "\x1b[1;1:3C");
+const std::string kittyLeft = kittyKey("\x1b[D", "\x1b[1;1:3D");
+const std::string kittyUp = kittyKey("\x1b[A", "\x1b[1;1:3A");
+const std::string kittyEnter = kittyKey("\x1b[13u", "\x1b[13;1:3u");
+const std::string shiftPress = "\x1b[57441;2u", shiftRelease = "\x1b[57441;1:3u";
+
+// Starts the program, answers the kitty keyboard query and waits for the mode to be pushed.
+void answerTheKeyboardQuery(PtyProgram& program, TerminalModel& model, std::string& bytes) {
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
+  ASSERT_NE(bytes.find("\x1b[?u"), std::string::npos) << "the query is asked";
+  EXPECT_EQ(bytes.find("\x1b[>"), std::string::npos) << "no mode before the answer";
+  ASSERT_TRUE(e2e::type(program, "\x1b[?0u"));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [&bytes](const TerminalModel&) {
+    return bytes.find("\x1b[>26u") != std::string::npos;
+  }, 3000, &bytes)) << "report all keys, with releases and text";
+}
+
+TEST_F(TerminalProfilesE2E, ShiftAloneEndsTheListsPausesAndLeavesNothingQueued) {
+  dir = e2e::copySampleGame("kitty-shift");
+  program = e2e::startProgram({}, {}, dir);
+  TerminalModel model;
+  std::string bytes;
+  answerTheKeyboardQuery(program, model, bytes);
+
+  ASSERT_TRUE(e2e::type(program, kittyDown + kittyEnter));  // Scroll Editor
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
+  ASSERT_TRUE(e2e::type(program, kittyRight + kittyRight + kittyEnter));  // List
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Hit SHIFT KEY to scroll fast!"));
+  // Shift held: every pause of the list ends at once, each of which would last 3 s.
+  ASSERT_TRUE(e2e::type(program, shiftPress));
+  const auto pressed = std::chrono::steady_clock::now();
+  std::string listed;
+  // The list ends with the title screen drawn anew, without the line about Shift.
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+    return testing_support::shows(m, "Clue Maintanence") && !testing_support::shows(m, "Hit SHIFT");
+  }, 2500, &listed)) << "the list did not run fast";
+  const auto elapsed = std::chrono::steady_clock::now() - pressed;
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000)) << "shorter than one of the pauses";
+  EXPECT_NE(listed.find("Record:"), std::string::npos) << "the records were shown on the way";
+  ASSERT_TRUE(e2e::type(program, shiftRelease));
+
+  // Nothing was queued: the menu bar waits on Edit with no beep, and Enter opens Edit.
+  const std::string quiet = e2e::readQuiet(program, 300, 500);
+  EXPECT_EQ((listed + quiet).find('\a'), std::string::npos) << "a key was left for the menu";
+  ASSERT_TRUE(e2e::type(program, kittyEnter));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue", 3000, &bytes));
+  ASSERT_TRUE(e2e::type(program, kittyEnter));  // no clue: back to the menu
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+    return !testing_support::shows(m, "Edit which Clue");
+  }));
+  ASSERT_TRUE(e2e::type(program, kittyLeft + kittyEnter));  // Quit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
+  ASSERT_TRUE(e2e::type(program, kittyUp + kittyEnter));  // Quit and Exit
+  const std::string end = e2e::readQuiet(program, 300, 2000);
+  EXPECT_EQ(e2e::waitForEnd(program), 0);
+  EXPECT_EQ(end.find("\x1b[<u"), end.find("\x1b[<u\x1b[25;1H")) << "the mode popped as the terminal is given back";
+  EXPECT_NE(end.find("\x1b[<u\x1b[25;1H"), std::string::npos) << end;
+}
+
+TEST_F(TerminalProfilesE2E, TheKeyboardModeIsPoppedWhenCtrlCOrSigtermEndsTheProgram) {
+  struct EndCase {
+    const char* name;
+    bool sigterm;
+    int status;
+  };
+  for (const EndCase& test : {EndCase{"Ctrl-C as a key report", false, 128 + SIGINT},
+                              EndCase{"SIGTERM", true, 128 + SIGTERM}}) {
+    PtyProgram p = e2e::startProgram({});
+    TerminalModel model;
+    std::string bytes;
+    answerTheKeyboardQuery(p, model, bytes);
+    if (test.sigterm) {
+      ::kill(p.pid, SIGTERM);
+    } else {
+      ASSERT_TRUE(e2e::type(p, "\x1b[99;5u"));  // Ctrl-C, which the mode sends as a report
+    }
+    const std::string end = e2e::readQuiet(p, 300, 2000);
+    EXPECT_EQ(e2e::waitForEnd(p), test.status) << test.name;
+    EXPECT_NE(end.find("\x1b[<u\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n"), std::string::npos) << test.name << ": " << end;
+    e2e::stop(p);
+  }
+}
+
+}  // namespace

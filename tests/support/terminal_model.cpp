@@ -1,0 +1,201 @@
+#include "support/terminal_model.h"
+
+#include <algorithm>
+
+#include "console/colours.h"
+#include "console/cp437.h"
+
+namespace testing_support {
+
+namespace {
+
+using console::Charset;
+
+std::vector<int> parameters(const std::string& text) {
+  std::vector<int> values;
+  std::string part;
+  for (const char ch : text + ";") {
+    if (ch == ';') {
+      values.push_back(part.empty() ? -1 : std::stoi(part));
+      part.clear();
+    } else {
+      part += ch;
+    }
+  }
+  return values;
+}
+
+// A colour of the 256: the sixteen in ANSI order, and brown's stand-in 130.
+int pcColourOf256(int index) {
+  if (index >= 0 && index < 8) return console::swapColourOrder(index);
+  if (index >= 8 && index < 16) return 8 + console::swapColourOrder(index - 8);
+  if (index == 130) return 6;
+  return -2;
+}
+
+int pcColourOfRgb(int r, int g, int b) {
+  const uint32_t rgb = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
+  for (int i = 0; i < 16; ++i) {
+    if (console::vgaPalette[i] == rgb) return i;
+  }
+  return -2;
+}
+
+void applySgr(TerminalModel& m, const std::vector<int>& p) {
+  for (size_t i = 0; i < p.size(); ++i) {
+    const int v = p[i] < 0 ? 0 : p[i];
+    if (v == 0) {
+      m.fg = m.bg = -1, m.fgBasic = m.bold = m.blink = false;
+    } else if (v == 1) {
+      if (!m.boldAllowed) m.faults.push_back("SGR 1");
+      m.bold = true;
+    } else if (v == 22) {
+      m.bold = false;
+    } else if (v == 5) {
+      m.blink = true;
+    } else if (v == 25) {
+      m.blink = false;
+    } else if (v >= 30 && v <= 37) {
+      m.fg = console::swapColourOrder(v - 30), m.fgBasic = true;
+    } else if (v >= 90 && v <= 97) {
+      m.fg = 8 + console::swapColourOrder(v - 90), m.fgBasic = false;
+    } else if (v >= 40 && v <= 47) {
+      m.bg = console::swapColourOrder(v - 40);
+    } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
+      const int colour = pcColourOf256(p[i + 2]);
+      if (colour < 0) m.faults.push_back("256-colour " + std::to_string(p[i + 2]));
+      (v == 38 ? m.fg : m.bg) = colour;
+      if (v == 38) m.fgBasic = false;
+      i += 2;
+    } else if ((v == 38 || v == 48) && i + 4 < p.size() && p[i + 1] == 2) {
+      const int colour = pcColourOfRgb(p[i + 2], p[i + 3], p[i + 4]);
+      if (colour < 0) m.faults.push_back("24-bit colour outside the VGA palette");
+      (v == 38 ? m.fg : m.bg) = colour;
+      if (v == 38) m.fgBasic = false;
+      i += 4;
+    } else {
+      m.faults.push_back("SGR " + std::to_string(v));
+    }
+  }
+}
+
+void controlSequence(TerminalModel& m, const std::string& params, char final) {
+  if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '=')) {
+    m.controls.push_back(params + final);
+    if (params == "?25") m.cursorShown = final == 'h';
+    return;
+  }
+  const std::vector<int> p = parameters(params);
+  const int n = p[0] < 1 ? 1 : p[0];
+  switch (final) {
+    case 'H': m.row = n, m.column = p.size() > 1 && p[1] > 0 ? p[1] : 1; break;  // CUP
+    case 'G': m.column = n; break;                                              // CHA
+    case 'C': m.column += n; break;                                             // CUF
+    case 'D': m.column -= n; break;                                             // CUB
+    case 'A': m.row -= n; break;                                                // CUU
+    case 'B': m.row += n; break;                                                // CUD
+    case 'm': applySgr(m, p); break;                                            // SGR
+    case 'J':                                                                   // ED 2
+      if (p[0] != 2) m.faults.push_back("ED " + params);
+      for (auto& line : m.cells) line.assign(console::screenColumns, ModelCell{' ', m.fg, m.bg, false});
+      break;
+    default: m.faults.push_back(std::string("CSI ") + params + final);
+  }
+  if (m.row < 1 || m.row > console::screenRows || m.column < 1 || m.column > console::screenColumns) {
+    m.faults.push_back("cursor off the screen");
+    m.row = std::clamp(m.row, 1, console::screenRows);
+    m.column = std::clamp(m.column, 1, console::screenColumns);
+  }
+}
+
+// The controls a code page 437 terminal obeys instead of drawing; the rest of 1-31 it draws.
+bool cp437Obeys(uint8_t b) {
+  return b == 0 || (b >= 7 && b <= 15) || b == 24 || b == 26 || b == 27 || b == 127;
+}
+
+void draw(TerminalModel& m, uint8_t code) {
+  const int fg = m.fg >= 0 && m.fgBasic && m.bold ? m.fg + 8 : m.fg;
+  m.cells[m.row - 1][m.column - 1] = ModelCell{code, fg, m.bg, m.blink};
+  m.written.insert({m.row, m.column});
+  if (m.column < console::screenColumns) ++m.column;  // autowrap off: the last column is overwritten
+}
+
+}  // namespace
+
+TerminalModel modelFor(const console::TerminalProfile& profile) {
+  TerminalModel m;
+  m.charset = profile.output;
+  m.boldAllowed = profile.colours == console::ColourForm::Bold;
+  return m;
+}
+
+void clearWritten(TerminalModel& m) { m.written.clear(); }
+
+std::string rowCodes(const TerminalModel& m, int row) {
+  std::string codes;
+  for (const ModelCell& cell : m.cells[static_cast<size_t>(row - 1)]) codes += static_cast<char>(cell.code);
+  return codes;
+}
+
+bool shows(const TerminalModel& m, const std::string& text) {
+  for (int row = 1; row <= console::screenRows; ++row) {
+    if (rowCodes(m, row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void feed(TerminalModel& m, const std::string& input) {
+  const std::string bytes = m.pending + input;
+  m.pending.clear();
+  for (size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b == 0x1b) {
+      if (i + 1 >= bytes.size()) {
+        m.pending = bytes.substr(i);
+        return;
+      }
+      if (bytes[i + 1] != '[') {
+        m.faults.push_back("ESC without [");
+        i += 2;
+        continue;
+      }
+      size_t end = i + 2;
+      while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
+      if (end >= bytes.size()) {
+        m.pending = bytes.substr(i);
+        return;
+      }
+      controlSequence(m, bytes.substr(i + 2, end - i - 2), bytes[end]);
+      i = end + 1;
+    } else if (b == '\r') {
+      m.column = 1, ++i;
+    } else if (b == '\n') {
+      if (m.row == console::screenRows) m.faults.push_back("line feed on the last row scrolls");
+      m.row = std::min(m.row + 1, console::screenRows), ++i;
+    } else if (m.charset == Charset::Cp437) {
+      if (cp437Obeys(b)) {
+        m.faults.push_back("control byte " + std::to_string(b));
+      } else {
+        draw(m, b);
+      }
+      ++i;
+    } else if (b < 0x20 || b == 0x7f) {
+      m.faults.push_back("control byte " + std::to_string(b));
+      ++i;
+    } else {
+      const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+      if (i + length > bytes.size()) {
+        m.pending = bytes.substr(i);
+        return;
+      }
+      char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
+      for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
+      i += length;
+      const int code = cp == ' ' ? ' ' : console::cp437FromCodePoint(cp);
+      if (code < 0) m.faults.push_back("a character outside code page 437");
+      draw(m, static_cast<uint8_t>(code < 0 ? '?' : code));
+    }
+  }
+}
+
+}  // namespace testing_support

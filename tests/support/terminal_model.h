@@ -1,0 +1,55 @@
+// A small model of the terminal at the other end, for tests that look at the program's
+// bytes: 80 x 25 cells, autowrap off (as the program sets it), the cursor moves and SGR
+// forms the renderer may use, characters read as UTF-8 or as code page 437. It notes as a
+// fault anything a renderer must never send: a control byte the terminal would obey
+// (other than ESC, CR and LF), a line feed that would scroll, bold where the form has no
+// bold, colours outside the PC's sixteen, sequences it does not know, the cursor off the
+// screen. Bytes may come in any pieces: an incomplete tail waits for the next.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/screen.h"
+#include "console/terminal_profile.h"
+
+namespace testing_support {
+
+struct ModelCell {
+  uint8_t code = ' ';   // the code page 437 code shown
+  int fg = -1;          // PC colour 0-15 as the terminal shows it; -1 its default
+  int bg = -1;          // PC colour 0-15; -1 its default
+  bool blink = false;   // SGR 5
+};
+
+struct TerminalModel {
+  console::Charset charset = console::Charset::Utf8;  // how bytes 128-255 are read
+  bool boldAllowed = false;                           // SGR 1 is a fault unless allowed
+  std::vector<std::vector<ModelCell>> cells =
+      std::vector<std::vector<ModelCell>>(console::screenRows, std::vector<ModelCell>(console::screenColumns));
+  int row = 1, column = 1;
+  int fg = -1;              // colour as set: PC 0-15 (-1 default); brightened by bold when basic
+  bool fgBasic = false;     // set by SGR 30-37, so bold brightens it
+  int bg = -1;
+  bool bold = false, blink = false;
+  bool cursorShown = true;
+  std::set<std::pair<int, int>> written;  // cells written since the last clearWritten
+  std::vector<std::string> controls;      // private-mode and keyboard sequences, as "?25l", ">26u"
+  std::vector<std::string> faults;        // what a renderer must never send
+  std::string pending;                    // an incomplete sequence or character
+};
+
+// A model for the profile's bytes: its character set, bold allowed in the SGR 1 form.
+TerminalModel modelFor(const console::TerminalProfile& profile);
+
+void feed(TerminalModel& m, const std::string& bytes);
+void clearWritten(TerminalModel& m);
+
+// The codes of a row as a byte string, and whether any row holds `text`.
+std::string rowCodes(const TerminalModel& m, int row);
+bool shows(const TerminalModel& m, const std::string& text);
+
+}  // namespace testing_support
