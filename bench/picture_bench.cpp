@@ -47,16 +47,54 @@ std::string readWhole(const std::string& path) {
   return bytes.str();
 }
 
+// The corpus in the order of the file names, so the checksum below is the same on every
+// machine.
 std::vector<std::string> loadCorpus(const std::string& dir) {
-  std::vector<std::string> pictures;
+  std::vector<std::string> names;
   DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return pictures;
+  if (listing == nullptr) return {};
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".ans") pictures.push_back(readWhole(dir + "/" + name));
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".ans") names.push_back(name);
   }
   ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> pictures;
+  for (const std::string& name : names) pictures.push_back(readWhole(dir + "/" + name));
   return pictures;
+}
+
+// --- the screens the pictures leave --------------------------------------------------------
+
+// FNV-1a over every cell (character, colour) of each screen in turn.
+uint64_t addScreen(uint64_t hash, const console::Screen& screen) {
+  for (const auto& row : screen.cells) {
+    for (const console::Cell& cell : row) {
+      for (const uint8_t byte : {cell.ch, cell.colour}) hash = (hash ^ byte) * 0x100000001b3ULL;
+    }
+  }
+  return hash;
+}
+
+// The 28 screens drawn the way the program draws a picture (whole, so the quick path reads
+// most sequences), or a byte at a time (every sequence split, so the state table alone
+// reads them: the plain path).
+uint64_t corpusChecksum(const std::vector<std::string>& pictures, bool byteAtATime) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const std::string& picture : pictures) {
+    console::Console c = console::scriptConsole();
+    if (byteAtATime) {
+      console::PictureState p = console::beginPicture(c.screen);
+      for (size_t at = 0; at < picture.size(); ++at) {
+        console::feedPictureBytes(c.screen, p, std::string_view(picture).substr(at, 1));
+      }
+      console::endPicture(c.screen, p);
+    } else {
+      console::drawPictureBytes(c, picture);
+    }
+    hash = addScreen(hash, c.screen);
+  }
+  return hash;
 }
 
 // Draws every picture over and over for at least `seconds`; MB/s of picture bytes.
@@ -254,6 +292,10 @@ int main() {
     size_t corpusBytes = 0;
     for (const std::string& picture : pictures) corpusBytes += picture.size();
     std::printf("corpus: %zu pictures, %zu bytes\n", pictures.size(), corpusBytes);
+    const uint64_t plain = corpusChecksum(pictures, true);
+    const uint64_t fast = corpusChecksum(pictures, false);
+    std::printf("screens' checksum: %016llx plain path, %016llx fast path %s\n", static_cast<unsigned long long>(plain),
+                static_cast<unsigned long long>(fast), plain == fast ? "EQUAL" : "DIFFERENT");
     const double ours = ourThroughput(pictures, 2.0);
     std::printf("picture display: %8.1f MB/s\n", ours);
 #ifdef VORLANE_HAVE_VTERM
