@@ -289,22 +289,37 @@ size_t readSequenceQuickly(Picture& p, Screen& s, const uint8_t* bytes, size_t i
     p.state = State::Escape;
     return i + 1;
   }
-  clearSequence(p);
+  p.paramCount = 0;
+  p.marker = 0;
+  p.intermediate = false;
   size_t j = i + 2;
   p.state = State::CsiEntry;
   if (j < length && bytes[j] >= 0x3C && bytes[j] <= 0x3F) {
     p.marker = bytes[j++];
     p.state = State::CsiParam;
   }
-  while (j < length && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
-    addParamByte(p, bytes[j++]);
+  // The parameter being read stays in a local until its ";" or the final byte.
+  int count = 0;
+  int value = 0;
+  for (; j < length && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';'); ++j) {
+    if (count == 0) count = 1;
+    if (bytes[j] == ';') {
+      if (count <= maxParams) p.params[count++ - 1] = value;
+      value = 0;
+    } else {
+      value = std::min(paramCap, value * 10 + (bytes[j] - '0'));
+    }
     p.state = State::CsiParam;
   }
+  if (count >= 1 && count <= maxParams) p.params[count - 1] = value;
+  p.paramCount = count;
   if (j < length && bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
     p.state = State::Ground;
     dispatchSequence(p, s, bytes[j]);
     return j + 1;
   }
+  // The table goes on with this sequence, adding to parameters it expects at 0 until begun.
+  std::fill(std::begin(p.params) + std::clamp(count, 0, maxParams), std::end(p.params), 0);
   return j;
 }
 
