@@ -108,6 +108,7 @@ constexpr Transition transitions[] = {
 struct Step {
   Action action = Action::Print;
   State to = State::Ground;
+  bool operator==(const Step&) const = default;
 };
 using StepTable = std::array<std::array<Step, 256>, stateCount>;
 
@@ -179,23 +180,46 @@ void executeControl(Screen& s, Picture& p, uint8_t code) {
   }
 }
 
+// What one SGR parameter does to the colour byte: colour = (colour & keep) | set.
+struct ColourChange {
+  uint8_t keep = 0xFF;
+  uint8_t set = 0;
+};
+
+constexpr ColourChange colourChange(int n) {
+  const auto fg = [](int colour) { return ColourChange{0xF8, static_cast<uint8_t>(swapColourOrder(colour))}; };
+  const auto bg = [](int colour) { return ColourChange{0x8F, static_cast<uint8_t>(swapColourOrder(colour) << 4)}; };
+  if (n == 0) return {0x00, startColour};
+  if (n == 1) return {0xFF, 0x08};              // bright foreground
+  if (n == 4) return {0xF8, 0x01};              // underline shows as blue
+  if (n == 5) return {0xFF, 0x80};              // blink
+  if (n == 7) return {0x88, 0x70};              // reverse: black on grey
+  if (n == 8) return {0x88, 0x00};              // concealed: black on black
+  if (n == 22) return {0xF7, 0x00};
+  if (n == 25) return {0x7F, 0x00};
+  if (n >= 30 && n <= 37) return fg(n - 30);
+  if (n == 39) return fg(7);
+  if (n >= 40 && n <= 47) return bg(n - 40);
+  if (n == 49) return bg(0);
+  return {};                                    // every other parameter changes nothing
+}
+
+constexpr int colourChangeCount = 50;  // the parameters past 49 change nothing
+
+constexpr std::array<ColourChange, colourChangeCount> buildColourChanges() {
+  std::array<ColourChange, colourChangeCount> changes{};
+  for (int n = 0; n < colourChangeCount; ++n) changes[n] = colourChange(n);
+  return changes;
+}
+
+constexpr std::array<ColourChange, colourChangeCount> colourChanges = buildColourChanges();
+
 void selectGraphicRendition(Picture& p) {
   const int count = std::max(1, std::min(p.paramCount, maxParams));
   for (int i = 0; i < count; ++i) {
     const int n = param(p, i, 0);
-    uint8_t& a = p.colour;
-    if (n == 0) a = startColour;
-    else if (n == 1) a |= 0x08;                                   // bright foreground
-    else if (n == 4) a = static_cast<uint8_t>((a & ~0x07) | 1);   // underline shows as blue
-    else if (n == 5) a |= 0x80;                                   // blink
-    else if (n == 7) a = static_cast<uint8_t>((a & 0x88) | 0x70); // reverse: black on grey
-    else if (n == 8) a = static_cast<uint8_t>(a & 0x88);          // concealed: black on black
-    else if (n == 22) a &= static_cast<uint8_t>(~0x08);
-    else if (n == 25) a &= static_cast<uint8_t>(~0x80);
-    else if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & ~0x07) | swapColourOrder(n - 30));
-    else if (n == 39) a = static_cast<uint8_t>((a & ~0x07) | 0x07);
-    else if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & ~0x70) | (swapColourOrder(n - 40) << 4));
-    else if (n == 49) a = static_cast<uint8_t>(a & ~0x70);
+    if (n >= colourChangeCount) continue;
+    p.colour = static_cast<uint8_t>((p.colour & colourChanges[n].keep) | colourChanges[n].set);
   }
 }
 
@@ -262,10 +286,18 @@ void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
   }
 }
 
+// --- parameters ----------------------------------------------------------------------------
+// Only the parameters begun hold values (the first paramCount of them, at most maxParams):
+// each is set to 0 as it begins, so a new sequence need not clear all sixteen.
+
 void addParamByte(Picture& p, uint8_t byte) {
-  if (p.paramCount == 0) p.paramCount = 1;
+  if (p.paramCount == 0) {
+    p.paramCount = 1;
+    p.params[0] = 0;
+  }
   if (byte == ';') {
     if (p.paramCount <= maxParams) ++p.paramCount;
+    if (p.paramCount <= maxParams) p.params[p.paramCount - 1] = 0;
     return;
   }
   if (p.paramCount > maxParams) return;
@@ -274,81 +306,99 @@ void addParamByte(Picture& p, uint8_t byte) {
 }
 
 void clearSequence(Picture& p) {
-  std::fill(std::begin(p.params), std::end(p.params), 0);
   p.paramCount = 0;
   p.marker = 0;
   p.intermediate = false;
 }
 
-// The common shape of a sequence, ESC "[" with an optional private marker, digits and
-// semicolons, and a final byte, read in one go; it ends in exactly the state the table
-// would reach. Returns the index of the byte that the table is to handle next (past the
-// final byte when the whole sequence was here, with the state back in ground).
-size_t readSequenceQuickly(Picture& p, Screen& s, const uint8_t* bytes, size_t i, size_t length) {
-  if (i + 1 >= length || bytes[i + 1] != '[') {
-    p.state = State::Escape;
-    return i + 1;
+// --- the quick path ----------------------------------------------------------------------
+// Most of a picture takes two paths through the table: characters in ground, and the
+// sequence ESC "[", perhaps a private marker, digits and semicolons, a final byte. The
+// machine walks these paths without looking up each byte. The byte classes of the walk are
+// read off the table, and the checks below prove that each byte of a class takes in the
+// table the very step the walk takes for it: the walk is the table's own path, not a
+// second parser. A byte off the path ends the walk in the state the table would be in, and
+// the table goes on from there. Fed a byte at a time, the table takes every sequence.
+
+// The bytes that take `step` from `state`.
+constexpr std::array<bool, 256> bytesTaking(State state, Step step) {
+  std::array<bool, 256> bytes{};
+  for (int byte = 0; byte < 256; ++byte) bytes[byte] = steps[static_cast<int>(state)][byte] == step;
+  return bytes;
+}
+
+constexpr std::array<bool, 256> textBytes = bytesTaking(State::Ground, {Action::Print, State::Ground});
+constexpr std::array<bool, 256> markerBytes = bytesTaking(State::CsiEntry, {Action::Marker, State::CsiParam});
+constexpr std::array<bool, 256> paramBytes = bytesTaking(State::CsiParam, {Action::Param, State::CsiParam});
+constexpr std::array<bool, 256> finalBytes = bytesTaking(State::CsiParam, {Action::Dispatch, State::Ground});
+
+static_assert(steps[static_cast<int>(State::Ground)][0x1B] == Step{Action::None, State::Escape});
+static_assert(steps[static_cast<int>(State::Escape)]['['] == Step{Action::Clear, State::CsiEntry});
+// Parameter and final bytes take the same steps from csi entry as from csi param.
+static_assert(bytesTaking(State::CsiEntry, {Action::Param, State::CsiParam}) == paramBytes);
+static_assert(bytesTaking(State::CsiEntry, {Action::Dispatch, State::Ground}) == finalBytes);
+
+// The characters from bytes[i] on, as drawCharacter draws each. Returns the index of the
+// first byte that is no character.
+size_t drawText(Screen& s, const Picture& p, const uint8_t* bytes, size_t i, size_t length) {
+  while (i < length && textBytes[bytes[i]]) drawCharacter(s, p, bytes[i++]);
+  return i;
+}
+
+// The sequence that starts with the ESC in bytes[i], walked as far as it keeps to the path,
+// the parameter being read held in a local until its ";" or the final byte (addParamByte's
+// rules). Returns the index of the first byte not walked, with `state` where the table
+// would have it.
+size_t walkSequence(Screen& s, Picture& p, State& state, const uint8_t* bytes, size_t i, size_t length) {
+  state = State::Escape;
+  if (++i == length || bytes[i] != '[') return i;
+  clearSequence(p);
+  state = State::CsiEntry;
+  if (++i == length) return i;
+  if (markerBytes[bytes[i]]) {
+    p.marker = bytes[i++];
+    state = State::CsiParam;
   }
-  p.paramCount = 0;
-  p.marker = 0;
-  p.intermediate = false;
-  size_t j = i + 2;
-  p.state = State::CsiEntry;
-  if (j < length && bytes[j] >= 0x3C && bytes[j] <= 0x3F) {
-    p.marker = bytes[j++];
-    p.state = State::CsiParam;
-  }
-  // The parameter being read stays in a local until its ";" or the final byte.
-  int count = 0;
-  int value = 0;
-  for (; j < length && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';'); ++j) {
-    if (count == 0) count = 1;
-    if (bytes[j] == ';') {
-      if (count <= maxParams) p.params[count++ - 1] = value;
-      value = 0;
-    } else {
-      value = std::min(paramCap, value * 10 + (bytes[j] - '0'));
+  if (i < length && paramBytes[bytes[i]]) {
+    state = State::CsiParam;
+    int count = 1;
+    int value = 0;
+    for (; i < length && paramBytes[bytes[i]]; ++i) {
+      if (bytes[i] != ';') {
+        value = std::min(paramCap, value * 10 + (bytes[i] - '0'));
+      } else if (count <= maxParams) {
+        p.params[count - 1] = value;
+        ++count;
+        value = 0;
+      }
     }
-    p.state = State::CsiParam;
+    if (count <= maxParams) p.params[count - 1] = value;
+    p.paramCount = count;
   }
-  if (count >= 1 && count <= maxParams) p.params[count - 1] = value;
-  p.paramCount = count;
-  if (j < length && bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
-    p.state = State::Ground;
-    dispatchSequence(p, s, bytes[j]);
-    return j + 1;
-  }
-  // The table goes on with this sequence, adding to parameters it expects at 0 until begun.
-  std::fill(std::begin(p.params) + std::clamp(count, 0, maxParams), std::end(p.params), 0);
-  return j;
+  if (i == length || !finalBytes[bytes[i]]) return i;
+  state = State::Ground;
+  dispatchSequence(p, s, bytes[i]);
+  return i + 1;
 }
 
-// Bytes that ground draws as characters, for the run of text between sequences.
-constexpr std::array<bool, 256> buildPlain() {
-  std::array<bool, 256> plain{};
-  for (int byte = 0; byte < 256; ++byte) plain[byte] = steps[static_cast<int>(State::Ground)][byte].action == Action::Print;
-  return plain;
-}
-
-constexpr std::array<bool, 256> plainText = buildPlain();
-
-// Feeds bytes that hold no SUB through the state machine. Runs of plain text in ground,
-// most of a picture, skip the table walk.
+// Feeds bytes that hold no SUB through the state machine: the quick path where it goes,
+// one step of the table for every other byte.
 void feedPicture(Screen& s, Picture& p, const uint8_t* bytes, size_t length) {
+  State state = p.state;
   size_t i = 0;
   while (i < length) {
-    if (p.state == State::Ground) {
-      while (i < length && plainText[bytes[i]]) drawCharacter(s, p, bytes[i++]);
+    if (state == State::Ground) {
+      i = drawText(s, p, bytes, i, length);
       if (i == length) break;
       if (bytes[i] == 0x1B) {
-        i = readSequenceQuickly(p, s, bytes, i, length);
+        i = walkSequence(s, p, state, bytes, i, length);
         continue;
       }
     }
     const uint8_t byte = bytes[i++];
-    Step step = steps[static_cast<int>(p.state)][byte];
+    Step step = steps[static_cast<int>(state)][byte];
     if (step.action == Action::Reground) step = steps[static_cast<int>(State::Ground)][byte];
-    p.state = step.to;
+    state = step.to;
     switch (step.action) {
       case Action::Print: drawCharacter(s, p, byte); break;
       case Action::Execute: executeControl(s, p, byte); break;
@@ -362,6 +412,7 @@ void feedPicture(Screen& s, Picture& p, const uint8_t* bytes, size_t length) {
       case Action::Reground: break;
     }
   }
+  p.state = state;
 }
 
 }  // namespace
