@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "console/colours.h"
@@ -136,16 +137,35 @@ int param(const Picture& p, int index, int fallback) {
 // A count parameter: missing or 0 means 1.
 int countParam(const Picture& p, int index) { return std::max(1, param(p, index, 1)); }
 
-void lineFeed(Screen& s, const Picture& p) {
-  if (s.row < screenRows) {
-    ++s.row;
-  } else {
-    scrollUp(s, p.colour);
-  }
+// --- the rows while a picture is drawn ----------------------------------------------------
+// A long picture scrolls on nearly every line. Rather than move 24 rows each time, the
+// interpreter uses the screen's rows as a ring while it draws the bytes at hand: row r is
+// cells[(topRow + r - 1) mod 25], and a scroll blanks the top row and makes the next one
+// the top. feedPictureBytes puts the rows back in order before it returns, so the ring is
+// never seen outside it.
+
+std::array<Cell, screenColumns>& screenRow(Screen& s, const Picture& p, int row) {
+  const int index = p.topRow + row - 1;
+  return s.cells[index < screenRows ? index : index - screenRows];
 }
 
-void drawCharacter(Screen& s, const Picture& p, uint8_t ch) {
-  s.cells[s.row - 1][s.column - 1] = Cell{ch, p.colour};
+void lineFeed(Screen& s, Picture& p) {
+  if (s.row < screenRows) {
+    ++s.row;
+    return;
+  }
+  s.cells[p.topRow].fill(Cell{' ', p.colour});
+  p.topRow = p.topRow + 1 < screenRows ? p.topRow + 1 : 0;
+  ++s.scrolls;
+}
+
+void putRowsInOrder(Screen& s, Picture& p) {
+  std::rotate(s.cells.begin(), s.cells.begin() + p.topRow, s.cells.end());
+  p.topRow = 0;
+}
+
+void drawCharacter(Screen& s, Picture& p, uint8_t ch) {
+  screenRow(s, p, s.row)[s.column - 1] = Cell{ch, p.colour};
   if (s.column < screenColumns) {
     ++s.column;
   } else if (p.wrap) {
@@ -231,8 +251,9 @@ void setPrivateMode(Picture& p, bool on) {
   }
 }
 
-void clearCellsTo(Screen& s, int row, int fromColumn, uint8_t colour) {
-  for (int column = fromColumn; column <= screenColumns; ++column) s.cells[row - 1][column - 1] = Cell{' ', colour};
+void clearCellsTo(Screen& s, const Picture& p, int row, int fromColumn) {
+  auto& cells = screenRow(s, p, row);
+  std::fill(cells.begin() + (fromColumn - 1), cells.end(), Cell{' ', p.colour});
 }
 
 void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
@@ -257,12 +278,12 @@ void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
       s.column = std::min(screenColumns, countParam(p, 1));
       break;
     case 'J':  // ED - ECMA-48 8.3.39: the PC driver clears the whole screen for any parameter
-      for (int row = 1; row <= screenRows; ++row) clearCellsTo(s, row, 1, p.colour);
+      for (int row = 1; row <= screenRows; ++row) clearCellsTo(s, p, row, 1);
       s.row = 1;
       s.column = 1;
       break;
     case 'K':  // EL - ECMA-48 8.3.41: cursor to the end of its row
-      clearCellsTo(s, s.row, s.column, p.colour);
+      clearCellsTo(s, p, s.row, s.column);
       break;
     case 'm':  // SGR - ECMA-48 8.3.117
       selectGraphicRendition(p);
@@ -338,11 +359,72 @@ static_assert(steps[static_cast<int>(State::Escape)]['['] == Step{Action::Clear,
 static_assert(bytesTaking(State::CsiEntry, {Action::Param, State::CsiParam}) == paramBytes);
 static_assert(bytesTaking(State::CsiEntry, {Action::Dispatch, State::Ground}) == finalBytes);
 
+// --- characters eight at a time --------------------------------------------------------
+// The runs of characters between sequences are short and of every length, so a loop that
+// stops at the first byte that is no character mispredicts its end on nearly every run.
+// Eight bytes are taken at once instead, where they fit before column 80: every byte from
+// 0x1C up is a character (checked below), so a few word operations find how many of the
+// eight open with characters, and those go into their cells, the cells after them keeping
+// what they hold, with no branch per byte. What stops the eight goes the byte-wise way.
+
+constexpr bool charactersFrom(int first) {
+  for (int byte = first; byte < 256; ++byte) {
+    if (!textBytes[byte]) return false;
+  }
+  return true;
+}
+static_assert(charactersFrom(0x1C));
+static_assert(sizeof(Cell) == 2);
+
+// Four characters as four cells of a little-endian word, each in the low byte of its cell.
+uint64_t cellsOf(uint32_t characters) {
+  uint64_t word = characters;
+  word = (word | word << 16) & 0x0000FFFF0000FFFFULL;
+  return (word | word << 8) & 0x00FF00FF00FF00FFULL;
+}
+
+// The first `count` (0-4) cells of a word of four.
+uint64_t firstCells(int count) { return count >= 4 ? ~0ULL : (1ULL << (16 * count)) - 1; }
+
+// The characters that open bytes[0..7], drawn into cells[0..7] in `colour`. Returns how
+// many there were.
+int drawEight(Cell* cells, const uint8_t* bytes, uint8_t colour) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  // A byte is below 0x1C when neither its own top bit nor that of (byte | 0x80) - 0x1C is
+  // set; that subtraction never borrows from the next byte.
+  constexpr uint64_t tops = 0x8080808080808080ULL;
+  const uint64_t below = ~(word | ((word | tops) - 0x1C1C1C1C1C1C1C1CULL)) & tops;
+  const int count = below == 0 ? 8 : std::countr_zero(below) / 8;
+  const uint64_t colours = colour * 0x0100010001000100ULL;
+  for (int half = 0; half < 2; ++half) {
+    void* const four = cells + 4 * half;
+    uint64_t old;
+    std::memcpy(&old, four, 8);
+    const uint64_t fresh = cellsOf(static_cast<uint32_t>(word >> (32 * half))) | colours;
+    const uint64_t drawn = firstCells(std::clamp(count - 4 * half, 0, 4));
+    const uint64_t merged = (fresh & drawn) | (old & ~drawn);
+    std::memcpy(four, &merged, 8);
+  }
+  return count;
+}
+
 // The characters from bytes[i] on, as drawCharacter draws each. Returns the index of the
 // first byte that is no character.
-size_t drawText(Screen& s, const Picture& p, const uint8_t* bytes, size_t i, size_t length) {
-  while (i < length && textBytes[bytes[i]]) drawCharacter(s, p, bytes[i++]);
-  return i;
+size_t drawText(Screen& s, Picture& p, const uint8_t* bytes, size_t i, size_t length) {
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint8_t colour = p.colour;
+      while (i + 8 <= length && s.column + 8 <= screenColumns) {
+        const int count = drawEight(&screenRow(s, p, s.row)[s.column - 1], bytes + i, colour);
+        i += static_cast<size_t>(count);
+        s.column += count;
+        if (count < 8) break;
+      }
+    }
+    if (i == length || !textBytes[bytes[i]]) return i;
+    drawCharacter(s, p, bytes[i++]);
+  }
 }
 
 // The sequence that starts with the ESC in bytes[i], walked as far as it keeps to the path,
@@ -429,6 +511,7 @@ bool feedPictureBytes(Screen& s, PictureState& p, std::string_view bytes) {
   const void* sub = std::memchr(bytes.data(), 26, bytes.size());
   const size_t upTo = sub == nullptr ? bytes.size() : static_cast<size_t>(static_cast<const char*>(sub) - bytes.data());
   feedPicture(s, p, reinterpret_cast<const uint8_t*>(bytes.data()), upTo);
+  putRowsInOrder(s, p);
   p.ended = sub != nullptr;
   return p.ended;
 }

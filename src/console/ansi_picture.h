@@ -32,6 +32,7 @@ struct PictureState {
   int bells = 0;                 // bells met so far (at most 16)
   int bellsRung = 0;             // of those, rung by the console already
   bool ended = false;            // an end-of-file mark (Ctrl-Z) was reached
+  int topRow = 0;                // while bytes are drawn, the index in the cells of row 1; 0 between feeds
 };
 
 // A picture that arrives in pieces: begin, feed each piece (true once the end-of-file mark
