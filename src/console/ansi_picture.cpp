@@ -459,7 +459,13 @@ size_t walkSequence(Screen& s, Picture& p, State& state, const uint8_t* bytes, s
   }
   if (i == length || !finalBytes[bytes[i]]) return i;
   state = State::Ground;
-  dispatchSequence(p, s, bytes[i]);
+  // SGR, nine sequences in ten in real pictures, goes to its rule without the dispatch (a
+  // walked sequence has no intermediates).
+  if (bytes[i] == 'm' && p.marker == 0) {
+    selectGraphicRendition(p);
+  } else {
+    dispatchSequence(p, s, bytes[i]);
+  }
   return i + 1;
 }
 
