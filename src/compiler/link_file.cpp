@@ -89,19 +89,28 @@ PendingFile openPending(const char* name) {
   return file;
 }
 
-void appendLine(PendingFile& file, std::string line) {
-  line += "\r\n";
+// The lines gathered so far go to the temporary file. A run finds a scroll every few rooms,
+// and a write per line cost more than the rest of the bookkeeping together.
+void writeOut(PendingFile& file) {
   size_t done = 0;
-  while (done < line.size()) {
-    const ssize_t put = ::write(file.fd, line.data() + done, line.size() - done);
+  while (done < file.unwritten.size()) {
+    const ssize_t put = ::write(file.fd, file.unwritten.data() + done, file.unwritten.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) common::failFile(file.finalName, put < 0 ? errno : EIO);
     done += static_cast<size_t>(put);
   }
+  file.unwritten.clear();
+}
+
+void appendLine(PendingFile& file, std::string_view line) {
+  file.unwritten += line;
+  file.unwritten += "\r\n";
+  if (file.unwritten.size() >= pendingBytesLimit) writeOut(file);
 }
 
 void finishPending(PendingFile& file) {
   if (file.fd < 0) return;
+  writeOut(file);
   if (::fsync(file.fd) != 0) common::failFile(file.finalName, errno);
   const int fd = file.fd;
   file.fd = -1;
@@ -130,7 +139,7 @@ LinkFiles createLinkFiles() {
   files.links = openPending(linkFileName);
   try {
     files.report = openPending(reportFileName);
-    for (const std::string_view line : LinkFileHeader) appendLine(files.links, std::string(line));
+    for (const std::string_view line : LinkFileHeader) appendLine(files.links, line);
   } catch (...) {
     abandonLinkFiles(files);
     throw;
@@ -144,8 +153,8 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 }
 
 void closeLinkFiles(LinkFiles& files) {
-  finishPending(files.links);
   finishPending(files.report);
+  finishPending(files.links);
   // Both renames or neither: a signal between them would pair a new link file with an
   // old report.
   common::holdSignals();

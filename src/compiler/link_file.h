@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,11 +51,15 @@ std::string reportLine(const ScrollLink& link);
 // missing.
 std::optional<std::string> findLink(const std::string& key);
 
+// Lines of an output file are gathered up to this many bytes before they are written.
+constexpr size_t pendingBytesLimit = 16 * 1024;
+
 // One output file of a run: written under a temporary name, renamed at the end.
 struct PendingFile {
   int fd = -1;               // open descriptor of the temporary file, -1 when closed
   std::string finalName;     // the name it replaces (an existing file of any case first)
   std::string tempName;      // the temporary file beside it
+  std::string unwritten;     // lines not written to the file yet (under pendingBytesLimit)
 };
 
 // The two output files of one compile run, open from createLinkFiles to closeLinkFiles.
@@ -67,7 +72,8 @@ struct LinkFiles {
 LinkFiles createLinkFiles();
 // Appends reportLine(link) to the report, then linkLine(link) to the link file.
 void writeLink(LinkFiles& files, const ScrollLink& link);
-// Flushes both files to the disk and renames them over linkscrl.dat and report.lst.
+// Writes what is left of both files, flushes them to the disk and renames them over
+// linkscrl.dat and report.lst.
 void closeLinkFiles(LinkFiles& files);
 // A run that cannot finish: the temporary files are removed and the old files stay.
 void abandonLinkFiles(LinkFiles& files);
