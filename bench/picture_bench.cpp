@@ -2,11 +2,15 @@
 //
 // 1. Picture display throughput on the 28 real ANSI pictures of the corpus, in MB/s, and
 //    beside it in the same run libvterm (when bench/vterm.cmake found it) fed the same
-//    pictures converted to UTF-8. Goal: at least 5 times libvterm's throughput.
+//    pictures converted to UTF-8. Goal: at least 8 times libvterm's throughput. Before it,
+//    a checksum of the 28 screens drawn whole (the quick path) and a byte at a time (the
+//    state table alone): the two must be equal, and equal to the checksum before the
+//    quick path was rebuilt for speed, which changed no rule.
 // 2. A whole compile of the sample game (all 101 rooms, both output files written and
 //    flushed) with the terminal output going to /dev/null and the closing pause cut short
 //    by a key, against the time merely to open and read the 101 picture files. Goal: the
-//    compile within 3 times the read time.
+//    compile within 3 times the read time. The renderer's share (the rooms scanned on the
+//    terminal end against the headless end) is printed apart.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -37,6 +41,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The corpus screens' checksum before the interpreter's quick path was rebuilt for speed.
+constexpr uint64_t checksumBefore = 0xe0a9e3e533a770a2ULL;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -280,6 +287,8 @@ void measureCompile(const std::string& base, const char* where) {
   const double bare = median(bareScans) * 1e3;
   std::printf("rooms shown and scanned without terminal rendering: %8.3f ms (%.1f x the read time)\n", bare,
               bare / read);
+  std::printf("  so the renderer: %8.3f ms (%.0f %% of the whole compile, %.1f x the read time)\n", scan - bare,
+              (scan - bare) / compile * 100, (scan - bare) / read);
 }
 
 }  // namespace
@@ -294,8 +303,9 @@ int main() {
     std::printf("corpus: %zu pictures, %zu bytes\n", pictures.size(), corpusBytes);
     const uint64_t plain = corpusChecksum(pictures, true);
     const uint64_t fast = corpusChecksum(pictures, false);
-    std::printf("screens' checksum: %016llx plain path, %016llx fast path %s\n", static_cast<unsigned long long>(plain),
-                static_cast<unsigned long long>(fast), plain == fast ? "EQUAL" : "DIFFERENT");
+    std::printf("screens' checksum: %016llx plain path, %016llx fast path %s, %s\n", static_cast<unsigned long long>(plain),
+                static_cast<unsigned long long>(fast), plain == fast ? "EQUAL" : "DIFFERENT",
+                fast == checksumBefore ? "as before" : "NOT AS BEFORE");
     const double ours = ourThroughput(pictures, 2.0);
     std::printf("picture display: %8.1f MB/s\n", ours);
 #ifdef VORLANE_HAVE_VTERM
@@ -303,8 +313,8 @@ int main() {
     const double theirs = vtermThroughput(pictures, 2.0, sourcePerSecond);
     const double theirsSource = static_cast<double>(sourcePerSecond) / 1e6;
     std::printf("libvterm:        %8.1f MB/s of UTF-8 (%.1f MB/s of the CP437 pictures)\n", theirs, theirsSource);
-    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 5 x) %s\n", ours / theirsSource,
-                ours >= 5 * theirsSource ? "MET" : "NOT MET");
+    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 8 x) %s\n", ours / theirsSource,
+                ours >= 8 * theirsSource ? "MET" : "NOT MET");
 #else
     std::printf("libvterm:        not built (install libvterm-dev and configure again)\n");
 #endif

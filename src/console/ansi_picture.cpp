@@ -339,7 +339,8 @@ void clearSequence(Picture& p) {
 // read off the table, and the checks below prove that each byte of a class takes in the
 // table the very step the walk takes for it: the walk is the table's own path, not a
 // second parser. A byte off the path ends the walk in the state the table would be in, and
-// the table goes on from there. Fed a byte at a time, the table takes every sequence.
+// the table goes on from there. Fed a byte at a time, the table takes every sequence, and
+// every character goes through drawCharacter.
 
 // The bytes that take `step` from `state`.
 constexpr std::array<bool, 256> bytesTaking(State state, Step step) {
@@ -358,6 +359,15 @@ static_assert(steps[static_cast<int>(State::Escape)]['['] == Step{Action::Clear,
 // Parameter and final bytes take the same steps from csi entry as from csi param.
 static_assert(bytesTaking(State::CsiEntry, {Action::Param, State::CsiParam}) == paramBytes);
 static_assert(bytesTaking(State::CsiEntry, {Action::Dispatch, State::Ground}) == finalBytes);
+
+// The parameter bytes are the digits and ";", as addParamByte and the walk read them.
+constexpr bool digitsAndSemicolon(const std::array<bool, 256>& bytes) {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (bytes[byte] != ((byte >= '0' && byte <= '9') || byte == ';')) return false;
+  }
+  return true;
+}
+static_assert(digitsAndSemicolon(paramBytes));
 
 // --- characters eight at a time --------------------------------------------------------
 // The runs of characters between sequences are short and of every length, so a loop that
