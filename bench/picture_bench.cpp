@@ -2,11 +2,15 @@
 //
 // 1. Picture display throughput on the 28 real ANSI pictures of the corpus, in MB/s, and
 //    beside it in the same run libvterm (when bench/vterm.cmake found it) fed the same
-//    pictures converted to UTF-8. Goal: at least 5 times libvterm's throughput.
+//    pictures converted to UTF-8. Goal: at least 8 times libvterm's throughput. Before it,
+//    a checksum of the 28 screens drawn whole (the quick path) and a byte at a time (the
+//    state table alone): the two must be equal, and equal to the checksum before the
+//    quick path was rebuilt for speed, which changed no rule.
 // 2. A whole compile of the sample game (all 101 rooms, both output files written and
 //    flushed) with the terminal output going to /dev/null and the closing pause cut short
 //    by a key, against the time merely to open and read the 101 picture files. Goal: the
-//    compile within 3 times the read time.
+//    compile within 3 times the read time. The renderer's share (the rooms scanned on the
+//    terminal end against the headless end) is printed apart.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -38,6 +42,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The corpus screens' checksum before the interpreter's quick path was rebuilt for speed.
+constexpr uint64_t checksumBefore = 0xe0a9e3e533a770a2ULL;
+
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 std::string readWhole(const std::string& path) {
@@ -47,16 +54,54 @@ std::string readWhole(const std::string& path) {
   return bytes.str();
 }
 
+// The corpus in the order of the file names, so the checksum below is the same on every
+// machine.
 std::vector<std::string> loadCorpus(const std::string& dir) {
-  std::vector<std::string> pictures;
+  std::vector<std::string> names;
   DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return pictures;
+  if (listing == nullptr) return {};
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".ans") pictures.push_back(readWhole(dir + "/" + name));
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".ans") names.push_back(name);
   }
   ::closedir(listing);
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> pictures;
+  for (const std::string& name : names) pictures.push_back(readWhole(dir + "/" + name));
   return pictures;
+}
+
+// --- the screens the pictures leave --------------------------------------------------------
+
+// FNV-1a over every cell (character, colour) of each screen in turn.
+uint64_t addScreen(uint64_t hash, const console::Screen& screen) {
+  for (const auto& row : screen.cells) {
+    for (const console::Cell& cell : row) {
+      for (const uint8_t byte : {cell.ch, cell.colour}) hash = (hash ^ byte) * 0x100000001b3ULL;
+    }
+  }
+  return hash;
+}
+
+// The 28 screens drawn the way the program draws a picture (whole, so the quick path reads
+// most sequences), or a byte at a time (every sequence split, so the state table alone
+// reads them: the plain path).
+uint64_t corpusChecksum(const std::vector<std::string>& pictures, bool byteAtATime) {
+  uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const std::string& picture : pictures) {
+    console::Console c = console::scriptConsole();
+    if (byteAtATime) {
+      console::PictureState p = console::beginPicture(c.screen);
+      for (size_t at = 0; at < picture.size(); ++at) {
+        console::feedPictureBytes(c.screen, p, std::string_view(picture).substr(at, 1));
+      }
+      console::endPicture(c.screen, p);
+    } else {
+      console::drawPictureBytes(c, picture);
+    }
+    hash = addScreen(hash, c.screen);
+  }
+  return hash;
 }
 
 // Draws every picture over and over for at least `seconds`; MB/s of picture bytes.
@@ -242,6 +287,8 @@ void measureCompile(const std::string& base, const char* where) {
   const double bare = median(bareScans) * 1e3;
   std::printf("rooms shown and scanned without terminal rendering: %8.3f ms (%.1f x the read time)\n", bare,
               bare / read);
+  std::printf("  so the renderer: %8.3f ms (%.0f %% of the whole compile, %.1f x the read time)\n", scan - bare,
+              (scan - bare) / compile * 100, (scan - bare) / read);
 }
 
 }  // namespace
@@ -254,6 +301,11 @@ int main() {
     size_t corpusBytes = 0;
     for (const std::string& picture : pictures) corpusBytes += picture.size();
     std::printf("corpus: %zu pictures, %zu bytes\n", pictures.size(), corpusBytes);
+    const uint64_t plain = corpusChecksum(pictures, true);
+    const uint64_t fast = corpusChecksum(pictures, false);
+    std::printf("screens' checksum: %016llx plain path, %016llx fast path %s, %s\n", static_cast<unsigned long long>(plain),
+                static_cast<unsigned long long>(fast), plain == fast ? "EQUAL" : "DIFFERENT",
+                fast == checksumBefore ? "as before" : "NOT AS BEFORE");
     const double ours = ourThroughput(pictures, 2.0);
     std::printf("picture display: %8.1f MB/s\n", ours);
 #ifdef VORLANE_HAVE_VTERM
@@ -261,8 +313,8 @@ int main() {
     const double theirs = vtermThroughput(pictures, 2.0, sourcePerSecond);
     const double theirsSource = static_cast<double>(sourcePerSecond) / 1e6;
     std::printf("libvterm:        %8.1f MB/s of UTF-8 (%.1f MB/s of the CP437 pictures)\n", theirs, theirsSource);
-    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 5 x) %s\n", ours / theirsSource,
-                ours >= 5 * theirsSource ? "MET" : "NOT MET");
+    std::printf("ratio:           %8.1f x on the same pictures (goal: at least 8 x) %s\n", ours / theirsSource,
+                ours >= 8 * theirsSource ? "MET" : "NOT MET");
 #else
     std::printf("libvterm:        not built (install libvterm-dev and configure again)\n");
 #endif

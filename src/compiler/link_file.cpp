@@ -208,16 +208,19 @@ void writeAll(int fd, const std::string& bytes, const std::string& name) {
 }
 
 void appendLine(PendingFile& file, const std::string& line) {
-  if (file.inPlace) {
-    file.held += line + "\r\n";
-  } else {
-    writeAll(file.fd, line + "\r\n", file.tempName);
+  file.held += line;
+  file.held += "\r\n";
+  if (!file.inPlace && file.held.size() >= pendingBytesLimit) {
+    writeAll(file.fd, file.held, file.tempName);
+    file.held.clear();
   }
 }
 
-// The temporary file on the disk and closed, ready to be renamed.
+// The temporary file complete on the disk and closed, ready to be renamed.
 void finishTemp(PendingFile& file) {
   if (file.inPlace || file.fd < 0) return;
+  writeAll(file.fd, file.held, file.tempName);
+  file.held.clear();
   if (::fsync(file.fd) != 0) common::failFile(file.tempName, errno);
   const int fd = file.fd;
   file.fd = -1;
@@ -275,8 +278,8 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 }
 
 void closeLinkFiles(LinkFiles& files) {
-  finishTemp(files.links);
   finishTemp(files.report);
+  finishTemp(files.links);
   // Both files or neither: a signal between them would pair a new link file with an old
   // report.
   common::holdSignals();

@@ -56,6 +56,10 @@ std::string reportLine(const ScrollLink& link);
 // missing.
 std::optional<std::string> findLink(const std::string& key);
 
+// Lines of a temporary file are gathered up to this many bytes before they are written,
+// so a run makes a few writes, not one a line.
+constexpr size_t pendingBytesLimit = 16 * 1024;
+
 // One output file of a run: written under a temporary name and renamed at the end, or
 // kept in memory and rewritten in place at the end.
 struct PendingFile {
@@ -64,7 +68,8 @@ struct PendingFile {
   std::string target;        // the file really replaced: finalName with symbolic links followed
   std::string tempName;      // the temporary file beside the target; empty when in place or renamed
   bool inPlace = false;      // rewritten in place at the end instead of renamed over
-  std::string held;          // in place: the lines of the run, written at the end
+  std::string held;          // lines not written yet: in place all of the run's, written at
+                             // the end; else fewer than pendingBytesLimit bytes
 };
 
 // The two output files of one compile run, open from createLinkFiles to closeLinkFiles.
@@ -77,7 +82,8 @@ struct LinkFiles {
 LinkFiles createLinkFiles();
 // Appends reportLine(link) to the report, then linkLine(link) to the link file.
 void writeLink(LinkFiles& files, const ScrollLink& link);
-// Flushes both files to the disk and puts them in place of linkscrl.dat and report.lst.
+// Writes what is left of both files, flushes them to the disk and puts them in place of
+// linkscrl.dat and report.lst.
 void closeLinkFiles(LinkFiles& files);
 // A run that cannot finish: the temporary files are removed and the old files stay whole.
 void abandonLinkFiles(LinkFiles& files);

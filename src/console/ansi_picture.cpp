@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "console/colours.h"
@@ -110,6 +111,7 @@ constexpr Transition transitions[] = {
 struct Step {
   Action action = Action::Print;
   State to = State::Ground;
+  bool operator==(const Step&) const = default;
 };
 using StepTable = std::array<std::array<Step, 256>, stateCount>;
 
@@ -137,16 +139,35 @@ int param(const Picture& p, int index, int fallback) {
 // A count parameter: missing or 0 means 1.
 int countParam(const Picture& p, int index) { return std::max(1, param(p, index, 1)); }
 
-void lineFeed(Screen& s, const Picture& p) {
-  if (s.row < screenRows) {
-    ++s.row;
-  } else {
-    scrollUp(s, p.colour);
-  }
+// --- the rows while a picture is drawn ----------------------------------------------------
+// A long picture scrolls on nearly every line. Rather than move 24 rows each time, the
+// interpreter uses the screen's rows as a ring while it draws the bytes at hand: row r is
+// cells[(topRow + r - 1) mod 25], and a scroll blanks the top row and makes the next one
+// the top. feedPictureBytes puts the rows back in order before it returns, so the ring is
+// never seen outside it.
+
+std::array<Cell, screenColumns>& screenRow(Screen& s, const Picture& p, int row) {
+  const int index = p.topRow + row - 1;
+  return s.cells[index < screenRows ? index : index - screenRows];
 }
 
-void drawCharacter(Screen& s, const Picture& p, uint8_t ch) {
-  s.cells[s.row - 1][s.column - 1] = Cell{ch, p.colour};
+void lineFeed(Screen& s, Picture& p) {
+  if (s.row < screenRows) {
+    ++s.row;
+    return;
+  }
+  s.cells[p.topRow].fill(Cell{' ', p.colour});
+  p.topRow = p.topRow + 1 < screenRows ? p.topRow + 1 : 0;
+  ++s.scrolls;
+}
+
+void putRowsInOrder(Screen& s, Picture& p) {
+  std::rotate(s.cells.begin(), s.cells.begin() + p.topRow, s.cells.end());
+  p.topRow = 0;
+}
+
+void drawCharacter(Screen& s, Picture& p, uint8_t ch) {
+  screenRow(s, p, s.row)[s.column - 1] = Cell{ch, p.colour};
   if (s.column < screenColumns) {
     ++s.column;
   } else if (p.wrap) {
@@ -181,23 +202,46 @@ void executeControl(Screen& s, Picture& p, uint8_t code) {
   }
 }
 
+// What one SGR parameter does to the colour byte: colour = (colour & keep) | set.
+struct ColourChange {
+  uint8_t keep = 0xFF;
+  uint8_t set = 0;
+};
+
+constexpr ColourChange colourChange(int n) {
+  const auto fg = [](int colour) { return ColourChange{0xF8, static_cast<uint8_t>(swapColourOrder(colour))}; };
+  const auto bg = [](int colour) { return ColourChange{0x8F, static_cast<uint8_t>(swapColourOrder(colour) << 4)}; };
+  if (n == 0) return {0x00, startColour};
+  if (n == 1) return {0xFF, 0x08};              // bright foreground
+  if (n == 4) return {0xF8, 0x01};              // underline shows as blue
+  if (n == 5) return {0xFF, 0x80};              // blink
+  if (n == 7) return {0x88, 0x70};              // reverse: black on grey
+  if (n == 8) return {0x88, 0x00};              // concealed: black on black
+  if (n == 22) return {0xF7, 0x00};
+  if (n == 25) return {0x7F, 0x00};
+  if (n >= 30 && n <= 37) return fg(n - 30);
+  if (n == 39) return fg(7);
+  if (n >= 40 && n <= 47) return bg(n - 40);
+  if (n == 49) return bg(0);
+  return {};                                    // every other parameter changes nothing
+}
+
+constexpr int colourChangeCount = 50;  // the parameters past 49 change nothing
+
+constexpr std::array<ColourChange, colourChangeCount> buildColourChanges() {
+  std::array<ColourChange, colourChangeCount> changes{};
+  for (int n = 0; n < colourChangeCount; ++n) changes[n] = colourChange(n);
+  return changes;
+}
+
+constexpr std::array<ColourChange, colourChangeCount> colourChanges = buildColourChanges();
+
 void selectGraphicRendition(Picture& p) {
   const int count = std::max(1, std::min(p.paramCount, maxParams));
   for (int i = 0; i < count; ++i) {
     const int n = param(p, i, 0);
-    uint8_t& a = p.colour;
-    if (n == 0) a = startColour;
-    else if (n == 1) a |= 0x08;                                   // bright foreground
-    else if (n == 4) a = static_cast<uint8_t>((a & ~0x07) | 1);   // underline shows as blue
-    else if (n == 5) a |= 0x80;                                   // blink
-    else if (n == 7) a = static_cast<uint8_t>((a & 0x88) | 0x70); // reverse: black on grey
-    else if (n == 8) a = static_cast<uint8_t>(a & 0x88);          // concealed: black on black
-    else if (n == 22) a &= static_cast<uint8_t>(~0x08);
-    else if (n == 25) a &= static_cast<uint8_t>(~0x80);
-    else if (n >= 30 && n <= 37) a = static_cast<uint8_t>((a & ~0x07) | swapColourOrder(n - 30));
-    else if (n == 39) a = static_cast<uint8_t>((a & ~0x07) | 0x07);
-    else if (n >= 40 && n <= 47) a = static_cast<uint8_t>((a & ~0x70) | (swapColourOrder(n - 40) << 4));
-    else if (n == 49) a = static_cast<uint8_t>(a & ~0x70);
+    if (n >= colourChangeCount) continue;
+    p.colour = static_cast<uint8_t>((p.colour & colourChanges[n].keep) | colourChanges[n].set);
   }
 }
 
@@ -215,8 +259,9 @@ void setPrivateMode(Picture& p, bool on) {
   if (!understood) ++p.skippedSequences;
 }
 
-void clearCellsTo(Screen& s, int row, int fromColumn, uint8_t colour) {
-  for (int column = fromColumn; column <= screenColumns; ++column) s.cells[row - 1][column - 1] = Cell{' ', colour};
+void clearCellsTo(Screen& s, const Picture& p, int row, int fromColumn) {
+  auto& cells = screenRow(s, p, row);
+  std::fill(cells.begin() + (fromColumn - 1), cells.end(), Cell{' ', p.colour});
 }
 
 void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
@@ -244,12 +289,12 @@ void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
       s.column = std::min(screenColumns, countParam(p, 1));
       break;
     case 'J':  // ED - ECMA-48 8.3.39: the PC driver clears the whole screen for any parameter
-      for (int row = 1; row <= screenRows; ++row) clearCellsTo(s, row, 1, p.colour);
+      for (int row = 1; row <= screenRows; ++row) clearCellsTo(s, p, row, 1);
       s.row = 1;
       s.column = 1;
       break;
     case 'K':  // EL - ECMA-48 8.3.41: cursor to the end of its row
-      clearCellsTo(s, s.row, s.column, p.colour);
+      clearCellsTo(s, p, s.row, s.column);
       break;
     case 'm':  // SGR - ECMA-48 8.3.117
       selectGraphicRendition(p);
@@ -274,10 +319,18 @@ void dispatchSequence(Picture& p, Screen& s, uint8_t final) {
   }
 }
 
+// --- parameters ----------------------------------------------------------------------------
+// Only the parameters begun hold values (the first paramCount of them, at most maxParams):
+// each is set to 0 as it begins, so a new sequence need not clear all sixteen.
+
 void addParamByte(Picture& p, uint8_t byte) {
-  if (p.paramCount == 0) p.paramCount = 1;
+  if (p.paramCount == 0) {
+    p.paramCount = 1;
+    p.params[0] = 0;
+  }
   if (byte == ';') {
     if (p.paramCount <= maxParams) ++p.paramCount;
+    if (p.paramCount <= maxParams) p.params[p.paramCount - 1] = 0;
     return;
   }
   if (p.paramCount > maxParams) return;
@@ -286,66 +339,176 @@ void addParamByte(Picture& p, uint8_t byte) {
 }
 
 void clearSequence(Picture& p) {
-  std::fill(std::begin(p.params), std::end(p.params), 0);
   p.paramCount = 0;
   p.marker = 0;
   p.intermediate = false;
 }
 
-// The common shape of a sequence, ESC "[" with an optional private marker, digits and
-// semicolons, and a final byte, read in one go; it ends in exactly the state the table
-// would reach. Returns the index of the byte that the table is to handle next (past the
-// final byte when the whole sequence was here, with the state back in ground).
-size_t readSequenceQuickly(Picture& p, Screen& s, const uint8_t* bytes, size_t i, size_t length) {
-  if (i + 1 >= length || bytes[i + 1] != '[') {
-    p.state = State::Escape;
-    return i + 1;
+// --- the quick path ----------------------------------------------------------------------
+// Most of a picture takes two paths through the table: characters in ground, and the
+// sequence ESC "[", perhaps a private marker, digits and semicolons, a final byte. The
+// machine walks these paths without looking up each byte. The byte classes of the walk are
+// read off the table, and the checks below prove that each byte of a class takes in the
+// table the very step the walk takes for it: the walk is the table's own path, not a
+// second parser. A byte off the path ends the walk in the state the table would be in, and
+// the table goes on from there. Fed a byte at a time, the table takes every sequence, and
+// every character goes through drawCharacter.
+
+// The bytes that take `step` from `state`.
+constexpr std::array<bool, 256> bytesTaking(State state, Step step) {
+  std::array<bool, 256> bytes{};
+  for (int byte = 0; byte < 256; ++byte) bytes[byte] = steps[static_cast<int>(state)][byte] == step;
+  return bytes;
+}
+
+constexpr std::array<bool, 256> textBytes = bytesTaking(State::Ground, {Action::Print, State::Ground});
+constexpr std::array<bool, 256> markerBytes = bytesTaking(State::CsiEntry, {Action::Marker, State::CsiParam});
+constexpr std::array<bool, 256> paramBytes = bytesTaking(State::CsiParam, {Action::Param, State::CsiParam});
+constexpr std::array<bool, 256> finalBytes = bytesTaking(State::CsiParam, {Action::Dispatch, State::Ground});
+
+static_assert(steps[static_cast<int>(State::Ground)][0x1B] == Step{Action::None, State::Escape});
+static_assert(steps[static_cast<int>(State::Escape)]['['] == Step{Action::Clear, State::CsiEntry});
+// Parameter and final bytes take the same steps from csi entry as from csi param.
+static_assert(bytesTaking(State::CsiEntry, {Action::Param, State::CsiParam}) == paramBytes);
+static_assert(bytesTaking(State::CsiEntry, {Action::Dispatch, State::Ground}) == finalBytes);
+
+// The parameter bytes are the digits and ";", as addParamByte and the walk read them.
+constexpr bool digitsAndSemicolon(const std::array<bool, 256>& bytes) {
+  for (int byte = 0; byte < 256; ++byte) {
+    if (bytes[byte] != ((byte >= '0' && byte <= '9') || byte == ';')) return false;
   }
+  return true;
+}
+static_assert(digitsAndSemicolon(paramBytes));
+
+// --- characters eight at a time --------------------------------------------------------
+// The runs of characters between sequences are short and of every length, so a loop that
+// stops at the first byte that is no character mispredicts its end on nearly every run.
+// Eight bytes are taken at once instead, where they fit before column 80: every byte from
+// 0x1C up is a character (checked below), so a few word operations find how many of the
+// eight open with characters, and those go into their cells, the cells after them keeping
+// what they hold, with no branch per byte. What stops the eight goes the byte-wise way.
+
+constexpr bool charactersFrom(int first) {
+  for (int byte = first; byte < 256; ++byte) {
+    if (!textBytes[byte]) return false;
+  }
+  return true;
+}
+static_assert(charactersFrom(0x1C));
+static_assert(sizeof(Cell) == 2);
+
+// Four characters as four cells of a little-endian word, each in the low byte of its cell.
+uint64_t cellsOf(uint32_t characters) {
+  uint64_t word = characters;
+  word = (word | word << 16) & 0x0000FFFF0000FFFFULL;
+  return (word | word << 8) & 0x00FF00FF00FF00FFULL;
+}
+
+// The first `count` (0-4) cells of a word of four.
+uint64_t firstCells(int count) { return count >= 4 ? ~0ULL : (1ULL << (16 * count)) - 1; }
+
+// The characters that open bytes[0..7], drawn into cells[0..7] in `colour`. Returns how
+// many there were.
+int drawEight(Cell* cells, const uint8_t* bytes, uint8_t colour) {
+  uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  // A byte is below 0x1C when neither its own top bit nor that of (byte | 0x80) - 0x1C is
+  // set; that subtraction never borrows from the next byte.
+  constexpr uint64_t tops = 0x8080808080808080ULL;
+  const uint64_t below = ~(word | ((word | tops) - 0x1C1C1C1C1C1C1C1CULL)) & tops;
+  const int count = below == 0 ? 8 : std::countr_zero(below) / 8;
+  const uint64_t colours = colour * 0x0100010001000100ULL;
+  for (int half = 0; half < 2; ++half) {
+    void* const four = cells + 4 * half;
+    uint64_t old;
+    std::memcpy(&old, four, 8);
+    const uint64_t fresh = cellsOf(static_cast<uint32_t>(word >> (32 * half))) | colours;
+    const uint64_t drawn = firstCells(std::clamp(count - 4 * half, 0, 4));
+    const uint64_t merged = (fresh & drawn) | (old & ~drawn);
+    std::memcpy(four, &merged, 8);
+  }
+  return count;
+}
+
+// The characters from bytes[i] on, as drawCharacter draws each. Returns the index of the
+// first byte that is no character.
+size_t drawText(Screen& s, Picture& p, const uint8_t* bytes, size_t i, size_t length) {
+  for (;;) {
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint8_t colour = p.colour;
+      while (i + 8 <= length && s.column + 8 <= screenColumns) {
+        const int count = drawEight(&screenRow(s, p, s.row)[s.column - 1], bytes + i, colour);
+        i += static_cast<size_t>(count);
+        s.column += count;
+        if (count < 8) break;
+      }
+    }
+    if (i == length || !textBytes[bytes[i]]) return i;
+    drawCharacter(s, p, bytes[i++]);
+  }
+}
+
+// The sequence that starts with the ESC in bytes[i], walked as far as it keeps to the path,
+// the parameter being read held in a local until its ";" or the final byte (addParamByte's
+// rules). Returns the index of the first byte not walked, with `state` where the table
+// would have it.
+size_t walkSequence(Screen& s, Picture& p, State& state, const uint8_t* bytes, size_t i, size_t length) {
+  state = State::Escape;
+  if (++i == length || bytes[i] != '[') return i;
   clearSequence(p);
-  size_t j = i + 2;
-  p.state = State::CsiEntry;
-  if (j < length && bytes[j] >= 0x3C && bytes[j] <= 0x3F) {
-    p.marker = bytes[j++];
-    p.state = State::CsiParam;
+  state = State::CsiEntry;
+  if (++i == length) return i;
+  if (markerBytes[bytes[i]]) {
+    p.marker = bytes[i++];
+    state = State::CsiParam;
   }
-  while (j < length && ((bytes[j] >= '0' && bytes[j] <= '9') || bytes[j] == ';')) {
-    addParamByte(p, bytes[j++]);
-    p.state = State::CsiParam;
+  if (i < length && paramBytes[bytes[i]]) {
+    state = State::CsiParam;
+    int count = 1;
+    int value = 0;
+    for (; i < length && paramBytes[bytes[i]]; ++i) {
+      if (bytes[i] != ';') {
+        value = std::min(paramCap, value * 10 + (bytes[i] - '0'));
+      } else if (count <= maxParams) {
+        p.params[count - 1] = value;
+        ++count;
+        value = 0;
+      }
+    }
+    if (count <= maxParams) p.params[count - 1] = value;
+    p.paramCount = count;
   }
-  if (j < length && bytes[j] >= 0x40 && bytes[j] <= 0x7E) {
-    p.state = State::Ground;
-    dispatchSequence(p, s, bytes[j]);
-    return j + 1;
+  if (i == length || !finalBytes[bytes[i]]) return i;
+  state = State::Ground;
+  // SGR, nine sequences in ten in real pictures, goes to its rule without the dispatch (a
+  // walked sequence has no intermediates).
+  if (bytes[i] == 'm' && p.marker == 0) {
+    selectGraphicRendition(p);
+  } else {
+    dispatchSequence(p, s, bytes[i]);
   }
-  return j;
+  return i + 1;
 }
 
-// Bytes that ground draws as characters, for the run of text between sequences.
-constexpr std::array<bool, 256> buildPlain() {
-  std::array<bool, 256> plain{};
-  for (int byte = 0; byte < 256; ++byte) plain[byte] = steps[static_cast<int>(State::Ground)][byte].action == Action::Print;
-  return plain;
-}
-
-constexpr std::array<bool, 256> plainText = buildPlain();
-
-// Feeds bytes that hold no SUB through the state machine. Runs of plain text in ground,
-// most of a picture, skip the table walk.
+// Feeds bytes that hold no SUB through the state machine: the quick path where it goes,
+// one step of the table for every other byte.
 void feedPicture(Screen& s, Picture& p, const uint8_t* bytes, size_t length) {
+  State state = p.state;
   size_t i = 0;
   while (i < length) {
-    if (p.state == State::Ground) {
-      while (i < length && plainText[bytes[i]]) drawCharacter(s, p, bytes[i++]);
+    if (state == State::Ground) {
+      i = drawText(s, p, bytes, i, length);
       if (i == length) break;
       if (bytes[i] == 0x1B) {
-        i = readSequenceQuickly(p, s, bytes, i, length);
+        i = walkSequence(s, p, state, bytes, i, length);
         continue;
       }
     }
     const uint8_t byte = bytes[i++];
-    Step step = steps[static_cast<int>(p.state)][byte];
+    Step step = steps[static_cast<int>(state)][byte];
     if (step.action == Action::Reground) step = steps[static_cast<int>(State::Ground)][byte];
-    p.state = step.to;
+    state = step.to;
     switch (step.action) {
       case Action::Print: drawCharacter(s, p, byte); break;
       case Action::Execute: executeControl(s, p, byte); break;
@@ -360,6 +523,7 @@ void feedPicture(Screen& s, Picture& p, const uint8_t* bytes, size_t length) {
       case Action::Reground: break;
     }
   }
+  p.state = state;
 }
 
 }  // namespace
@@ -376,6 +540,7 @@ bool feedPictureBytes(Screen& s, PictureState& p, std::string_view bytes) {
   const void* sub = std::memchr(bytes.data(), 26, bytes.size());
   const size_t upTo = sub == nullptr ? bytes.size() : static_cast<size_t>(static_cast<const char*>(sub) - bytes.data());
   feedPicture(s, p, reinterpret_cast<const uint8_t*>(bytes.data()), upTo);
+  putRowsInOrder(s, p);
   p.ended = sub != nullptr;
   return p.ended;
 }

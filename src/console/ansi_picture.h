@@ -33,6 +33,7 @@ struct PictureState {
   int bellsRung = 0;             // of those, rung by the console already
   bool ended = false;            // an end-of-file mark (Ctrl-Z) was reached
   int skippedSequences = 0;      // complete sequences the display skipped as not understood
+  int topRow = 0;                // while bytes are drawn, the index in the cells of row 1; 0 between feeds
 };
 
 // A picture that arrives in pieces: begin, feed each piece (true once the end-of-file mark

@@ -6,6 +6,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/ansi_picture.h"
 #include "console/picture_file.h"
@@ -247,16 +248,40 @@ console::Console drawnInPieces(const std::string& bytes, size_t pieceSize) {
   return c;
 }
 
+// Random pictures from three alphabets of single bytes and whole sequences: sequences of
+// every kind, byte by byte; long runs of characters, the rare glyphs below 0x1C among them,
+// which are drawn eight at a time when whole; and line feeds with cursor moves up, erases
+// and wrap changes, which scroll the rows (a ring while bytes are drawn) and draw over
+// scrolled ones.
 TEST(AnsiPicture, PiecesDrawTheSameAsTheWhole) {
+  using namespace std::string_literals;
+  const auto singleBytes = [](const std::string& bytes) {
+    std::vector<std::string> entries;
+    for (const char ch : bytes) entries.emplace_back(1, ch);
+    return entries;
+  };
+  const auto with = [](std::vector<std::string> entries, std::initializer_list<std::string> more) {
+    entries.insert(entries.end(), more);
+    return entries;
+  };
+  const struct { const char* name; std::vector<std::string> entries; } cases[] = {
+      {"sequences", singleBytes("\x1b\x1b\x1b[[[;;;0123456789?=<> !/:mHfJKABCDsuhl7\r\n\t\b\x07xy\xf7\x1a"s)},
+      {"runs of characters", with(singleBytes("abcdefghijklmnopqrstuvwxyz \xb0\xdb\xf7\xff\x01\x0b\x0c\x1c\x19\x7f\x00\r\n"s),
+                                  {"\x1b[1;33m", "\x1b[5C"})},
+      {"scrolling", with(singleBytes("\n\n\n\n\n\r\r\tabcdefgh"s),
+                         {"\x1b[3A", "\x1b[A", "\x1b[K", "\x1b[44m", "\x1b[?7l", "\x1b[?7h", "\x1b[s", "\x1b[u", "\x1b[25;70H"})},
+  };
   std::mt19937 random(777);
-  const char alphabet[] = "\x1b\x1b\x1b[[[;;;0123456789?=<> !/:mHfJKABCDsuhl7\r\n\t\b\x07xy\xf7\x1a";
-  for (int round = 0; round < 300; ++round) {
-    std::string bytes(200 + random() % 400, '\0');
-    for (char& ch : bytes) ch = alphabet[random() % (sizeof alphabet - 1)];
-    const console::Console whole = drawn(bytes);
-    for (const size_t piece : {size_t{1}, size_t{2}, size_t{7}}) {
-      const console::Console pieces = drawnInPieces(bytes, piece);
-      ASSERT_EQ(console::dumpScreen(pieces.screen), console::dumpScreen(whole.screen)) << "round " << round << " pieces of " << piece;
+  for (const auto& k : cases) {
+    for (int round = 0; round < 300; ++round) {
+      std::string bytes;
+      for (size_t count = 200 + random() % 400; bytes.size() < count;) bytes += k.entries[random() % k.entries.size()];
+      const console::Console whole = drawn(bytes);
+      for (const size_t piece : {size_t{1}, size_t{2}, size_t{7}}) {
+        const console::Console pieces = drawnInPieces(bytes, piece);
+        ASSERT_EQ(console::dumpScreen(pieces.screen), console::dumpScreen(whole.screen))
+            << k.name << ", round " << round << ", pieces of " << piece;
+      }
     }
   }
 }
