@@ -19,8 +19,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # wine with a prefix of its own in the build folder (made by `wineboot -i` on first use),
-# quiet, so the tests' output is theirs alone.
+# quiet, so the tests' output is theirs alone. Without address randomisation: wine must map
+# its shared page at a fixed address, and about one start in a few thousand otherwise finds it
+# taken ("failed to map the shared user data") and dies before the program runs.
 find_program(VORLANE_WINE wine)
+find_program(VORLANE_SETARCH setarch)
 if(VORLANE_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${VORLANE_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+  if(VORLANE_SETARCH)
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR ${VORLANE_SETARCH} ${CMAKE_HOST_SYSTEM_PROCESSOR} -R)
+  endif()
+  list(APPEND CMAKE_CROSSCOMPILING_EMULATOR ${VORLANE_WINE})
 endif()
