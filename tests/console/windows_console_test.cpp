@@ -130,6 +130,31 @@ TEST(WindowsConsoleKeys, RecordsBecomeThePcKeysTheMenusExpect) {
   }
 }
 
+// Whatever a record holds, it types nothing or one whole PC key: never a lone 0 (the first
+// half of an extended key) and no extended key that the PC keyboard lacks.
+TEST(WindowsConsoleKeys, EveryRecordTypesNothingOrOneWholePcKey) {
+  const std::string scans = {15, 59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 71, 72, 73, 75, 77, 79, 80, 81, 82, 83,
+                             static_cast<char>(133), static_cast<char>(134)};
+  const char16_t characters[] = {0, 1, 9, 10, 13, 26, 27, 'a', 0x7F, 0x80, 0x9B, 0xA0, 0xE9, 0x2248, 0x2190, 0xD800, 0xFFFF};
+  const uint32_t states[] = {0, ks::shift, ks::leftCtrl, ks::leftAlt, ks::rightAlt | ks::leftCtrl, ks::enhanced,
+                             ks::enhanced | ks::leftAlt | ks::shift};
+  for (int key = 0; key < 256; ++key) {
+    for (const char16_t ch : characters) {
+      for (const uint32_t state : states) {
+        for (const bool down : {true, false}) {
+          ConsoleInputRecord r = keyDown(static_cast<uint16_t>(key), ch, state);
+          r.keyDown = down;
+          const std::string typed = console::pcKeyOf(r);
+          const bool whole = typed.empty() || (typed.size() == 1 && typed[0] != '\0') ||
+                             (typed.size() == 2 && typed[0] == '\0' && scans.find(typed[1]) != std::string::npos);
+          ASSERT_TRUE(whole) << "key " << key << " char " << static_cast<int>(ch) << " state " << state << " down "
+                             << down << ": " << printable(typed);
+        }
+      }
+    }
+  }
+}
+
 TEST(WindowsConsoleKeys, ARepeatedRecordQueuesTheKeyEachTimeAndOtherRecordsNothing) {
   console::ConsoleInputState state;
   console::KeyQueue keys;
