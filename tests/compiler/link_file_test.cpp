@@ -118,7 +118,7 @@ TEST_F(LinkFiles, AnUpperCaseLinkFileIsReplacedUnderItsOwnName) {
   compiler::LinkFiles files = compiler::createLinkFiles();
   compiler::closeLinkFiles(files);
   EXPECT_EQ(readFile("LINKSCRL.DAT"), headerBytes);
-  EXPECT_FALSE(fileExists("linkscrl.dat"));
+  EXPECT_EQ(testing_support::folderNames(), (std::vector<std::string>{"LINKSCRL.DAT", "report.lst"})) << "no second link file";
 }
 
 TEST_F(LinkFiles, FindLinkTakesTheFirstLineEndingInTheKey) {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -252,6 +255,9 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   writeFile("000.ans", many);
   // The disk fills up after the header and a few links: the run ends with the system's
   // message, as a hang-up or a kill would end it in the middle.
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no limit on a file's size to make the disk look full";
+#else
   rlimit before{};
   ::getrlimit(RLIMIT_FSIZE, &before);
   rlimit tight = before;
@@ -277,6 +283,7 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   EXPECT_EQ(readFile("linkscrl.dat"), oldLinks);
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 009.ans at [09,09]\r\n");
   EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
+#endif
 }
 
 // An output file that cannot be written ends the program when the run starts, before any
@@ -292,7 +299,7 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
   };
   for (const Case& k : cases) {
     writeFile(k.other, k.otherBytes);
-    ASSERT_EQ(::mkdir(k.blocked, 0755), 0) << k.blocked;
+    ASSERT_TRUE(std::filesystem::create_directory(k.blocked)) << k.blocked;
     ctx_.console = console::scriptConsole();
     console::typeText(ctx_.console, "Y\r");
     std::string failedFile;
@@ -305,7 +312,7 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
     EXPECT_TRUE(cellsAre(ctx_.console, 14, 15, "Do you wish to Continue  (y/N)? Y", 13)) << k.blocked;
     EXPECT_EQ(readFile(k.other), k.otherBytes) << k.blocked;
     EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{}) << k.blocked;
-    ::rmdir(k.blocked);
+    std::filesystem::remove(k.blocked);
     std::remove(k.other);
   }
 }

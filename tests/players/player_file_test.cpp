@@ -247,7 +247,7 @@ TEST_F(PlayerFileTest, ExistingUpperCaseFileIsTheOneUsed) {
   const auto names = readPlayerNames(state, "player.dat");
   ASSERT_EQ(names.size(), 2u);
   EXPECT_EQ(names[1], "Other" + std::string(25, ' '));
-  EXPECT_FALSE(fileExists("player.dat"));
+  EXPECT_EQ(testing_support::folderNames(), std::vector<std::string>{"PLAYER.DAT"}) << "no second file, no new name";
 }
 
 TEST_F(PlayerFileTest, PartialLastRecordReadsBlanksAndZerosAndIsCompletedByItsWrite) {
@@ -283,6 +283,9 @@ TEST_F(PlayerFileTest, AppendAfterAPartialRecordFillsTheGapAsAnEmptyRecord) {
 }
 
 TEST_F(PlayerFileTest, NamesAreReadWithAFixedNumberOfReads) {
+#ifdef _WIN32
+  GTEST_SKIP() << "counts the process's reads in Linux's /proc/self/io, which a Windows program has not";
+#endif
   std::ifstream probe("/proc/self/io");
   if (!probe) GTEST_SKIP() << "no /proc/self/io here";
   auto readCalls = [] {
@@ -356,7 +359,7 @@ TEST(PlayerDates, TheDateOfLastCallMustBeARealDay) {
 }
 
 TEST_F(PlayerFileTest, RefusedOpeningTakesTheFatalPath) {
-  ASSERT_EQ(::mkdir("player.dat", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("player.dat"));
   try {
     readPlayerNames(state, "player.dat");
     FAIL() << "opening a directory as the player file went through";

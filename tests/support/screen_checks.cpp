@@ -1,9 +1,11 @@
 #include "support/screen_checks.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <unistd.h>
 
@@ -68,10 +70,22 @@ std::string rowBytes(const console::Console& c, int row, int first, int last) {
 
 ScratchDir enterScratchDir() {
   ScratchDir dir;
+#ifdef _WIN32
+  // No mkdtemp: a random name in the temporary folder, taken only when it is new.
+  std::random_device random;
+  for (int tries = 0; dir.path.empty(); ++tries) {
+    if (tries == 100) std::abort();
+    const std::filesystem::path candidate =
+        std::filesystem::temp_directory_path() / ("vorlane-test-" + std::to_string(random()));
+    std::error_code failed;
+    if (std::filesystem::create_directory(candidate, failed)) dir.path = candidate.string();
+  }
+#else
   char templ[] = "/tmp/vorlane-test-XXXXXX";
   const char* made = ::mkdtemp(templ);
   if (made == nullptr) std::abort();
   dir.path = made;
+#endif
   dir.previous = std::filesystem::current_path().string();
   std::filesystem::current_path(dir.path);
   return dir;
@@ -99,5 +113,12 @@ void writeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::vector<std::string> folderNames(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 }  // namespace testing_support

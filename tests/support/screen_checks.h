@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "common/file_failure.h"
@@ -54,5 +55,8 @@ void leaveScratchDir(ScratchDir& dir);
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 bool fileExists(const std::string& path);
+// The names in a folder, sorted: on Windows every case of a name finds a file, so only the
+// listing tells under which name a file lies.
+std::vector<std::string> folderNames(const std::string& path = ".");
 
 }  // namespace testing_support
