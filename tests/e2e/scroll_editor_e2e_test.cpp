@@ -17,17 +17,6 @@ namespace fs = std::filesystem;
 
 std::string readAll(const fs::path& path) { return e2e::readFileBytes(path.string()); }
 
-// The link line of clue 1: the first line of the link file ending in 001.
-std::string firstClueLink(const fs::path& linkFile) {
-  std::ifstream in(linkFile, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() == 10 && line.substr(7) == "001") return line;
-  }
-  return "";
-}
-
 class ScrollEditorE2E : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,7 +55,7 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   text("Y");
   keys("Enter");
   ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 30000)) << e2e::capturePane(session);
-  const std::string link = firstClueLink(dir / "linkscrl.dat");
+  const std::string link = e2e::firstClueLink((dir / "linkscrl.dat").string());
   ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
   const int row = std::stoi(link.substr(3, 2));
   const int column = std::stoi(link.substr(5, 2));

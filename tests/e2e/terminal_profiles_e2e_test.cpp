@@ -45,17 +45,6 @@ console::Screen mainScreen() {
   return ctx.console.screen;
 }
 
-// The link line of clue 1: the first line of the link file ending in 001.
-std::string firstClueLink(const fs::path& linkFile) {
-  std::ifstream in(linkFile, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() == 10 && line.substr(7) == "001") return line;
-  }
-  return "";
-}
-
 class TerminalProfilesE2E : public ::testing::Test {
  protected:
   void TearDown() override {
@@ -127,7 +116,7 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   ASSERT_TRUE(e2e::type(program, "Y" + enter));
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Merchants", 10000));
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities", 30000));
-  const std::string link = firstClueLink(fs::path(dir) / "linkscrl.dat");
+  const std::string link = e2e::firstClueLink(dir + "/linkscrl.dat");
   ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
   const int row = std::stoi(link.substr(3, 2)), column = std::stoi(link.substr(5, 2));
 

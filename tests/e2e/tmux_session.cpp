@@ -194,4 +194,14 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
   return cells;
 }
 
+std::string firstClueLink(const std::string& linkFile) {
+  std::ifstream in(linkFile, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() == 10 && line.substr(7) == "001") return line;
+  }
+  return "";
+}
+
 }  // namespace e2e

@@ -50,6 +50,10 @@ void removeScratchGame(const std::string& dir);
 // A whole file's bytes ("" when missing).
 std::string readFileBytes(const std::string& path);
 
+// The link line of clue 1 in a link file: its first line of ten characters ending in 001;
+// "" when there is none.
+std::string firstClueLink(const std::string& linkFile);
+
 // Runs a shell command and returns what it printed on standard output.
 std::string runCommand(const std::string& command);
 
