@@ -1,22 +1,12 @@
 # Which sources build for which system. A file for one system alone is named for it:
 # name_posix.cpp or name_win32.cpp. The older files that call POSIX directly are listed
-# here instead, until they go through the portable layers (common/file_io.h, the console's
-# ends).
+# here instead.
 
 # Only for POSIX: the terminal end (termios, poll, signals) and the signal hold.
 set(VORLANE_POSIX_ONLY_SOURCES
   src/console/terminal.cpp
   src/console/terminal_io.cpp
   src/common/signal_hold.cpp)
-
-# Built on Windows too, with the few POSIX file calls they make given to them by
-# common/posix_bridge_win32.h: they have yet to move onto common/file_io.h.
-set(VORLANE_BRIDGED_SOURCES
-  src/common/record_file.cpp
-  src/compiler/link_file.cpp
-  src/console/picture_file.cpp)
-
-get_filename_component(VORLANE_SOURCE_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
 # Keeps in the list named `list_var` the sources for the system being built for.
 function(vorlane_select_platform_sources list_var)
@@ -26,10 +16,6 @@ function(vorlane_select_platform_sources list_var)
     foreach(posix_only ${VORLANE_POSIX_ONLY_SOURCES})
       string(REPLACE "." "\\." pattern "${posix_only}")
       list(FILTER sources EXCLUDE REGEX "/${pattern}$")
-    endforeach()
-    foreach(bridged ${VORLANE_BRIDGED_SOURCES})
-      set_source_files_properties(${VORLANE_SOURCE_ROOT}/${bridged} PROPERTIES
-        COMPILE_OPTIONS "-include;${VORLANE_SOURCE_ROOT}/src/common/posix_bridge_win32.h")
     endforeach()
   else()
     list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")

@@ -1,6 +1,7 @@
 // The file layer's calls into the system, one small set for POSIX and for Windows:
-// opening, positioned reads and writes, the size, the flush to the disk, closing, and the
-// replacement of one file by another in one step. file_io_posix.cpp and file_io_win32.cpp
+// opening, positioned reads and writes, the size, the flush to the disk, closing, the
+// replacement of one file by another in one step, and the little a writer needs to know of
+// names (links, owners, the folder's names). file_io_posix.cpp and file_io_win32.cpp
 // are the two halves; they are the place where the system's file functions are called.
 //
 // Files are binary on both systems: the bytes written are the bytes on the disk, and a read
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace common {
 
@@ -33,12 +35,35 @@ bool isOpen(const FileHandle& file);
 
 // An existing file, for reading only.
 int openForReading(const std::string& name, FileHandle& file);
+// For reading only; a missing file is created empty (where the folder takes new files).
+int openForReadingCreated(const std::string& name, FileHandle& file);
 // For reading and writing; a missing file is created empty.
 int openForReadWrite(const std::string& name, FileHandle& file);
 // A new file for reading and writing, made by this call: refused with EEXIST when anything
 // has the name already (a file, a directory, a link even when it points nowhere), which is
 // never opened or followed. The way to make a temporary file beside a game file.
 int createExclusive(const std::string& name, FileHandle& file);
+
+// For writing only, whatever has the name: a regular file, or a device that a file is
+// written to in place. Never waiting, and never through a symbolic link at the name itself
+// (refused, ELOOP on POSIX). A missing file is ENOENT, or created empty with `create`.
+int openAnyForWriting(const std::string& name, bool create, FileHandle& file);
+
+// What an open file is, for a writer that replaces it by another.
+struct FileInfo {
+  bool regular = false;     // a plain file on a disk: no folder, device or pipe
+  long long links = 1;      // how many names (hard links) it has
+  unsigned mode = 0;        // POSIX: its permission bits, set-id bits included; Windows: 0
+  long long owner = -1;     // POSIX: its owner's and group's ids; Windows: -1
+  long long group = -1;
+};
+int fileInfo(const FileHandle& file, FileInfo& info);
+
+// Gives a new file the owner, the group and the mode of the `old` one it replaces, as far
+// as the program may: only root gives a file to another owner, and a set-id bit goes with
+// an owner or group that could not be kept. Only a refused mode is an error. Windows has
+// none of these to keep: 0.
+int keepOwnerAndMode(const FileHandle& file, const FileInfo& old);
 
 // --- reading and writing at a position ---------------------------------------------------
 
@@ -48,6 +73,10 @@ int readAt(const FileHandle& file, long long offset, char* bytes, size_t count, 
 // All of `bytes` at `offset`, the file growing as needed. When the disk takes only part of
 // them (full: ENOSPC), that part may be in the file.
 int writeAt(const FileHandle& file, long long offset, std::string_view bytes);
+// The same at the file's own position, which moves on by what is read or written: a file
+// read or written from its start, in pieces.
+int readNext(const FileHandle& file, char* bytes, size_t count, size_t& got);
+int writeNext(const FileHandle& file, std::string_view bytes);
 int fileSize(const FileHandle& file, long long& size);
 // Cuts the file to `size` bytes, or lengthens it with zero bytes.
 int setFileSize(const FileHandle& file, long long size);
@@ -66,6 +95,26 @@ int closeFile(FileHandle& file);
 // change of names is on the disk when the call answers (POSIX: the folder is flushed too,
 // where its file system can; Windows: written through).
 int replaceFile(const std::string& from, const std::string& to);
+// The change of names alone, for a writer that flushes the folder itself, later: `from`
+// takes the place of `to` in one step (Windows: written through).
+int renameFile(const std::string& from, const std::string& to);
+// The folder holding `name` flushed to the disk, so a rename in it is durable. POSIX only,
+// and only where the file system can (nothing is reported); Windows writes renames through.
+void flushFolderOf(const std::string& name);
 int removeFile(const std::string& name);
+
+// The file that `name` stands for, symbolic links followed as the system follows them (a
+// relative link from the link's folder) to the file they lead to, which need not exist:
+// 0 and `target`, or an error and in `target` the name it is about. Windows: the name
+// itself (a link there is followed by the system, and replaced as the file it is).
+int followLinks(const std::string& name, std::string& target);
+
+// True where the name is that of a regular file (a link to one counts).
+bool isRegularFile(const std::string& name);
+// The names in `folder`, "." and ".." left out, in the system's order.
+int folderNames(const std::string& folder, std::vector<std::string>& names);
+// True where the system itself takes names that differ only in case for the same file
+// (Windows), so a name needs no search through the folder.
+bool namesIgnoreCase();
 
 }  // namespace common

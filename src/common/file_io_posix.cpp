@@ -1,8 +1,11 @@
 // The POSIX half of the file layer (common/file_io.h): descriptors opened close-on-exec,
-// pread and pwrite, fsync, rename with a flush of the folder.
+// pread and pwrite, fsync, rename with a flush of the folder; links read with readlink,
+// owners and modes kept with fchown and fchmod, folders listed with readdir.
 #include "common/file_io.h"
 
 #include <cerrno>
+#include <climits>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,7 +57,38 @@ bool isOpen(const FileHandle& file) { return file.value >= 0; }
 
 int openForReading(const std::string& name, FileHandle& file) { return openRegular(name, O_RDONLY, file); }
 
+int openForReadingCreated(const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDONLY | O_CREAT, file);
+}
+
 int openForReadWrite(const std::string& name, FileHandle& file) { return openRegular(name, O_RDWR | O_CREAT, file); }
+
+int openAnyForWriting(const std::string& name, bool create, FileHandle& file) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
+  const int opened = ::open(name.c_str(), flags, newFileMode);
+  file.value = opened;
+  return opened < 0 ? errno : 0;
+}
+
+int fileInfo(const FileHandle& file, FileInfo& info) {
+  struct stat status {};
+  if (::fstat(fd(file), &status) != 0) return errno;
+  info.regular = S_ISREG(status.st_mode);
+  info.links = static_cast<long long>(status.st_nlink);
+  info.mode = static_cast<unsigned>(status.st_mode & 07777);
+  info.owner = static_cast<long long>(status.st_uid);
+  info.group = static_cast<long long>(status.st_gid);
+  return 0;
+}
+
+int keepOwnerAndMode(const FileHandle& file, const FileInfo& old) {
+  auto mode = static_cast<mode_t>(old.mode);
+  if (::fchown(fd(file), static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group)) != 0) {
+    mode &= static_cast<mode_t>(~S_ISUID);
+    if (::fchown(fd(file), static_cast<uid_t>(-1), static_cast<gid_t>(old.group)) != 0) mode &= static_cast<mode_t>(~S_ISGID);
+  }
+  return ::fchmod(fd(file), mode) == 0 ? 0 : errno;
+}
 
 int createExclusive(const std::string& name, FileHandle& file) {
   return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file);
@@ -77,6 +111,30 @@ int writeAt(const FileHandle& file, long long offset, std::string_view bytes) {
   while (done < bytes.size()) {
     const ssize_t put =
         ::pwrite(fd(file), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    done += static_cast<size_t>(put);
+  }
+  return 0;
+}
+
+int readNext(const FileHandle& file, char* bytes, size_t count, size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t read = ::read(fd(file), bytes + got, count - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return errno;
+    if (read == 0) break;
+    got += static_cast<size_t>(read);
+  }
+  return 0;
+}
+
+int writeNext(const FileHandle& file, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd(file), bytes.data() + done, bytes.size() - done);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;
@@ -111,17 +169,67 @@ int closeFile(FileHandle& file) {
 }
 
 int replaceFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
-  // The new name is only durable once the folder is on the disk. Not every file system can
-  // flush a folder; the file's own data is safe already.
-  const int folder = ::open(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
+  if (const int error = renameFile(from, to); error != 0) return error;
+  flushFolderOf(to);
   return 0;
 }
 
+int renameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The new name is only durable once the folder is on the disk. Not every file system can
+// flush a folder; the file's own data is safe already.
+void flushFolderOf(const std::string& name) {
+  const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  ::fsync(folder);
+  ::close(folder);
+}
+
 int removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
+
+int followLinks(const std::string& name, std::string& target) {
+  constexpr int maxLinks = 40;  // as many as the system itself follows
+  std::string path = name;
+  for (int hops = 0; hops < maxLinks; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      target = path;
+      return 0;
+    }
+    char buffer[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+    const int error = length < 0 ? errno : static_cast<size_t>(length) == sizeof buffer ? ENAMETOOLONG : 0;
+    if (error != 0) {
+      target = path;
+      return error;
+    }
+    const std::string link(buffer, static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    path = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  }
+  target = name;
+  return ELOOP;
+}
+
+bool isRegularFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int folderNames(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return errno;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+bool namesIgnoreCase() { return false; }
 
 }  // namespace common

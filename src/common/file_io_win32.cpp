@@ -1,7 +1,8 @@
 // The Win32 half of the file layer (common/file_io.h): CreateFileW handles (binary by
 // nature, shared so the door game can go on reading while the utility writes), positioned
-// ReadFile and WriteFile, FlushFileBuffers, MoveFileExW written through. The system's
-// error codes are turned into errno's terms, so the messages read as on POSIX.
+// ReadFile and WriteFile, FlushFileBuffers, MoveFileExW written through, FindFirstFileW for
+// a folder's names. The system's error codes are turned into errno's terms, so the
+// messages read as on POSIX. Links, owners and modes are the system's own business here.
 #include "common/file_io.h"
 
 #include <algorithm>
@@ -100,12 +101,26 @@ OVERLAPPED at(long long offset) {
 
 constexpr size_t largestTransfer = 1u << 30;  // one ReadFile or WriteFile moves at most this
 
+// The system's UTF-16 name as UTF-8.
+std::string narrowName(const wchar_t* wide) {
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 1) return "";
+  std::string name(static_cast<size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, name.data(), length, nullptr, nullptr);
+  name.resize(static_cast<size_t>(length - 1));
+  return name;
+}
+
 }  // namespace
 
 bool isOpen(const FileHandle& file) { return file.value != -1; }
 
 int openForReading(const std::string& name, FileHandle& file) {
   return openRegular(name, GENERIC_READ, OPEN_EXISTING, file);
+}
+
+int openForReadingCreated(const std::string& name, FileHandle& file) {
+  return openRegular(name, GENERIC_READ, OPEN_ALWAYS, file);
 }
 
 int openForReadWrite(const std::string& name, FileHandle& file) {
@@ -116,6 +131,34 @@ int openForReadWrite(const std::string& name, FileHandle& file) {
 int createExclusive(const std::string& name, FileHandle& file) {
   return openRegular(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file);
 }
+
+// Any disk file or device (NUL, COM1): a device is written to in place.
+int openAnyForWriting(const std::string& name, bool create, FileHandle& file) {
+  file.value = -1;
+  std::wstring wide;
+  if (const int error = wideName(name, wide); error != 0) return error;
+  const HANDLE opened = ::CreateFileW(wide.c_str(), GENERIC_WRITE, shareAll, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED && isFolder(wide)) return EISDIR;
+    return errorFrom(code);
+  }
+  file.value = reinterpret_cast<std::intptr_t>(opened);
+  return 0;
+}
+
+int fileInfo(const FileHandle& file, FileInfo& info) {
+  info = FileInfo{};
+  if (::GetFileType(handleOf(file)) != FILE_TYPE_DISK) return 0;
+  BY_HANDLE_FILE_INFORMATION got{};
+  if (!::GetFileInformationByHandle(handleOf(file), &got)) return lastError();
+  info.regular = (got.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  info.links = got.nNumberOfLinks;
+  return 0;
+}
+
+int keepOwnerAndMode(const FileHandle&, const FileInfo&) { return 0; }
 
 int readAt(const FileHandle& file, long long offset, char* bytes, size_t count, size_t& got) {
   got = 0;
@@ -146,6 +189,33 @@ int writeAt(const FileHandle& file, long long offset, std::string_view bytes) {
   return 0;
 }
 
+int readNext(const FileHandle& file, char* bytes, size_t count, size_t& got) {
+  got = 0;
+  while (got < count) {
+    const auto asked = static_cast<DWORD>(std::min(count - got, largestTransfer));
+    DWORD read = 0;
+    if (!::ReadFile(handleOf(file), bytes + got, asked, &read, nullptr)) {
+      if (::GetLastError() == ERROR_HANDLE_EOF || ::GetLastError() == ERROR_BROKEN_PIPE) break;
+      return lastError();
+    }
+    if (read == 0) break;
+    got += read;
+  }
+  return 0;
+}
+
+int writeNext(const FileHandle& file, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const auto asked = static_cast<DWORD>(std::min(bytes.size() - done, largestTransfer));
+    DWORD put = 0;
+    if (!::WriteFile(handleOf(file), bytes.data() + done, asked, &put, nullptr)) return lastError();
+    if (put == 0) return ENOSPC;
+    done += put;
+  }
+  return 0;
+}
+
 int fileSize(const FileHandle& file, long long& size) {
   LARGE_INTEGER got{};
   if (!::GetFileSizeEx(handleOf(file), &got)) return lastError();
@@ -168,7 +238,9 @@ int closeFile(FileHandle& file) {
   return ::CloseHandle(closing) ? 0 : lastError();
 }
 
-int replaceFile(const std::string& from, const std::string& to) {
+int replaceFile(const std::string& from, const std::string& to) { return renameFile(from, to); }
+
+int renameFile(const std::string& from, const std::string& to) {
   std::wstring wideFrom, wideTo;
   if (const int error = wideName(from, wideFrom); error != 0) return error;
   if (const int error = wideName(to, wideTo); error != 0) return error;
@@ -178,10 +250,47 @@ int replaceFile(const std::string& from, const std::string& to) {
   return 0;
 }
 
+// MoveFileExW wrote the change of names through already.
+void flushFolderOf(const std::string&) {}
+
 int removeFile(const std::string& name) {
   std::wstring wide;
   if (const int error = wideName(name, wide); error != 0) return error;
   return ::DeleteFileW(wide.c_str()) ? 0 : lastError();
 }
+
+int followLinks(const std::string& name, std::string& target) {
+  target = name;
+  return 0;
+}
+
+bool isRegularFile(const std::string& name) {
+  std::wstring wide;
+  if (wideName(name, wide) != 0) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+int folderNames(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  std::wstring pattern;
+  if (const int error = wideName(folder, pattern); error != 0) return error;
+  if (pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? 0 : errorFrom(code);  // an empty folder (a drive's root)
+  }
+  do {
+    const std::string name = narrowName(entry.cFileName);
+    if (!name.empty() && name != "." && name != "..") names.push_back(name);
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  return 0;
+}
+
+bool namesIgnoreCase() { return true; }
 
 }  // namespace common

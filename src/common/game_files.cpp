@@ -1,36 +1,23 @@
 #include "common/game_files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
+#include <vector>
 
+#include "common/file_io.h"
 #include "common/text.h"
 
 namespace common {
 
-namespace {
-
-bool isRegularFile(const std::string& name) {
-  struct stat info {};
-  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-}  // namespace
-
+// Where the system compares names without case (Windows), its own comparison is the one
+// used: the name opens PLAYER.DAT as it is, and creates player.dat when there is none.
 std::string gameFilePath(const std::string& name) {
-  if (isRegularFile(name)) return name;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return name;
+  if (isRegularFile(name) || namesIgnoreCase()) return name;
+  std::vector<std::string> names;
+  if (folderNames(".", names) != 0) return name;
   const std::string wanted = upperCase(name);
-  std::string found = name;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string candidate = entry->d_name;
-    if (upperCase(candidate) == wanted && isRegularFile(candidate)) {
-      found = candidate;
-      break;
-    }
+  for (const std::string& candidate : names) {
+    if (upperCase(candidate) == wanted && isRegularFile(candidate)) return candidate;
   }
-  ::closedir(dir);
-  return found;
+  return name;
 }
 
 bool isPlainFileName(const std::string& name) {

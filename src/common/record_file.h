@@ -17,11 +17,13 @@
 #include <cstdint>
 #include <string>
 
+#include "common/file_io.h"
+
 namespace common {
 
 struct RecordFile {
-  int fd = -1;                // open descriptor, -1 when closed (or missing and not creatable)
-  bool writable = false;      // fd is open for writing too (after the first write)
+  FileHandle handle;          // closed when closed (or missing and not creatable)
+  bool writable = false;      // handle is open for writing too (after the first write)
   std::string name;           // name as opened in the current directory
   int recordLength = 0;       // bytes per record
   long long length = 0;       // file length in bytes, kept current by writes

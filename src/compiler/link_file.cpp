@@ -4,13 +4,10 @@
 #include "compiler/link_file.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "common/file_io.h"
 #include "common/game_files.h"
 #include "common/text.h"
 #include "common/file_failure.h"
@@ -87,26 +84,9 @@ bool cannotAddHere(int error) { return error == EACCES || error == EPERM || erro
 // The file that `name` stands for: symbolic links followed to the file they lead to,
 // which need not exist yet.
 std::string followLinks(const std::string& name) {
-  constexpr int maxLinks = 40;  // as many as the system itself follows
-  std::string path = name;
-  for (int hops = 0; hops < maxLinks; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    if (length < 0) common::failFile(path, errno);
-    if (static_cast<size_t>(length) == sizeof buffer) common::failFile(path, ENAMETOOLONG);
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    path = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-  }
-  common::failFile(name, ELOOP);
-}
-
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  std::string target;
+  if (const int error = common::followLinks(name, target); error != 0) common::failFile(target, error);
+  return target;
 }
 
 // Six letters or digits that nobody can have guessed to prepare a file under.
@@ -121,33 +101,27 @@ std::string randomSuffix() {
 
 // A new file beside the target that did not exist before: whatever lies under a name
 // tried (a FIFO, a link, a directory) is never opened, only passed by for another name.
+// Answers 0 or the system's error.
 int createTempFile(PendingFile& file) {
   constexpr int attempts = 100;
   for (int i = 0; i < attempts; ++i) {
     file.tempName = file.target + "." + randomSuffix();
-    const int fd = ::open(file.tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    const int error = common::createExclusive(file.tempName, file.handle);
+    if (error != EEXIST) return error;
   }
-  errno = EEXIST;
-  return -1;
+  return EEXIST;
 }
 
 // The new file gets the old one's owner and group where the program may give them (only
 // root may give a file to another owner; a group of the program's own may be kept), and
 // its permissions, without set-id bits that the new owner would not have had.
-void keepOwnerAndMode(const PendingFile& file, const struct stat& old) {
-  mode_t mode = old.st_mode & 07777;
-  if (::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
-    mode &= static_cast<mode_t>(~S_ISUID);
-    if (::fchown(file.fd, static_cast<uid_t>(-1), old.st_gid) != 0) mode &= static_cast<mode_t>(~S_ISGID);
-  }
-  if (::fchmod(file.fd, mode) != 0) common::failFile(file.tempName, errno);
+void keepOwnerAndMode(const PendingFile& file, const common::FileInfo& old) {
+  if (const int error = common::keepOwnerAndMode(file.handle, old); error != 0) common::failFile(file.tempName, error);
 }
 
 void dropPending(PendingFile& file) {
-  if (file.fd >= 0) ::close(file.fd);
-  file.fd = -1;
-  if (!file.tempName.empty()) ::unlink(file.tempName.c_str());
+  if (common::isOpen(file.handle)) common::closeFile(file.handle);
+  if (!file.tempName.empty()) common::removeFile(file.tempName);
   file.tempName.clear();
   file.held.clear();
 }
@@ -160,31 +134,32 @@ PendingFile openPending(const char* name) {
   // a directory) must end the program now, before the run, as writing it in place would;
   // found only at the rename, it would leave a new link file beside an old report. Never
   // waiting: a FIFO without a reader is refused at once.
-  const int old = ::open(file.target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (old < 0 && errno != ENOENT) common::failFile(file.target, errno);
-  struct stat oldInfo {};
-  if (old >= 0 && ::fstat(old, &oldInfo) != 0) {
-    const int error = errno;
-    ::close(old);
-    common::failFile(file.target, error);
+  common::FileHandle old;
+  const int opening = common::openAnyForWriting(file.target, false, old);
+  if (opening != 0 && opening != ENOENT) common::failFile(file.target, opening);
+  common::FileInfo oldInfo;
+  if (common::isOpen(old)) {
+    if (const int error = common::fileInfo(old, oldInfo); error != 0) {
+      common::closeFile(old);
+      common::failFile(file.target, error);
+    }
   }
   // A device, or a file that other hard links share, would lose them to a new file.
-  const bool keepTheFile = old >= 0 && (!S_ISREG(oldInfo.st_mode) || oldInfo.st_nlink > 1);
+  const bool keepTheFile = common::isOpen(old) && (!oldInfo.regular || oldInfo.links > 1);
   if (!keepTheFile) {
-    file.fd = createTempFile(file);
-    if (file.fd >= 0) {
-      if (old >= 0) ::close(old);
+    const int error = createTempFile(file);
+    if (error == 0) {
+      if (common::isOpen(old)) common::closeFile(old);
       try {
-        if (old >= 0) keepOwnerAndMode(file, oldInfo);
+        if (opening == 0) keepOwnerAndMode(file, oldInfo);
       } catch (...) {
         dropPending(file);
         throw;
       }
       return file;
     }
-    const int error = errno;
     if (!cannotAddHere(error)) {
-      if (old >= 0) ::close(old);
+      if (common::isOpen(old)) common::closeFile(old);
       common::failFile(file.tempName, error);
     }
     file.tempName.clear();
@@ -192,69 +167,63 @@ PendingFile openPending(const char* name) {
   // In place, as in a folder the program may not add files to: the old file is written
   // over at the end of the run, and stays whole until then.
   file.inPlace = true;
-  file.fd = old >= 0 ? old : ::open(file.target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (file.fd < 0) common::failFile(file.target, errno);
+  if (common::isOpen(old)) {
+    file.handle = old;
+  } else if (const int error = common::openAnyForWriting(file.target, true, file.handle); error != 0) {
+    common::failFile(file.target, error);
+  }
   return file;
 }
 
-void writeAll(int fd, const std::string& bytes, const std::string& name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) common::failFile(name, put < 0 ? errno : EIO);
-    done += static_cast<size_t>(put);
-  }
+void writeAll(const common::FileHandle& handle, const std::string& bytes, const std::string& name) {
+  if (const int error = common::writeNext(handle, bytes); error != 0) common::failFile(name, error);
 }
 
 void appendLine(PendingFile& file, const std::string& line) {
   file.held += line;
   file.held += "\r\n";
   if (!file.inPlace && file.held.size() >= pendingBytesLimit) {
-    writeAll(file.fd, file.held, file.tempName);
+    writeAll(file.handle, file.held, file.tempName);
     file.held.clear();
   }
 }
 
 // The temporary file complete on the disk and closed, ready to be renamed.
 void finishTemp(PendingFile& file) {
-  if (file.inPlace || file.fd < 0) return;
-  writeAll(file.fd, file.held, file.tempName);
+  if (file.inPlace || !common::isOpen(file.handle)) return;
+  writeAll(file.handle, file.held, file.tempName);
   file.held.clear();
-  if (::fsync(file.fd) != 0) common::failFile(file.tempName, errno);
-  const int fd = file.fd;
-  file.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR) common::failFile(file.tempName, errno);
+  if (const int error = common::flushToDisk(file.handle); error != 0) common::failFile(file.tempName, error);
+  if (const int error = common::closeFile(file.handle); error != 0) common::failFile(file.tempName, error);
 }
 
 // The run's file takes the old one's place: renamed over it, or written over it in place
 // and flushed.
 void putInPlace(PendingFile& file) {
   if (!file.inPlace) {
-    if (::rename(file.tempName.c_str(), file.target.c_str()) != 0) common::failFile(file.target, errno);
+    if (const int error = common::renameFile(file.tempName, file.target); error != 0) common::failFile(file.target, error);
     file.tempName.clear();
     return;
   }
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) common::failFile(file.target, errno);
-  const bool regular = S_ISREG(info.st_mode);
-  if (regular && ::ftruncate(file.fd, 0) != 0) common::failFile(file.target, errno);
-  writeAll(file.fd, file.held, file.target);
-  if (regular && ::fsync(file.fd) != 0) common::failFile(file.target, errno);
-  const int fd = file.fd;
-  file.fd = -1;
+  common::FileInfo info;
+  if (const int error = common::fileInfo(file.handle, info); error != 0) common::failFile(file.target, error);
+  const bool regular = info.regular;
+  if (regular) {
+    if (const int error = common::setFileSize(file.handle, 0); error != 0) common::failFile(file.target, error);
+  }
+  writeAll(file.handle, file.held, file.target);
+  if (regular) {
+    if (const int error = common::flushToDisk(file.handle); error != 0) common::failFile(file.target, error);
+  }
   file.held.clear();
-  if (::close(fd) != 0 && errno != EINTR) common::failFile(file.target, errno);
+  if (const int error = common::closeFile(file.handle); error != 0) common::failFile(file.target, error);
 }
 
 // A rename is only durable once the directory itself is on the disk. Not every file
 // system can sync a directory; the files' own data is already safe by then.
 void syncDirectory(const PendingFile& file) {
   if (file.inPlace) return;
-  const int fd = ::open(directoryOf(file.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  common::flushFolderOf(file.target);
 }
 
 }  // namespace

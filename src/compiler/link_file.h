@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/file_io.h"
+
 namespace compiler {
 
 // The mark of a scroll in a room picture (code page 437's "approximately equal").
@@ -63,7 +65,7 @@ constexpr size_t pendingBytesLimit = 16 * 1024;
 // One output file of a run: written under a temporary name and renamed at the end, or
 // kept in memory and rewritten in place at the end.
 struct PendingFile {
-  int fd = -1;               // the temporary file, or the old file itself in place; -1 when closed
+  common::FileHandle handle; // the temporary file, or the old file itself in place
   std::string finalName;     // the name it replaces (an existing file of any case first)
   std::string target;        // the file really replaced: finalName with symbolic links followed
   std::string tempName;      // the temporary file beside the target; empty when in place or renamed

@@ -7,10 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "common/file_io.h"
 #include "common/game_files.h"
 #include "console/ansi_picture.h"
 
@@ -27,15 +25,13 @@ bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* ou
 
 bool drawPicturePath(Console& c, const std::string& path, const std::string& fileName, PictureOutcome* outcome) {
   PictureOutcome result;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat info {};
-  if (fd < 0 || ::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  common::FileHandle file;
+  if (const int error = common::openForReading(path, file); error != 0) {
     // A directory or a device of that name shows as not found; the outcome keeps the real
     // reason.
-    const bool opened = fd >= 0;
-    result.error = !opened ? errno : S_ISDIR(info.st_mode) ? EISDIR : ENOENT;
-    if (opened) ::close(fd);
-    writeLine(c, opened || result.error == ENOENT
+    const bool notAFile = error == EISDIR || error == ENODEV;
+    result.error = error == ENODEV ? ENOENT : error;
+    writeLine(c, notAFile || result.error == ENOENT
                      ? "Picture not found: " + fileName
                      : "Picture cannot be read: " + fileName + " (" + std::strerror(result.error) + ")");
     if (outcome != nullptr) *outcome = result;
@@ -47,10 +43,10 @@ bool drawPicturePath(Console& c, const std::string& path, const std::string& fil
   long long total = 0;
   bool cutOff = false;
   while (!p.ended) {
-    const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end, or a read error: what was drawn stays
-    const auto room = static_cast<size_t>(std::min<long long>(got, pictureSizeLimit - total));
+    size_t got = 0;
+    // The end, or a read error: what was drawn stays.
+    if (common::readNext(file, buffer.data(), buffer.size(), got) != 0 || got == 0) break;
+    const auto room = static_cast<size_t>(std::min<long long>(static_cast<long long>(got), pictureSizeLimit - total));
     feedPictureBytes(c.screen, p, std::string_view(buffer.data(), room));
     ringPictureBells(c, p);
     total += static_cast<long long>(room);
@@ -58,16 +54,17 @@ bool drawPicturePath(Console& c, const std::string& path, const std::string& fil
       // Cut off only when the picture goes on behind the limit; an end-of-file mark right
       // there means it was whole.
       char next = 26;
-      if (static_cast<size_t>(got) > room) {
+      size_t one = 0;
+      if (got > room) {
         next = buffer[room];
-      } else if (::read(fd, &next, 1) != 1) {
+      } else if (common::readNext(file, &next, 1, one) != 0 || one != 1) {
         next = 26;
       }
       cutOff = next != 26;
       break;
     }
   }
-  ::close(fd);
+  common::closeFile(file);
   endPicture(c.screen, p);
   result.drawn = true;
   result.cutOff = cutOff;

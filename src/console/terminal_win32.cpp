@@ -20,6 +20,8 @@ void flushIfDue(Console&) {}
 
 void readTerminalKeys(Console&, int, bool) {}
 
+void terminalPause(Console&, int64_t) {}
+
 void terminalTone(Console&, int, int) {}
 
 int64_t monotonicMs() {

@@ -2,10 +2,12 @@
 // replace-at-the-end behaviour and the reading rule.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -177,6 +179,12 @@ TEST_F(LinkFiles, FindLinkInANewGameFindsNothingAndCreatesNothing) {
 }
 
 // --- what the replaced files keep ----------------------------------------------------------
+
+#ifdef _WIN32
+TEST_F(LinkFiles, WhatTheReplacedFilesKeep) {
+  GTEST_SKIP() << "owners, modes, symbolic links, FIFOs and folders closed to new files are POSIX's";
+}
+#else
 
 struct FileFacts {
   bool exists = false;
@@ -356,5 +364,7 @@ TEST_F(LinkFiles, AFolderThatTakesNoNewFilesHasItsFilesRewrittenInPlace) {
   EXPECT_EQ(readFile("game/linkscrl.dat"), "old links\r\n");
   ASSERT_EQ(::chmod("game", 0755), 0);
 }
+
+#endif  // _WIN32
 
 }  // namespace

@@ -3,6 +3,12 @@
 // connection given back with the cursor below the screen.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+
+TEST(DoorEnd, IsPosixOnly) { GTEST_SKIP() << "door mode runs on a POSIX socket or terminal line"; }
+
+#else
+
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -85,3 +91,5 @@ TEST(DoorEnd, ZeroMinutesMeansNoIdleLimit) {
 }
 
 }  // namespace
+
+#endif  // _WIN32

@@ -2,9 +2,8 @@
 // skipped, and for a file whether it was drawn, why not, and whether it was cut off.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "console/ansi_picture.h"
@@ -52,7 +51,7 @@ class PictureFileOutcome : public ::testing::Test {
 
 TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
   testing_support::writeFile("001.ANS", esc + "[6nroom" + esc + "[?25l");
-  ASSERT_EQ(::mkdir("002.ans", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("002.ans"));
   testing_support::writeFile("big.ans", std::string(static_cast<size_t>(console::pictureSizeLimit) + 1, 'x'));
   struct Case { const char* name; bool drawn; int error; bool cutOff; int skipped; } cases[] = {
       {"001.ans", true, 0, false, 2},

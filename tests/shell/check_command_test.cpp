@@ -103,7 +103,7 @@ void writeFixtureRooms() {
   std::string lines;
   for (int line = 1; line <= 20; ++line) lines += (line == 5 ? "line five" + scrollMark : "line") + "\r\n";
   writeFile("004.ans", lines);
-  ASSERT_EQ(::mkdir("005.ans", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("005.ans"));
   for (int room = 7; room <= 100; ++room) writeFile(compiler::roomFileName(room), "");
 }
 

@@ -86,7 +86,7 @@ TEST_F(CompileCommand, TheTallyShownLeavesOutTheLastRoomAsTheScreenDoes) {
   const std::string merchant = esc + "[1;33;43mM";
   writeFile("005.ans", esc + "[2;2H" + merchant + esc + "[3;3H" + merchant);
   writeFile("100.ans", esc + "[2;2H" + merchant);
-  ASSERT_EQ(::mkdir("050.ans", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("050.ans"));
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   const compiler::CompileSummary summary = compiler::compileRooms(*c);
   EXPECT_EQ(summary.shownTally.counts[0][compiler::Hand], 2);

@@ -1,5 +1,19 @@
 #include "support/small_disk.h"
 
+#ifdef _WIN32
+
+// Windows mounts no memory file system for a program: every test that wants one skips.
+namespace testing_support {
+
+SmallDisk mountSmallDisk(const std::string&, long) { return SmallDisk{}; }
+void fillSmallDisk(const SmallDisk&) {}
+bool makeSmallDiskReadOnly(const SmallDisk&) { return false; }
+void unmountSmallDisk(SmallDisk& disk) { disk.path.clear(); }
+
+}  // namespace testing_support
+
+#else
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -46,3 +60,5 @@ void unmountSmallDisk(SmallDisk& disk) {
 }
 
 }  // namespace testing_support
+
+#endif  // _WIN32
