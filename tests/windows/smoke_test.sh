@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Windows program under wine in tmux, on a copy of the sample game: its main screen
-# shows the menu's items, and Quit and Exit ends it with status 0. Only a smoke test: wine
+# shows the menu's items, Quit and Exit ends it with status 0, and Ctrl-C (the console's
+# control event) with status 130. Only a smoke test: wine
 # re-encodes the console's output and has no resize events or Shift alone, so the screens
 # themselves are the POSIX end-to-end tests' and the Windows end's scripted tests'.
 #   smoke_test.sh PROGRAM.exe WINEPREFIX GAME_FOLDER
@@ -40,13 +41,22 @@ wait_for() {
   exit 1
 }
 
-tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch" \
-  "env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color setarch $(uname -m) -R wine '$exe'; echo \"status=\$?\"; sleep 120"
-for item in "Player Editor" "Scroll Editor" "Scroll Compiler" "Quit and Exit"; do
-  wait_for "$item"
-done
+start() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch" \
+    "env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color setarch $(uname -m) -R wine '$exe'; echo \"status=\$?\"; sleep 120"
+  for item in "Player Editor" "Scroll Editor" "Scroll Compiler" "Quit and Exit"; do
+    wait_for "$item"
+  done
+}
+
+start
 # Up wraps the bar to the last item; Enter chooses it.
 tmux -L "$socket" send-keys Up
 tmux -L "$socket" send-keys Enter
 wait_for "status=0"
-echo "the main screen under wine: its four items, and Quit and Exit ends with status 0"
+
+start
+tmux -L "$socket" send-keys C-c
+wait_for "status=130"
+echo "the main screen under wine: its four items; Quit and Exit ends with status 0, Ctrl-C with 130"
