@@ -14,7 +14,8 @@ wine_session_start() {
   export WINEPREFIX="$(cd "$1" && pwd)/wine"
   export WINEDEBUG=-all
   mkdir -p "$WINEPREFIX"
-  wineserver -p </dev/null >/dev/null 2>&1
+  # Refused (status 2) when this prefix's server runs already: that one is kept.
+  wineserver -p </dev/null >/dev/null 2>&1 || true
   # Makes the prefix the first time, and starts wine's own services for this server every
   # time: left to the first program, they too would inherit its output.
   setarch "$(uname -m)" -R wineboot -i </dev/null >/dev/null 2>&1

@@ -33,6 +33,8 @@ void releaseSignals() {
   sigprocmask(SIG_SETMASK, &heldBefore, nullptr);
 }
 
+void awaitSignalRelease() {}
+
 void releaseAllSignals() {
   if (holdDepth == 0) return;
   holdDepth = 1;

@@ -12,4 +12,10 @@ void releaseSignals();
 // For a failure path that leaves a hold unbalanced: every hold is let go at once.
 void releaseAllSignals();
 
+// Returns once no hold is on. For Windows' console control handler, which runs on a thread
+// of its own: it waits here, so Ctrl-C or the window's closing is noted only after the
+// write under way, as a blocked signal arrives on POSIX. On POSIX the mask does that
+// already: it returns at once.
+void awaitSignalRelease();
+
 }  // namespace common

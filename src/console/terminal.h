@@ -1,6 +1,10 @@
 // The real terminal: raw mode, the renderer's shadow of what the terminal shows, reading
 // and decoding the tty's bytes, resizes, signals and the bell. The only place in the
-// program that touches the operating system's terminal.
+// program that touches the operating system's terminal. On Windows the same operations
+// stand over the console API instead (terminal_win32.cpp: virtual-terminal output, keys
+// from input records by console/windows_console.h's rules, a control handler for Ctrl-C
+// and the window's closing); what is said below of signals, Ctrl-Z, door mode and the
+// kitty keyboard mode is POSIX's.
 //
 // Signals: raw mode keeps ISIG, so Ctrl-C and Ctrl-Z reach the program as SIGINT and
 // SIGTSTP even while it is busy, and the kernel's own handling of them (flushing typed
@@ -36,6 +40,7 @@
 #include "console/key_decoder.h"
 #include "console/renderer.h"
 #include "console/terminal_profile.h"
+#include "console/windows_console.h"
 
 namespace console {
 
@@ -63,6 +68,8 @@ struct TerminalState {
   bool noticeShown = false;       // the notice is on the terminal now
   int windowRows = 0;             // the window's size as last asked, 0 when unknown
   int windowColumns = 0;
+  ConsoleInputState consoleInput; // Windows: what the console's input records told
+  int keysGoneDown = 0;           // Windows: keys gone down so far, Shift alone included
 };
 
 // Where the terminal end reads and writes, and what stands there.

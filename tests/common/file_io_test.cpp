@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -160,6 +161,51 @@ TEST_F(FileIo, NamesAreUtf8) {
 #ifdef _WIN32
   EXPECT_EQ(common::openForReading("\xC3\x28.dat", file), EILSEQ) << "bytes that are no UTF-8 name no file";
 #endif
+}
+
+// What a writer that replaces a file asks: what the old file is, a write in place from its
+// start, the folder's names, and whether the system itself matches names in any case.
+TEST_F(FileIo, WhatAReplacingWriterAsks) {
+  common::FileHandle file;
+  EXPECT_EQ(common::openAnyForWriting("report.lst", false, file), ENOENT) << "nothing is created unasked";
+  ASSERT_EQ(common::openAnyForWriting("report.lst", true, file), 0);
+  common::FileInfo info;
+  ASSERT_EQ(common::fileInfo(file, info), 0);
+  EXPECT_TRUE(info.regular);
+  EXPECT_EQ(info.links, 1);
+  EXPECT_EQ(common::writeNext(file, "Scroll #001\r\n"), 0);
+  EXPECT_EQ(common::writeNext(file, "Scroll #002\r\n"), 0) << "goes on where the first ended";
+  EXPECT_EQ(common::closeFile(file), 0);
+  EXPECT_EQ(readFile("report.lst"), "Scroll #001\r\nScroll #002\r\n");
+
+  ASSERT_EQ(common::openForReading("report.lst", file), 0);
+  std::string piece(13, '?');
+  size_t got = 0;
+  EXPECT_EQ(common::readNext(file, piece.data(), piece.size(), got), 0);
+  EXPECT_EQ(piece.substr(0, got), "Scroll #001\r\n");
+  EXPECT_EQ(common::readNext(file, piece.data(), piece.size(), got), 0);
+  EXPECT_EQ(piece.substr(0, got), "Scroll #002\r\n");
+  EXPECT_EQ(common::readNext(file, piece.data(), piece.size(), got), 0);
+  EXPECT_EQ(got, 0u) << "the end";
+  EXPECT_EQ(common::closeFile(file), 0);
+
+  std::filesystem::create_directory("rooms");
+  std::vector<std::string> names;
+  ASSERT_EQ(common::folderNames(".", names), 0);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"report.lst", "rooms"}));
+  EXPECT_EQ(common::folderNames("missing", names), ENOENT);
+  EXPECT_TRUE(common::isRegularFile("report.lst"));
+  EXPECT_FALSE(common::isRegularFile("rooms"));
+  EXPECT_FALSE(common::isRegularFile("missing.lst"));
+  EXPECT_EQ(common::isRegularFile("REPORT.LST"), common::namesIgnoreCase());
+#ifdef _WIN32
+  EXPECT_TRUE(common::namesIgnoreCase());
+#endif
+
+  std::string target;
+  EXPECT_EQ(common::followLinks("report.lst", target), 0);
+  EXPECT_EQ(target, "report.lst") << "a plain file stands for itself";
 }
 
 TEST_F(FileIo, APlantedLinkOrPipeIsNeverFollowedOrWaitedFor) {

@@ -1,0 +1,40 @@
+// The signal hold as Windows' console control handler meets it: the handler, on a thread
+// of its own, gets past awaitSignalRelease only once the outermost hold is released, so
+// Ctrl-C or a closing window is noted after the write under way, never inside it.
+#include "common/signal_hold.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+TEST(SignalHold, TheControlHandlerWaitsForTheOutermostRelease) {
+#ifndef _WIN32
+  GTEST_SKIP() << "on POSIX the signal mask holds the signals themselves; awaitSignalRelease returns at once";
+#else
+  std::atomic<bool> noted{false};
+  common::holdSignals();
+  common::holdSignals();  // nested, as a write inside a run's hold
+  std::thread handler([&noted] {
+    common::awaitSignalRelease();
+    noted = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(noted) << "noted while both holds are on";
+  common::releaseSignals();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(noted) << "noted while the outer hold is on";
+  common::releaseSignals();
+  handler.join();
+  EXPECT_TRUE(noted);
+
+  common::holdSignals();
+  common::releaseAllSignals();  // a failure path lets go of every hold at once
+  common::awaitSignalRelease();  // returns: nothing is held
+#endif
+}
+
+}  // namespace

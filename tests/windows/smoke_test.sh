@@ -1,0 +1,62 @@
+#!/bin/sh
+# The Windows program under wine in tmux, on a copy of the sample game: its main screen
+# shows the menu's items, Quit and Exit ends it with status 0, and Ctrl-C (the console's
+# control event) with status 130. Only a smoke test: wine
+# re-encodes the console's output and has no resize events or Shift alone, so the screens
+# themselves are the POSIX end-to-end tests' and the Windows end's scripted tests'.
+#   smoke_test.sh PROGRAM.exe WINEPREFIX GAME_FOLDER
+# Exits 77 (skipped) where wine or tmux is missing.
+set -u
+exe=$1
+prefix=$2
+game=$3
+for tool in wine tmux setarch; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "skipped: no $tool here"
+    exit 77
+  fi
+done
+
+scratch=$(mktemp -d)
+socket="vorlane-windows-smoke-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+cp -R "$game/." "$scratch/"
+
+pane() { tmux -L "$socket" capture-pane -p; }
+# Waits up to 60 s (a first start makes wine's prefix) for the text in the pane.
+wait_for() {
+  tries=0
+  while [ "$tries" -lt 600 ]; do
+    if pane | grep -qF "$1"; then return 0; fi
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+  echo "not shown: $1"
+  echo "--- the pane:"
+  pane
+  exit 1
+}
+
+start() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch" \
+    "env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color setarch $(uname -m) -R wine '$exe'; echo \"status=\$?\"; sleep 120"
+  for item in "Player Editor" "Scroll Editor" "Scroll Compiler" "Quit and Exit"; do
+    wait_for "$item"
+  done
+}
+
+start
+# Up wraps the bar to the last item; Enter chooses it.
+tmux -L "$socket" send-keys Up
+tmux -L "$socket" send-keys Enter
+wait_for "status=0"
+
+start
+tmux -L "$socket" send-keys C-c
+wait_for "status=130"
+echo "the main screen under wine: its four items; Quit and Exit ends with status 0, Ctrl-C with 130"
