@@ -216,11 +216,26 @@ void appendLine(PendingFile& file, const std::string& line) {
   }
 }
 
-// The temporary file complete on the disk and closed, ready to be renamed.
-void finishTemp(PendingFile& file) {
+// The temporary file's last lines written.
+void writeRest(PendingFile& file) {
   if (file.inPlace || file.fd < 0) return;
   writeAll(file.fd, file.held, file.tempName);
   file.held.clear();
+}
+
+// The temporary file's way to the disk begun without waiting, so that the disk takes both
+// files' data at once; the fsync that follows is what makes it durable.
+void startWriteback(const PendingFile& file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  if (!file.inPlace && file.fd >= 0) ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
+// The temporary file complete on the disk and closed, ready to be renamed.
+void finishTemp(PendingFile& file) {
+  if (file.inPlace || file.fd < 0) return;
   if (::fsync(file.fd) != 0) common::failFile(file.tempName, errno);
   const int fd = file.fd;
   file.fd = -1;
@@ -278,6 +293,10 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 }
 
 void closeLinkFiles(LinkFiles& files) {
+  writeRest(files.report);
+  writeRest(files.links);
+  startWriteback(files.report);
+  startWriteback(files.links);
   finishTemp(files.report);
   finishTemp(files.links);
   // Both files or neither: a signal between them would pair a new link file with an old
@@ -292,7 +311,9 @@ void closeLinkFiles(LinkFiles& files) {
   }
   common::releaseSignals();
   syncDirectory(files.links);
-  syncDirectory(files.report);
+  if (files.links.inPlace || directoryOf(files.report.target) != directoryOf(files.links.target)) {
+    syncDirectory(files.report);
+  }
 }
 
 void abandonLinkFiles(LinkFiles& files) {
