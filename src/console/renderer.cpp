@@ -199,7 +199,7 @@ struct FrameBytes {
 
 // Room for `bytes` more in the buffer; grown (rarely: it is kept from frame to frame) by
 // doubling.
-void makeRoom(std::string& buffer, FrameBytes& w, size_t bytes) {
+void makeRoom(std::vector<char>& buffer, FrameBytes& w, size_t bytes) {
   const auto used = static_cast<size_t>(w.at - buffer.data());
   if (buffer.size() - used >= bytes) return;
   buffer.resize(std::max(buffer.size() * 2, used + bytes));
@@ -412,10 +412,10 @@ size_t bridgeCost(const RenderState& state, const Screen& screen, int row, int f
   return static_cast<size_t>(trial.at - bytes);
 }
 
-// Whether cells [from, to) of a row are all `cell` as shown.
-bool allAre(const RenderState& state, const Screen& screen, int row, int from, int to, const Cell& cell) {
+// Whether cells [from, to) of a row all look as `cell` does, as shown.
+bool allLookAs(const RenderState& state, const Screen& screen, int row, int from, int to, const Cell& cell) {
   for (int column = from; column < to; ++column) {
-    if (!(shownCell(state, cellAt(screen, row, column)) == cell)) return false;
+    if (!looksSame(shownCell(state, cellAt(screen, row, column)), cell)) return false;
   }
   return true;
 }
@@ -426,7 +426,7 @@ void reach(RenderState& state, FrameBytes& w, Look& now, const Screen& screen, i
   if (state.cursorRow == row && state.cursorColumn == column) return;
   const int from = state.cursorColumn;
   const bool along = state.cursorRow == row && from > 0 && from < column;
-  if (along && w.afterGlyph && allAre(state, screen, row, from, column, w.last)) {
+  if (along && w.afterGlyph && allLookAs(state, screen, row, from, column, w.last)) {
     w.repeats += column - from;
   } else {
     const ShortText move = shortestMove(state.cursorRow, state.cursorColumn, row, column);

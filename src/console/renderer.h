@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/terminal_profile.h"
@@ -39,7 +40,7 @@ struct RenderState {
   int bold = -1;                // 1 bold, 0 not, -1 unknown (the SGR 1 form only)
   TerminalProfile profile;      // how cells become bytes, chosen once at start-up
   bool blinkShown = true;       // soft blink: blinking characters are shown now, else hidden
-  std::string frameBytes;       // room a frame's bytes are made in, kept from frame to frame
+  std::vector<char> frameBytes; // room a frame's bytes are made in, kept from frame to frame
                                 // so that a frame neither allocates nor clears it
 };
 
