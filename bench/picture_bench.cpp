@@ -192,9 +192,9 @@ double readRoomsSeconds() {
 }
 
 // A whole compile on the terminal end, its output to /dev/null, the keys from a pipe: the
-// answer and Enter, then, from a second thread, a key every 100 microseconds. The closing
+// answer and Enter, then, from a second thread, a key every 20 microseconds. The closing
 // pause ends only on a key that arrives while it runs, so one of those ends it at once and
-// the figure is the compile without its pause.
+// the figure is the compile without its pause (and with at most 20 microseconds of it).
 double compileSeconds() {
   static shell::Context ctx;
   ctx = shell::Context{};
@@ -209,7 +209,7 @@ double compileSeconds() {
   std::thread typist([&done, out = keys[1]] {
     while (!done.load()) {
       if (::write(out, "x", 1) != 1) return;
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   });
   const Clock::time_point start = Clock::now();
