@@ -109,10 +109,12 @@ std::string directoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Six letters or digits that nobody can have guessed to prepare a file under.
+// Six letters or digits that nobody can have guessed to prepare a file under. The source
+// is opened once: opening it asks the processor what it has, which a virtual machine
+// answers slowly.
 std::string randomSuffix() {
   static constexpr char symbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
+  static std::random_device device;
   std::uniform_int_distribution<size_t> pick(0, sizeof symbols - 2);
   std::string suffix;
   for (int i = 0; i < 6; ++i) suffix += symbols[pick(device)];

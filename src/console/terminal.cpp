@@ -237,6 +237,23 @@ int64_t monotonicMs() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+namespace {
+
+// The same clock as monotonicMs, read for the checks made at every write to the screen: a
+// few milliseconds behind at most, which the 50 ms flush interval and an idle limit in
+// minutes never notice, and several times cheaper to read where the system has it.
+int64_t coarseMonotonicMs() {
+#ifdef CLOCK_MONOTONIC_COARSE
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+#else
+  return monotonicMs();
+#endif
+}
+
+}  // namespace
+
 std::vector<NoticeLine> windowTooSmallNotice(int rows, int columns) {
   const std::string text = "Please make this window at least 80 x 25 (it is " + std::to_string(columns) + " x " +
                            std::to_string(rows) + " now).";
@@ -336,7 +353,7 @@ void flushIfDue(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   if (tty::signalsNoted()) actOnSignals(c);
-  const int64_t now = monotonicMs();
+  const int64_t now = coarseMonotonicMs();
   t.lastActivityMs = now;
   if (t.dirtySinceMs < 0) {
     t.dirtySinceMs = now;
