@@ -10,7 +10,9 @@
 //    flushed) with the terminal output going to /dev/null and the closing pause cut short
 //    by a key, against the time merely to open and read the 101 picture files. Goal: the
 //    compile within 3 times the read time. The renderer's share (the rooms scanned on the
-//    terminal end against the headless end) is printed apart.
+//    terminal end against the headless end) is printed apart, and so are the parts of the
+//    flush to the disk, each system call of the link files' closing timed on its own in
+//    the same folder: what the disk charges for durability.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -190,9 +192,9 @@ double readRoomsSeconds() {
 }
 
 // A whole compile on the terminal end, its output to /dev/null, the keys from a pipe: the
-// answer and Enter, then, from a second thread, a key every 100 microseconds. The closing
+// answer and Enter, then, from a second thread, a key every 20 microseconds. The closing
 // pause ends only on a key that arrives while it runs, so one of those ends it at once and
-// the figure is the compile without its pause.
+// the figure is the compile without its pause (and with at most 20 microseconds of it).
 double compileSeconds() {
   static shell::Context ctx;
   ctx = shell::Context{};
@@ -207,7 +209,7 @@ double compileSeconds() {
   std::thread typist([&done, out = keys[1]] {
     while (!done.load()) {
       if (::write(out, "x", 1) != 1) return;
-      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
   });
   const Clock::time_point start = Clock::now();
@@ -246,6 +248,64 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   ::close(sink);
 }
 
+// The parts of closeLinkFiles (compiler/link_file.cpp) one by one, in the same order, on
+// two new files of the sizes the compile writes, in the folder the compile ran in; and a
+// flush of a file with nothing new to write, the disk's cache flush alone.
+void measureFlushParts(double read) {
+  const char* names[] = {"write both files",
+                         "start both writebacks (sync_file_range)",
+                         "fsync report.lst",
+                         "fsync linkscrl.dat",
+                         "rename linkscrl.dat over the old one",
+                         "rename report.lst over the old one",
+                         "fsync the folder",
+                         "(an fsync with nothing to write)"};
+  constexpr size_t partCount = sizeof names / sizeof names[0];
+  std::vector<std::vector<double>> parts(partCount);
+  const std::string links = readWhole(compiler::linkFileName);
+  const std::string report = readWhole(compiler::reportFileName);
+  for (int run = 0; run < 21; ++run) {
+    const int linksFd = ::open("linkscrl.dat.parts", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int reportFd = ::open("report.lst.parts", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (linksFd < 0 || reportFd < 0) return;
+    std::vector<Clock::time_point> at{Clock::now()};
+    bool ok = ::write(reportFd, report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ok = ok && ::write(linksFd, links.data(), links.size()) == static_cast<ssize_t>(links.size());
+    at.push_back(Clock::now());
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(reportFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(linksFd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    at.push_back(Clock::now());
+    ok = ok && ::fsync(reportFd) == 0;
+    at.push_back(Clock::now());
+    ok = ok && ::fsync(linksFd) == 0;
+    at.push_back(Clock::now());
+    ::close(reportFd);
+    ::close(linksFd);
+    ok = ok && ::rename("linkscrl.dat.parts", compiler::linkFileName) == 0;
+    at.push_back(Clock::now());
+    ok = ok && ::rename("report.lst.parts", compiler::reportFileName) == 0;
+    at.push_back(Clock::now());
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && folder >= 0 && ::fsync(folder) == 0;
+    at.push_back(Clock::now());
+    ok = ok && ::fsync(folder) == 0;
+    at.push_back(Clock::now());
+    if (folder >= 0) ::close(folder);
+    if (!ok) return;
+    for (size_t i = 0; i < partCount; ++i) parts[i].push_back(std::chrono::duration<double>(at[i + 1] - at[i]).count());
+  }
+  std::printf("  the flush's parts (median of 21 each, the same calls on files of the same sizes):\n");
+  double sum = 0;
+  for (size_t i = 0; i < partCount; ++i) {
+    const double ms = median(parts[i]) * 1e3;
+    if (i + 1 < partCount) sum += ms;
+    std::printf("    %-42s %8.3f ms (%.2f x the read time)\n", names[i], ms, ms / read);
+  }
+  std::printf("    %-42s %8.3f ms (%.2f x the read time)\n", "together", sum, sum / read);
+}
+
 // The compile of the sample game against the mere reading of its rooms, in a scratch copy
 // below `base`.
 void measureCompile(const std::string& base, const char* where) {
@@ -272,8 +332,6 @@ void measureCompile(const std::string& base, const char* where) {
     compileParts(false, scan, flush);
     bareScans.push_back(scan);
   }
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(dir);
   const double read = median(reads) * 1e3;
   const double compile = median(compiles) * 1e3;
   std::printf("compile of the sample game %s:\n", where);
@@ -283,7 +341,12 @@ void measureCompile(const std::string& base, const char* where) {
               compile <= 3 * read ? "MET" : "NOT MET");
   const double scan = median(scans) * 1e3;
   std::printf("  of which rooms shown, scanned, files written: %8.3f ms (%.1f x the read time)\n", scan, scan / read);
-  std::printf("  of which both files flushed to the disk and renamed: %8.3f ms\n", median(flushes) * 1e3);
+  const double flush = median(flushes) * 1e3;
+  std::printf("  of which both files flushed to the disk and renamed: %8.3f ms (%.1f x the read time)\n", flush,
+              flush / read);
+  measureFlushParts(read);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
   const double bare = median(bareScans) * 1e3;
   std::printf("rooms shown and scanned without terminal rendering: %8.3f ms (%.1f x the read time)\n", bare,
               bare / read);

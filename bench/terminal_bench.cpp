@@ -3,9 +3,12 @@
 // one bar move (Down) on the main menu, the CPU time used while the main menu waits two
 // seconds, and the peak resident memory. The goals stand beside the figures; the byte
 // goals are what a curses program sends for the same screen and the same move. Then the
-// blink drawn by the program (--blink=soft): with no blinking character on the screen it
-// must send nothing and stay idle; with one (the Scroll Editor's blinking X where a link
-// points at no scroll) the bytes per second it costs.
+// bytes with REP (CSI n b, which xterm-256color has) beside the same without it
+// (VORLANE_REP=off): the first frame, and a whole compile of the sample game with the time
+// it takes at 9,600 bit/s. Then the blink drawn by the program (--blink=soft): with no
+// blinking character on the screen it must send nothing and stay idle; with one (the
+// Scroll Editor's blinking X where a link points at no scroll) the bytes per second it
+// costs.
 #include <pty.h>
 #include <poll.h>
 #include <signal.h>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <vector>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -25,6 +29,7 @@
 namespace {
 
 constexpr long firstFrameGoal = 2869;
+constexpr long firstFrameWithRepeatGoal = 1800;
 constexpr long barMoveGoal = 98;
 constexpr double idleCpuGoalPercent = 1.0;
 constexpr long rssGoalKb = 4096;
@@ -82,8 +87,9 @@ struct Program {
   int master = -1;
 };
 
-// The program on a fresh 80 x 25 pseudo-terminal in `dir`, with `arguments`.
-Program spawn(const char* dir, const std::vector<const char*>& arguments) {
+// The program on a fresh 80 x 25 pseudo-terminal in `dir`, with `arguments`, and
+// VORLANE_REP=off unless `repeat`.
+Program spawn(const char* dir, const std::vector<const char*>& arguments, bool repeat = true) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -97,6 +103,11 @@ Program spawn(const char* dir, const std::vector<const char*>& arguments) {
     if (::chdir(dir) != 0) _exit(127);
     ::setenv("TERM", "xterm-256color", 1);
     ::unsetenv("COLORTERM");
+    if (repeat) {
+      ::unsetenv("VORLANE_REP");
+    } else {
+      ::setenv("VORLANE_REP", "off", 1);
+    }
     std::vector<char*> argv{const_cast<char*>(VORLANE_BINARY)};
     for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
     argv.push_back(nullptr);
@@ -156,6 +167,32 @@ void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// Bytes of the main screen's first frame, and of a whole compile of the sample game (from
+// the answer to the last room, before the closing pause), with or without REP.
+struct CompileBytes {
+  long firstFrame = 0;
+  long compile = 0;
+};
+
+CompileBytes measureCompileBytes(bool repeat) {
+  const std::filesystem::path sample = std::filesystem::path(VORLANE_SOURCE_DIR) / "examples" / "game";
+  char scratch[] = "/tmp/vorlane-bench-compile-XXXXXX";
+  if (::mkdtemp(scratch) == nullptr) return {};
+  std::filesystem::copy(sample, scratch, std::filesystem::copy_options::recursive);
+  CompileBytes bytes;
+  Program p = spawn(scratch, {}, repeat);
+  bytes.firstFrame = drain(p.master, 300);
+  typeKeys(p, "\x1b[B\x1b[B\r");  // Scroll Compiler
+  drain(p.master, 300, 2000);
+  typeKeys(p, "Y\r");
+  // The rooms go by without a break; the closing pause of two seconds is the first quiet.
+  bytes.compile = drain(p.master, 1000, 5000);
+  drain(p.master, 300, 3000);  // the main menu again
+  finish(p, "\x1b[A\r");     // from Scroll Compiler: Quit and Exit
+  std::filesystem::remove_all(scratch);
+  return bytes;
+}
+
 }  // namespace
 
 int main() {
@@ -197,6 +234,9 @@ int main() {
   for (const char* name : {"/clue.dat", "/linkscrl.dat"}) std::remove((std::string(scratch) + name).c_str());
   ::rmdir(scratch);
 
+  const CompileBytes withRepeat = measureCompileBytes(true);
+  const CompileBytes withoutRepeat = measureCompileBytes(false);
+
   std::printf("vorlane-util in a pty, 80 x 25, TERM=xterm-256color\n");
   row("first frame of the main screen", static_cast<double>(firstFrame), "bytes", firstFrameGoal, true);
   row("one bar move (Down) on the main menu", static_cast<double>(barMove), "bytes", barMoveGoal, true);
@@ -204,6 +244,16 @@ int main() {
   std::printf("%-36s %10.2f %-6s (%ld bytes sent meanwhile)\n", "  over", idle.seconds, "s", idle.bytes);
   row("peak resident memory", static_cast<double>(rss) / 1024.0, "MB", static_cast<double>(rssGoalKb) / 1024.0, false);
   std::printf("%-36s %s\n", "exit after Quit and Exit", exitStatus.c_str());
+  std::printf("REP (CSI n b) beside the same without it (VORLANE_REP=off)\n");
+  row("first frame with REP", static_cast<double>(withRepeat.firstFrame), "bytes", firstFrameWithRepeatGoal, true);
+  std::printf("%-36s %10ld bytes (%.0f %% of it)\n", "  without REP", withoutRepeat.firstFrame,
+              100.0 * static_cast<double>(withRepeat.firstFrame) / static_cast<double>(withoutRepeat.firstFrame));
+  constexpr double slowLink = 9600.0 / 10;  // bytes a second at 9,600 bit/s, 8N1
+  std::printf("%-36s %10ld bytes, %5.1f s at 9,600 bit/s\n", "compile of the sample game, REP", withRepeat.compile,
+              static_cast<double>(withRepeat.compile) / slowLink);
+  std::printf("%-36s %10ld bytes, %5.1f s at 9,600 bit/s (%.0f %% of it)\n", "  without REP", withoutRepeat.compile,
+              static_cast<double>(withoutRepeat.compile) / slowLink,
+              100.0 * static_cast<double>(withRepeat.compile) / static_cast<double>(withoutRepeat.compile));
   std::printf("--blink=soft\n");
   row("bytes in 2 s, nothing blinking", static_cast<double>(softIdle.bytes), "bytes", softBlinkIdleBytesGoal, true);
   row("CPU meanwhile", softIdle.cpuPercent, "%", idleCpuGoalPercent, false);

@@ -85,6 +85,9 @@ int setFileSize(const FileHandle& file, long long size);
 
 // The data written so far on the disk itself, not only in the system's cache.
 int flushToDisk(const FileHandle& file);
+// Starts writing the file's data to the disk without waiting for it, so that several files
+// travel together before each is flushed; where the system has no such call, nothing.
+void startWriteback(const FileHandle& file);
 // Closes the file; the handle is closed afterwards whatever the answer.
 int closeFile(FileHandle& file);
 

@@ -159,6 +159,14 @@ int setFileSize(const FileHandle& file, long long size) {
 
 int flushToDisk(const FileHandle& file) { return ::fsync(fd(file)) == 0 ? 0 : errno; }
 
+void startWriteback(const FileHandle& file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 int closeFile(FileHandle& file) {
   const int closing = fd(file);
   file.value = -1;

@@ -232,6 +232,9 @@ int setFileSize(const FileHandle& file, long long size) {
 
 int flushToDisk(const FileHandle& file) { return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError(); }
 
+// Windows writes back on its own; FlushFileBuffers is the one wait.
+void startWriteback(const FileHandle&) {}
+
 int closeFile(FileHandle& file) {
   const HANDLE closing = handleOf(file);
   file.value = -1;

@@ -89,10 +89,12 @@ std::string followLinks(const std::string& name) {
   return target;
 }
 
-// Six letters or digits that nobody can have guessed to prepare a file under.
+// Six letters or digits that nobody can have guessed to prepare a file under. The source
+// is opened once: opening it asks the processor what it has, which a virtual machine
+// answers slowly.
 std::string randomSuffix() {
   static constexpr char symbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
+  static std::random_device device;
   std::uniform_int_distribution<size_t> pick(0, sizeof symbols - 2);
   std::string suffix;
   for (int i = 0; i < 6; ++i) suffix += symbols[pick(device)];
@@ -188,11 +190,22 @@ void appendLine(PendingFile& file, const std::string& line) {
   }
 }
 
-// The temporary file complete on the disk and closed, ready to be renamed.
-void finishTemp(PendingFile& file) {
+// The temporary file's last lines written.
+void writeRest(PendingFile& file) {
   if (file.inPlace || !common::isOpen(file.handle)) return;
   writeAll(file.handle, file.held, file.tempName);
   file.held.clear();
+}
+
+// The temporary file's way to the disk begun without waiting, so that the disk takes both
+// files' data at once; the flush that follows is what makes it durable.
+void startWriteback(const PendingFile& file) {
+  if (!file.inPlace && common::isOpen(file.handle)) common::startWriteback(file.handle);
+}
+
+// The temporary file complete on the disk and closed, ready to be renamed.
+void finishTemp(PendingFile& file) {
+  if (file.inPlace || !common::isOpen(file.handle)) return;
   if (const int error = common::flushToDisk(file.handle); error != 0) common::failFile(file.tempName, error);
   if (const int error = common::closeFile(file.handle); error != 0) common::failFile(file.tempName, error);
 }
@@ -217,6 +230,13 @@ void putInPlace(PendingFile& file) {
   }
   file.held.clear();
   if (const int error = common::closeFile(file.handle); error != 0) common::failFile(file.target, error);
+}
+
+// The folder part of a path, "." for a bare name.
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // A rename is only durable once the directory itself is on the disk. Not every file
@@ -247,6 +267,10 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 }
 
 void closeLinkFiles(LinkFiles& files) {
+  writeRest(files.report);
+  writeRest(files.links);
+  startWriteback(files.report);
+  startWriteback(files.links);
   finishTemp(files.report);
   finishTemp(files.links);
   // Both files or neither: a signal between them would pair a new link file with an old
@@ -261,7 +285,9 @@ void closeLinkFiles(LinkFiles& files) {
   }
   common::releaseSignals();
   syncDirectory(files.links);
-  syncDirectory(files.report);
+  if (files.links.inPlace || folderOf(files.report.target) != folderOf(files.links.target)) {
+    syncDirectory(files.report);
+  }
 }
 
 void abandonLinkFiles(LinkFiles& files) {

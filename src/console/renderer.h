@@ -13,12 +13,15 @@
 // all. A full block is sent with its background in its own colour where the form can give
 // it, which hides the seams some fonts leave around it. A blank shows only its background,
 // so its foreground and blinking are never sent for it. Characters go as UTF-8 or as code
-// page 437 bytes (console/cp437.h). Pure: bytes out, no I/O.
+// page 437 bytes (console/cp437.h). Where the terminal has REP (CSI n b), a glyph repeated
+// in the same colours goes once with its count wherever that is shorter than its copies.
+// Pure: bytes out, no I/O.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/screen.h"
 #include "console/terminal_profile.h"
@@ -37,6 +40,8 @@ struct RenderState {
   int bold = -1;                // 1 bold, 0 not, -1 unknown (the SGR 1 form only)
   TerminalProfile profile;      // how cells become bytes, chosen once at start-up
   bool blinkShown = true;       // soft blink: blinking characters are shown now, else hidden
+  std::vector<char> frameBytes; // room a frame's bytes are made in, kept from frame to frame
+                                // so that a frame neither allocates nor clears it
 };
 
 // Half the PC's text blink period: characters shown, then hidden, each this long.

@@ -210,10 +210,16 @@ void restoreAndTerminate() {
 }  // namespace
 
 // The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
-// since the oldest change not yet shown, so it must cost next to nothing (no system call).
+// since the oldest change not yet shown, so it must cost next to nothing: the coarse clock,
+// a few milliseconds behind at most, which neither the 50 ms flush, the Esc delay, soft
+// blink's 267 ms nor a pause notices, and several times cheaper to read than the exact one.
 int64_t monotonicMs() {
   timespec now{};
+#ifdef CLOCK_MONOTONIC_COARSE
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
   clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 

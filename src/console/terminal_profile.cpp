@@ -22,6 +22,13 @@ constexpr std::string_view cannotPlaceCursor[] = {"dumb", "unknown", "emacs", "g
 // The PC's ANSI driver and the BBS terminals: code page 437, brightness as bold.
 constexpr std::string_view pcAnsiTypes[] = {"ansi", "pcansi", "syncterm", "scoansi"};
 
+// The terminal types whose terminfo entries list `rep` (REP, CSI n b). The `ansi` entry
+// lists it too, for the standard's own terminal, but TERM=ansi here is the PC's ANSI
+// driver, which has no REP.
+constexpr std::string_view repeatTypes[] = {"xterm",        "xterm-new",   "xterm-16color", "xterm-88color",
+                                            "xterm-256color", "xterm-direct", "xterm-kitty", "kitty",
+                                            "kitty-direct", "foot",        "foot-direct",  "wezterm"};
+
 bool isVtClass(std::string_view term) {
   return term.size() >= 3 && term[0] == 'v' && term[1] == 't' && term[2] >= '1' && term[2] <= '5';
 }
@@ -44,6 +51,7 @@ TerminalProfile fromTerminalType(std::string_view term, const ProfileInputs& in)
     p.shift = ShiftSource::KittyQuery;
   }
   p.colours256 = endsWith(term, "256color");
+  for (const std::string_view type : repeatTypes) p.repeatCharacter = p.repeatCharacter || term == type;
   const std::string_view colorTerm = in.colorTerm != nullptr ? in.colorTerm : "";
   if (colorTerm == "truecolor" || colorTerm == "24bit") p.colours = ColourForm::TrueColour;
   // rxvt-unicode shows SGR 5 as a bright background; the VS Code terminal never blinks.
@@ -82,6 +90,7 @@ int chosenIndex(const Choices& choices, const std::string& option, const char* v
 constexpr Choices charsetChoices{"VORLANE_CHARSET", {"utf-8", "cp437", ""}};
 constexpr Choices colourChoices{"VORLANE_COLOURS", {"16", "bold", "24bit"}};
 constexpr Choices blinkChoices{"VORLANE_BLINK", {"terminal", "soft", "off"}};
+constexpr Choices repeatChoices{"VORLANE_REP", {"on", "off", ""}};
 
 }  // namespace
 
@@ -93,6 +102,8 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (colours == -2) return choice;
   const int blink = chosenIndex(blinkChoices, in.blinkOption, in.blinkVariable, choice.refusal);
   if (blink == -2) return choice;
+  const int repeat = chosenIndex(repeatChoices, "", in.repeatVariable, choice.refusal);
+  if (repeat == -2) return choice;
 
   TerminalProfile& p = choice.profile;
   if (in.door) {
@@ -118,6 +129,9 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (charset >= 0) p.output = p.input = charset == 0 ? Charset::Utf8 : Charset::Cp437;
   if (colours >= 0) p.colours = colours == 0 ? ColourForm::Bright : colours == 1 ? ColourForm::Bold : ColourForm::TrueColour;
   if (blink >= 0) p.blink = blink == 0 ? BlinkForm::Terminal : blink == 1 ? BlinkForm::Soft : BlinkForm::Off;
+  // No terminal type of code page 437 is known to have REP, whatever TERM says.
+  if (p.output == Charset::Cp437) p.repeatCharacter = false;
+  if (repeat >= 0) p.repeatCharacter = repeat == 0;
   return choice;
 }
 
@@ -129,6 +143,7 @@ ProfileInputs profileInputsFromEnvironment() {
   in.charsetVariable = std::getenv("VORLANE_CHARSET");
   in.coloursVariable = std::getenv("VORLANE_COLOURS");
   in.blinkVariable = std::getenv("VORLANE_BLINK");
+  in.repeatVariable = std::getenv("VORLANE_REP");
   return in;
 }
 

@@ -11,13 +11,20 @@
 //   *256color                             brown as colour 130 of the 256 colours
 //   rxvt*                                 blink drawn by the program (SGR 5 shows as a
 //                                          bright background there)
+//   xterm, xterm-new, xterm-16color,      REP (CSI n b) for repeated glyphs: the types
+//   xterm-88color, xterm-256color,        whose terminfo entries list `rep`, xterm's own,
+//   xterm-direct, xterm-kitty, kitty,     kitty's, foot's and WezTerm's. tmux's and
+//   kitty-direct, foot, foot-direct,      screen's 256-colour entries do not list it, nor
+//   wezterm                               does any BBS type's, so never in code page 437
 //   unset, dumb and the like              refused: the cursor cannot be placed
 //   anything else                         UTF-8, SGR 90-97, asked for the kitty keyboard
 //                                          protocol (Shift alone)
 // COLORTERM=truecolor or 24bit: the 24-bit form. TERM_PROGRAM=vscode: blink drawn by the
 // program (that terminal keeps SGR 5 but never blinks). A door connection ignores all of
 // these: code page 437 and SGR 1, as a BBS terminal expects. VORLANE_CHARSET,
-// VORLANE_COLOURS and VORLANE_BLINK override the choice, and the options override those.
+// VORLANE_COLOURS and VORLANE_BLINK override the choice, and the options override those;
+// VORLANE_REP (on, off) overrides the choice of REP, for a terminal that names itself
+// xterm without having it, or one known to have it under another name.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +62,8 @@ struct TerminalProfile {
   bool colours256 = false;                     // the 256-colour palette is there: brown as 130,
                                                // and bright backgrounds for full blocks
   BlinkForm blink = BlinkForm::Terminal;       // how blinking cells blink
-  bool repeatCharacter = false;                // REP (CSI n b) understood; not used yet
+  bool repeatCharacter = false;                // REP (CSI n b) understood: a repeated glyph
+                                               // may go once with its count
   Charset input = Charset::Utf8;               // what typed bytes 128-255 are
   ShiftSource shift = ShiftSource::None;       // where Shift alone comes from
   bool linuxConsole = false;                   // the Linux console: tones with pitch and length
@@ -69,6 +77,7 @@ struct ProfileInputs {
   const char* charsetVariable = nullptr; // VORLANE_CHARSET
   const char* coloursVariable = nullptr; // VORLANE_COLOURS
   const char* blinkVariable = nullptr;   // VORLANE_BLINK
+  const char* repeatVariable = nullptr;  // VORLANE_REP
   std::string charsetOption;             // --charset: "utf-8", "cp437", "" when not given
   std::string coloursOption;             // --colours: "16", "bold", "24bit", ""
   std::string blinkOption;               // --blink: "terminal", "soft", "off", ""

@@ -40,6 +40,11 @@ console::TerminalProfile profileOf(const char* term, const char* colorTerm = nul
   return console::chooseProfile(in).profile;
 }
 
+console::TerminalProfile withRepeat(console::TerminalProfile profile, bool repeat) {
+  profile.repeatCharacter = repeat;
+  return profile;
+}
+
 RenderState stateFor(const console::TerminalProfile& profile) {
   RenderState state;
   state.profile = profile;
@@ -303,13 +308,15 @@ std::vector<NamedProfile> everyProfile() {
   console::TerminalProfile off = profileOf("xterm-256color");
   off.blink = console::BlinkForm::Off;
   return {
-      {"xterm", profileOf("xterm")},
-      {"xterm-256color", profileOf("xterm-256color")},
-      {"24-bit", profileOf("xterm", "truecolor")},
+      {"xterm (REP)", profileOf("xterm")},
+      {"xterm-256color (REP)", profileOf("xterm-256color")},
+      {"xterm-256color without REP", withRepeat(profileOf("xterm-256color"), false)},
+      {"24-bit (REP)", profileOf("xterm", "truecolor")},
       {"syncterm (code page 437, SGR 1)", profileOf("syncterm")},
+      {"code page 437 with REP", withRepeat(profileOf("syncterm"), true)},
       {"linux (SGR 1)", profileOf("linux")},
-      {"soft blink", soft},
-      {"blink off", off},
+      {"soft blink (REP)", soft},
+      {"blink off (REP)", off},
   };
 }
 
@@ -507,6 +514,71 @@ TEST(RendererProfiles, SoftBlinkSendsOnlyTheBlinkingCellsAtEachChange) {
   EXPECT_FALSE(console::hasBlinkingCharacters(c.screen));
   console::putText(c, "X", 3, 3, 0x87);
   EXPECT_TRUE(console::hasBlinkingCharacters(c.screen));
+}
+
+// --- REP ---------------------------------------------------------------------------------
+
+TEST(RendererRepeat, ARepeatedGlyphGoesOnceWithItsCountWhereThatIsShorter) {
+  struct RepeatCase {
+    const char* name;
+    std::string text;
+    uint8_t colour;
+    std::string expected;  // the row's bytes after its SGR
+  };
+  const RepeatCase cases[] = {
+      {"five blanks: the copies are as short", std::string(5, ' '), 0x1F, "     "},
+      {"six blanks", std::string(6, ' '), 0x1F, " \x1b[5b"},
+      {"a whole row of blanks", std::string(80, ' '), 0x1F, " \x1b[79b"},
+      {"two blocks: REP 1 is as long as the block", "\xdb\xdb", 0x0C, "\xe2\x96\x88\xe2\x96\x88"},
+      {"three blocks", "\xdb\xdb\xdb", 0x0C, "\xe2\x96\x88\x1b[2b"},
+      {"runs of two glyphs", "==========----------", 0x0A, "=\x1b[9b-\x1b[9b"},
+  };
+  for (const RepeatCase& test : cases) {
+    console::Console c = console::scriptConsole();
+    RenderState state = stateFor(profileOf("xterm-256color"));
+    TerminalModel model = testing_support::modelFor(state.profile);
+    replay(model, console::renderFrame(state, c.screen, false));
+    console::putText(c, test.text, 4, 1, test.colour);
+    const std::string frame = console::renderFrame(state, c.screen, false);
+    replay(model, frame);
+    EXPECT_TRUE(showsScreen(model, c.screen, state)) << test.name;
+    const size_t sgrEnd = frame.find('m', frame.find("\x1b[4H"));
+    EXPECT_EQ(frame.substr(sgrEnd + 1), test.expected) << test.name;
+
+    RenderState plain = stateFor(withRepeat(profileOf("xterm-256color"), false));
+    console::renderFrame(plain, console::scriptConsole().screen, false);
+    const std::string withoutRepeat = console::renderFrame(plain, c.screen, false);
+    EXPECT_EQ(withoutRepeat.find("b"), std::string::npos) << test.name;
+    EXPECT_LE(frame.size(), withoutRepeat.size()) << test.name;
+  }
+}
+
+TEST(RendererRepeat, RepeatsPassOverCellsThatShowTheGlyphAlready) {
+  // Cells 11-20 of the row show the blanks already: the repeat runs on through them
+  // instead of a move, and the shadow ends as the screen.
+  console::Console c = console::scriptConsole();
+  RenderState state = stateFor(profileOf("xterm-256color"));
+  TerminalModel model = testing_support::modelFor(state.profile);
+  console::putText(c, std::string(10, ' '), 6, 11, 0x10);
+  replay(model, console::renderFrame(state, c.screen, false));
+  console::putText(c, std::string(40, ' '), 6, 1, 0x10);
+  const std::string frame = console::renderFrame(state, c.screen, false);
+  replay(model, frame);
+  EXPECT_TRUE(showsScreen(model, c.screen, state));
+  EXPECT_EQ(frame, "\r \x1b[39b") << "one run, no move: the cursor stands on the row";
+  EXPECT_EQ(console::renderFrame(state, c.screen, false), "");
+}
+
+TEST(RendererRepeat, NeverInTheMainScreensFirstFrameWithoutItAndFewerBytesWithIt) {
+  const Screen screen = mainMenuScreen(0);
+  for (const bool repeat : {false, true}) {
+    RenderState state = stateFor(withRepeat(profileOf("xterm-256color"), repeat));
+    TerminalModel model = testing_support::modelFor(state.profile);
+    const std::string frame = console::renderFrame(state, screen, false);
+    replay(model, frame);
+    EXPECT_TRUE(showsScreen(model, screen, state)) << repeat;
+    EXPECT_LE(frame.size(), repeat ? 1800u : 2869u) << (repeat ? "with REP" : "without REP");
+  }
 }
 
 TEST(CursorMove, ShortestForm) {

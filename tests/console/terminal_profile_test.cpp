@@ -51,6 +51,11 @@ ProfileInputs door(ProfileInputs in) {
   return in;
 }
 
+ProfileInputs repeat(ProfileInputs in, const char* repeatVariable) {
+  in.repeatVariable = repeatVariable;
+  return in;
+}
+
 TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
   using C = Charset;
   using F = ColourForm;
@@ -111,6 +116,7 @@ TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {
       {with(term("xterm"), nullptr, "256", nullptr), "VORLANE_COLOURS: invalid value '256'"},
       {with(term("xterm"), nullptr, nullptr, "fast"), "VORLANE_BLINK: invalid value 'fast'"},
       {with(door(term(nullptr)), nullptr, nullptr, "fast"), "VORLANE_BLINK"},
+      {repeat(term("xterm"), "yes"), "VORLANE_REP: invalid value 'yes' (valid values: on, off)"},
   };
   for (const RefusalCase& test : cases) {
     const std::string refusal = console::chooseProfile(test.in).refusal;
@@ -119,6 +125,40 @@ TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {
   }
   // The option wins even over a variable that is wrong.
   EXPECT_EQ(console::chooseProfile(options(with(term("xterm"), nullptr, nullptr, "fast"), "", "", "off")).refusal, "");
+}
+
+TEST(TerminalProfile, RepeatOnlyWhereTheTerminalTypeHasIt) {
+  struct RepeatCase {
+    const char* name;
+    ProfileInputs in;
+    bool repeat;
+  };
+  const RepeatCase cases[] = {
+      {"xterm", term("xterm"), true},
+      {"xterm-256color", term("xterm-256color"), true},
+      {"xterm-direct, 24-bit", term("xterm-direct", "truecolor"), true},
+      {"kitty", term("xterm-kitty"), true},
+      {"foot", term("foot"), true},
+      {"WezTerm", term("wezterm"), true},
+      {"xterm-color: another terminal's type", term("xterm-color"), false},
+      {"inside tmux", term("tmux-256color"), false},
+      {"inside screen", term("screen-256color"), false},
+      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), false},
+      {"linux", term("linux"), false},
+      {"ansi: the PC's driver", term("ansi"), false},
+      {"syncterm", term("syncterm"), false},
+      {"xterm in code page 437", with(term("xterm-256color"), "cp437", nullptr, nullptr), false},
+      {"door", door(term("xterm-256color")), false},
+      {"VORLANE_REP=off", repeat(term("xterm-256color"), "off"), false},
+      {"VORLANE_REP=on", repeat(term("tmux-256color"), "on"), true},
+      {"VORLANE_REP=on on a door", repeat(door(term(nullptr)), "on"), true},
+      {"empty VORLANE_REP counts as unset", repeat(term("xterm"), ""), true},
+  };
+  for (const RepeatCase& test : cases) {
+    const console::ProfileChoice choice = console::chooseProfile(test.in);
+    ASSERT_EQ(choice.refusal, "") << test.name;
+    EXPECT_EQ(choice.profile.repeatCharacter, test.repeat) << test.name;
+  }
 }
 
 }  // namespace

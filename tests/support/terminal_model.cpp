@@ -79,6 +79,25 @@ void applySgr(TerminalModel& m, const std::vector<int>& p) {
   }
 }
 
+void draw(TerminalModel& m, uint8_t code);
+
+// REP - ECMA-48 8.3.103: the preceding character n times more.
+void repeat(TerminalModel& m, int n) {
+  if (!m.repeatAllowed) m.faults.push_back("REP where the profile has none");
+  if (m.lastCode < 0) {
+    m.faults.push_back("REP not right after a character");
+    return;
+  }
+  const auto code = static_cast<uint8_t>(m.lastCode);
+  for (int i = 0; i < n; ++i) {
+    if (m.pastLastColumn) {
+      m.faults.push_back("REP past the last column");
+      return;
+    }
+    draw(m, code);
+  }
+}
+
 void controlSequence(TerminalModel& m, const std::string& params, char final) {
   if (!params.empty() && (params[0] == '?' || params[0] == '>' || params[0] == '<' || params[0] == '=')) {
     m.controls.push_back(params + final);
@@ -95,6 +114,7 @@ void controlSequence(TerminalModel& m, const std::string& params, char final) {
     case 'A': m.row -= n; break;                                                // CUU
     case 'B': m.row += n; break;                                                // CUD
     case 'm': applySgr(m, p); break;                                            // SGR
+    case 'b': repeat(m, n); break;                                              // REP
     case 'J':                                                                   // ED 2
       if (p[0] != 2) m.faults.push_back("ED " + params);
       for (auto& line : m.cells) line.assign(console::screenColumns, ModelCell{' ', m.fg, m.bg, false});
@@ -117,6 +137,7 @@ void draw(TerminalModel& m, uint8_t code) {
   const int fg = m.fg >= 0 && m.fgBasic && m.bold ? m.fg + 8 : m.fg;
   m.cells[m.row - 1][m.column - 1] = ModelCell{code, fg, m.bg, m.blink};
   m.written.insert({m.row, m.column});
+  m.pastLastColumn = m.column == console::screenColumns;
   if (m.column < console::screenColumns) ++m.column;  // autowrap off: the last column is overwritten
 }
 
@@ -126,6 +147,7 @@ TerminalModel modelFor(const console::TerminalProfile& profile) {
   TerminalModel m;
   m.charset = profile.output;
   m.boldAllowed = profile.colours == console::ColourForm::Bold;
+  m.repeatAllowed = profile.repeatCharacter;
   return m;
 }
 
@@ -149,9 +171,13 @@ void feed(TerminalModel& m, const std::string& input) {
   m.pending.clear();
   for (size_t i = 0; i < bytes.size();) {
     const auto b = static_cast<unsigned char>(bytes[i]);
+    // Anything but a character leaves nothing to repeat, once the sequence it starts is read.
+    const int drawnBefore = m.lastCode;
+    m.lastCode = -1;
     if (b == 0x1b) {
       if (i + 1 >= bytes.size()) {
         m.pending = bytes.substr(i);
+        m.lastCode = drawnBefore;
         return;
       }
       if (bytes[i + 1] != '[') {
@@ -163,9 +189,12 @@ void feed(TerminalModel& m, const std::string& input) {
       while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7e)) ++end;
       if (end >= bytes.size()) {
         m.pending = bytes.substr(i);
+        m.lastCode = drawnBefore;
         return;
       }
+      m.lastCode = drawnBefore;
       controlSequence(m, bytes.substr(i + 2, end - i - 2), bytes[end]);
+      m.lastCode = -1;
       i = end + 1;
     } else if (b == '\r') {
       m.column = 1, ++i;
@@ -177,6 +206,7 @@ void feed(TerminalModel& m, const std::string& input) {
         m.faults.push_back("control byte " + std::to_string(b));
       } else {
         draw(m, b);
+        m.lastCode = b;
       }
       ++i;
     } else if (b < 0x20 || b == 0x7f) {
@@ -186,6 +216,7 @@ void feed(TerminalModel& m, const std::string& input) {
       const size_t length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
       if (i + length > bytes.size()) {
         m.pending = bytes.substr(i);
+        m.lastCode = drawnBefore;
         return;
       }
       char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
@@ -194,6 +225,7 @@ void feed(TerminalModel& m, const std::string& input) {
       const int code = cp == ' ' ? ' ' : console::cp437FromCodePoint(cp);
       if (code < 0) m.faults.push_back("a character outside code page 437");
       draw(m, static_cast<uint8_t>(code < 0 ? '?' : code));
+      m.lastCode = code < 0 ? '?' : code;
     }
   }
 }

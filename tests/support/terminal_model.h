@@ -1,10 +1,13 @@
 // A small model of the terminal at the other end, for tests that look at the program's
 // bytes: 80 x 25 cells, autowrap off (as the program sets it), the cursor moves and SGR
-// forms the renderer may use, characters read as UTF-8 or as code page 437. It notes as a
-// fault anything a renderer must never send: a control byte the terminal would obey
-// (other than ESC, CR and LF), a line feed that would scroll, bold where the form has no
-// bold, colours outside the PC's sixteen, sequences it does not know, the cursor off the
-// screen. Bytes may come in any pieces: an incomplete tail waits for the next.
+// forms the renderer may use, REP (CSI n b: the character just drawn, n times more),
+// characters read as UTF-8 or as code page 437. It notes as a fault anything a renderer
+// must never send: a control byte the terminal would obey (other than ESC, CR and LF), a
+// line feed that would scroll, bold where the form has no bold, colours outside the PC's
+// sixteen, sequences it does not know, the cursor off the screen, REP where the profile
+// has none, REP that does not follow a character directly (terminals differ on what a
+// sequence in between leaves to repeat) or that would repeat past the last column. Bytes
+// may come in any pieces: an incomplete tail waits for the next.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,7 @@ struct ModelCell {
 struct TerminalModel {
   console::Charset charset = console::Charset::Utf8;  // how bytes 128-255 are read
   bool boldAllowed = false;                           // SGR 1 is a fault unless allowed
+  bool repeatAllowed = false;                         // REP is a fault unless allowed
   std::vector<std::vector<ModelCell>> cells =
       std::vector<std::vector<ModelCell>>(console::screenRows, std::vector<ModelCell>(console::screenColumns));
   int row = 1, column = 1;
@@ -36,6 +40,9 @@ struct TerminalModel {
   int bg = -1;
   bool bold = false, blink = false;
   bool cursorShown = true;
+  int lastCode = -1;        // the character drawn by the last bytes, -1 after anything else
+  bool pastLastColumn = false;  // a character was drawn in the last column: the cursor is
+                                // stuck there, and what follows overwrites it
   std::set<std::pair<int, int>> written;  // cells written since the last clearWritten
   std::vector<std::string> controls;      // private-mode and keyboard sequences, as "?25l", ">26u"
   std::vector<std::string> faults;        // what a renderer must never send
