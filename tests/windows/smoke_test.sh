@@ -42,9 +42,21 @@ wait_for() {
 }
 
 start() {
-  tmux -L "$socket" kill-server 2>/dev/null
-  tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch" \
-    "env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color setarch $(uname -m) -R wine '$exe'; echo \"status=\$?\"; sleep 120"
+  # A tmux server can fail to come up on a loaded machine ("server exited unexpectedly"):
+  # it is asked again, a few times, before the test gives up.
+  tries=0
+  while :; do
+    tmux -L "$socket" kill-server 2>/dev/null
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch" \
+      "env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color setarch $(uname -m) -R wine '$exe'; echo \"status=\$?\"; sleep 120" &&
+      tmux -L "$socket" has-session 2>/dev/null && break
+    tries=$((tries + 1))
+    if [ "$tries" -ge 5 ]; then
+      echo "tmux would not start a session"
+      exit 1
+    fi
+    sleep 1
+  done
   for item in "Player Editor" "Scroll Editor" "Scroll Compiler" "Quit and Exit"; do
     wait_for "$item"
   done
