@@ -2,6 +2,7 @@
 // renderer, reading keys without using CPU while nothing happens, signals, the window's
 // size, soft blink's clock, Shift alone, a door's idle limit and the bell.
 #include "console/terminal.h"
+#include "console/terminal_frames.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -73,11 +74,6 @@ void restore(Console& c) {
 // A door's connection closing is its normal end; a terminal that goes is not.
 int statusWhenGone(const TerminalState& t) { return t.door ? 0 : exitTerminalGone; }
 
-// Sends bytes; a terminal that has gone ends the program.
-void send(Console& c, const std::string& bytes) {
-  if (bytes.empty()) return;
-  if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, statusWhenGone(c.terminal));
-}
 
 // Asks the window's size; a terminal that does not tell is taken as large enough, and a
 // door connection is 80 x 25 by definition.
@@ -100,7 +96,7 @@ bool takeTerminal(Console& c) {
   t.render.cursorShown = true;  // unknown: the first frame hides it
   t.noticeShown = false;
   checkWindow(c);
-  send(c, t.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
+  sendToTerminal(c, t.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
   t.keyboardModePushed = t.keyboardModeKnown;
   return true;
 }
@@ -145,24 +141,10 @@ void noteKeyboardAnswer(Console& c) {
   TerminalState& t = c.terminal;
   if (t.keyboardModeKnown || t.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
   t.keyboardModeKnown = true;
-  send(c, keyboardPush);
+  sendToTerminal(c, keyboardPush);
   t.keyboardModePushed = true;
 }
 
-void showNotice(Console& c) {
-  TerminalState& t = c.terminal;
-  if (t.noticeShown) return;
-  std::string bytes = "\x1b[0m\x1b[2J";
-  for (const NoticeLine& line : windowTooSmallNotice(t.windowRows, t.windowColumns)) {
-    bytes += cursorMove(0, 0, line.row, line.column) + line.text;
-  }
-  send(c, bytes);
-  t.noticeShown = true;
-  t.render.cursorRow = 0;
-  t.render.cursorColumn = 0;
-  t.render.fg = t.render.bg = t.render.blink = t.render.bold = -1;
-  invalidateShadow(t.render);
-}
 
 // How long a wait may last before something falls due: a lone Esc, soft blink's next
 // change, a door's idle limit. -1: nothing.
@@ -208,6 +190,12 @@ void restoreAndTerminate() {
 }
 
 }  // namespace
+
+// Sends bytes; a terminal that has gone ends the program.
+void sendToTerminal(Console& c, const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, statusWhenGone(c.terminal));
+}
 
 // The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
 // since the oldest change not yet shown, so it must cost next to nothing: the coarse clock,
@@ -262,7 +250,7 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
     hooked = true;
   }
   // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
-  if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) send(c, keyboardQuery);
+  if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(c, keyboardQuery);
   return "";
 }
 
@@ -279,22 +267,6 @@ void stopTerminal(Console& c) {
   c.end = End::Headless;
 }
 
-void flushTerminal(Console& c, bool showCursor) {
-  TerminalState& t = c.terminal;
-  if (!t.active) return;
-  t.dirtySinceMs = -1;
-  if (t.tooSmall) {
-    showNotice(c);
-    send(c, t.pendingBells);
-    t.pendingBells.clear();
-    return;
-  }
-  t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
-  std::string frame = renderFrame(t.render, c.screen, showCursor);
-  frame += t.pendingBells;
-  t.pendingBells.clear();
-  send(c, frame);
-}
 
 void flushIfDue(Console& c) {
   TerminalState& t = c.terminal;
@@ -375,7 +347,7 @@ void terminalTone(Console& c, int hertz, int ticks) {
   const auto lengthMs = static_cast<int64_t>(std::max(0, ticks) * msPerTick() + 0.5);
   if (!t.profile.linuxConsole) {
     // One bell for tones that follow each other without a pause (ErrorBeep's three).
-    if (now >= t.toneEndsMs) send(c, "\a");
+    if (now >= t.toneEndsMs) sendToTerminal(c, "\a");
     t.toneEndsMs = std::max(now, t.toneEndsMs) + lengthMs;
     return;
   }
@@ -383,7 +355,7 @@ void terminalTone(Console& c, int hertz, int ticks) {
   // waits for the one still sounding.
   if (t.toneEndsMs > now) ::poll(nullptr, 0, static_cast<int>(t.toneEndsMs - now));
   if (hertz > 0 && lengthMs > 0) {
-    send(c, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
+    sendToTerminal(c, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
     t.bellChanged = true;
   }
   t.toneEndsMs = monotonicMs() + lengthMs;

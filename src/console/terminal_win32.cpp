@@ -13,6 +13,7 @@
 // POSIX: the console given back, the files whole, status 130 for Ctrl-C and Ctrl-Break,
 // 129 for a closed window (as for a hang-up). Door mode stays POSIX's.
 #include "console/terminal.h"
+#include "console/terminal_frames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -100,10 +101,6 @@ void removeControlHandler() { ::SetConsoleCtrlHandler(onControlEvent, FALSE); }
   throw ProgramEnd{status};
 }
 
-void send(Console& c, const std::string& bytes) {
-  if (bytes.empty()) return;
-  if (!writeAll(bytes)) endProgram(c, exitConsoleGone);
-}
 
 void actOnControl(Console& c) {
   const int event = notedControl.exchange(-1);
@@ -134,20 +131,6 @@ void noteWindow(Console& c) {
   }
 }
 
-void showNotice(Console& c) {
-  TerminalState& t = c.terminal;
-  if (t.noticeShown) return;
-  std::string bytes = "\x1b[0m\x1b[2J";
-  for (const NoticeLine& line : windowTooSmallNotice(t.windowRows, t.windowColumns)) {
-    bytes += cursorMove(0, 0, line.row, line.column) + line.text;
-  }
-  send(c, bytes);
-  t.noticeShown = true;
-  t.render.cursorRow = 0;
-  t.render.cursorColumn = 0;
-  t.render.fg = t.render.bg = t.render.blink = t.render.bold = -1;
-  invalidateShadow(t.render);
-}
 
 // How long a wait may last before soft blink's next change falls due; -1: no limit.
 DWORD waitLimitMs(Console& c, int timeoutMs, int64_t now) {
@@ -221,6 +204,11 @@ void restoreAndTerminate() {
 
 }  // namespace
 
+void sendToTerminal(Console& c, const std::string& bytes) {
+  if (bytes.empty()) return;
+  if (!writeAll(bytes)) endProgram(c, exitConsoleGone);
+}
+
 int64_t monotonicMs() { return static_cast<int64_t>(::GetTickCount64()); }
 
 std::string startTerminal(Console& c, const TerminalSetup& setup) {
@@ -280,7 +268,7 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
     previousTerminate = std::set_terminate(restoreAndTerminate);
     hooked = true;
   }
-  send(c, "\x1b[?7l");
+  sendToTerminal(c, "\x1b[?7l");
   return "";
 }
 
@@ -297,22 +285,6 @@ void stopTerminal(Console& c) {
   c.end = End::Headless;
 }
 
-void flushTerminal(Console& c, bool showCursor) {
-  TerminalState& t = c.terminal;
-  if (!t.active) return;
-  t.dirtySinceMs = -1;
-  if (t.tooSmall) {
-    showNotice(c);
-    send(c, t.pendingBells);
-    t.pendingBells.clear();
-    return;
-  }
-  t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
-  std::string frame = renderFrame(t.render, c.screen, showCursor);
-  frame += t.pendingBells;
-  t.pendingBells.clear();
-  send(c, frame);
-}
 
 void flushIfDue(Console& c) {
   TerminalState& t = c.terminal;

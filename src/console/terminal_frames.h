@@ -1,0 +1,19 @@
+// For the two terminal ends (terminal.cpp on POSIX, terminal_win32.cpp on Windows): how the
+// screen reaches the terminal, which both share (terminal_frames.cpp), and the one call each
+// end gives it in return.
+#pragma once
+
+#include <string>
+
+namespace console {
+
+struct Console;
+
+// Sends the bytes to the terminal; a terminal that has gone ends the program (each end
+// knows with which status).
+void sendToTerminal(Console& c, const std::string& bytes);
+
+// The too-small notice in place of the screen, sent once until the screen is drawn again.
+void showNotice(Console& c);
+
+}  // namespace console
