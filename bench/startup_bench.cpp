@@ -18,28 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "pty_reading.h"
+
 namespace {
 
 constexpr int startRuns = 15;
-
-using Clock = std::chrono::steady_clock;
-
-// Reads what the program sends until it has been quiet for `quietMs`; `lastByte` is when
-// the last of it came.
-long drain(int fd, int quietMs, int firstWaitMs = 3000, Clock::time_point* lastByte = nullptr) {
-  long total = 0;
-  int waitMs = firstWaitMs;
-  for (;;) {
-    struct pollfd in {fd, POLLIN, 0};
-    if (::poll(&in, 1, waitMs) <= 0) return total;
-    char buffer[8192];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) return total;
-    if (lastByte != nullptr) *lastByte = Clock::now();
-    total += got;
-    waitMs = quietMs;
-  }
-}
 
 // The program started in a new pseudo-terminal of 80 x 25 in `dir`; its pty in `master`.
 pid_t startProgram(const char* program, const char* dir, int& master) {
@@ -55,16 +38,6 @@ pid_t startProgram(const char* program, const char* dir, int& master) {
     _exit(127);
   }
   return child;
-}
-
-// Peak resident memory in kB (VmHWM).
-long peakRssKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
 }
 
 template <typename T>
@@ -87,16 +60,16 @@ int main(int argc, char** argv) {
     std::vector<long> startRssKb;
     for (int run = 0; run < startRuns; ++run) {
       int pty = -1;
-      const Clock::time_point started = Clock::now();
+      const bench::Clock::time_point started = bench::Clock::now();
       const pid_t fresh = startProgram(program, scratch, pty);
       if (fresh < 0) break;
-      Clock::time_point lastByte = started;
-      if (drain(pty, 300, 3000, &lastByte) > 0) {
+      bench::Clock::time_point lastByte = started;
+      if (bench::drain(pty, 300, 3000, &lastByte) > 0) {
         startMs.push_back(std::chrono::duration<double, std::milli>(lastByte - started).count());
-        startRssKb.push_back(peakRssKb(fresh));
+        startRssKb.push_back(bench::peakRssKb(fresh));
       }
       ::kill(fresh, SIGTERM);
-      drain(pty, 50, 1000);
+      bench::drain(pty, 50, 1000);
       ::waitpid(fresh, nullptr, 0);
       ::close(pty);
     }

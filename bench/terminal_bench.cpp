@@ -19,6 +19,8 @@
 #include <cstring>
 #include <cstdio>
 #include <vector>
+
+#include "pty_reading.h"
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,21 +37,6 @@ constexpr double idleCpuGoalPercent = 1.0;
 constexpr long rssGoalKb = 4096;
 constexpr long softBlinkIdleBytesGoal = 0;
 
-// Reads what the program sends until it has been quiet for `quietMs`.
-long drain(int fd, int quietMs, int firstWaitMs = 3000) {
-  long total = 0;
-  int waitMs = firstWaitMs;
-  for (;;) {
-    struct pollfd in {fd, POLLIN, 0};
-    if (::poll(&in, 1, waitMs) <= 0) return total;
-    char buffer[8192];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) return total;
-    total += got;
-    waitMs = quietMs;
-  }
-}
-
 // User plus system CPU time of a process in milliseconds, from /proc.
 double cpuMs(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
@@ -64,16 +51,6 @@ double cpuMs(pid_t pid) {
     if (i == 15) stime = std::atof(field.c_str());
   }
   return (utime + stime) * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-// Peak resident memory in kB (VmHWM).
-long peakRssKb(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-  }
-  return -1;
 }
 
 void row(const char* what, double figure, const char* unit, double goal, bool atMost) {
@@ -124,7 +101,7 @@ void typeKeys(const Program& p, const char* keys) {
 // Ends the program with Quit and Exit from the main menu (or kills it); its exit status.
 std::string finish(Program& p, const char* keysToQuit) {
   typeKeys(p, keysToQuit);
-  drain(p.master, 300, 2000);
+  bench::drain(p.master, 300, 2000);
   int status = 0;
   if (::waitpid(p.pid, &status, WNOHANG) == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -181,13 +158,13 @@ CompileBytes measureCompileBytes(bool repeat) {
   std::filesystem::copy(sample, scratch, std::filesystem::copy_options::recursive);
   CompileBytes bytes;
   Program p = spawn(scratch, {}, repeat);
-  bytes.firstFrame = drain(p.master, 300);
+  bytes.firstFrame = bench::drain(p.master, 300);
   typeKeys(p, "\x1b[B\x1b[B\r");  // Scroll Compiler
-  drain(p.master, 300, 2000);
+  bench::drain(p.master, 300, 2000);
   typeKeys(p, "Y\r");
   // The rooms go by without a break; the closing pause of two seconds is the first quiet.
-  bytes.compile = drain(p.master, 1000, 5000);
-  drain(p.master, 300, 3000);  // the main menu again
+  bytes.compile = bench::drain(p.master, 1000, 5000);
+  bench::drain(p.master, 300, 3000);  // the main menu again
   finish(p, "\x1b[A\r");     // from Scroll Compiler: Quit and Exit
   std::filesystem::remove_all(scratch);
   return bytes;
@@ -200,17 +177,17 @@ int main() {
   if (::mkdtemp(scratch) == nullptr) return 1;
 
   Program p = spawn(scratch, {});
-  const long firstFrame = drain(p.master, 300);
+  const long firstFrame = bench::drain(p.master, 300);
   typeKeys(p, "\x1b[B");  // Down
-  const long barMove = drain(p.master, 300, 2000);
+  const long barMove = bench::drain(p.master, 300, 2000);
   const Quiet idle = measureWait(p, 2000);
-  const long rss = peakRssKb(p.pid);
+  const long rss = bench::peakRssKb(p.pid);
   // Up to the first item, Up wraps to "Quit and Exit", Enter.
   const std::string exitStatus = finish(p, "\x1b[A\x1b[A\r");
 
   // Soft blink, nothing blinking: the main menu.
   Program soft = spawn(scratch, {"--blink=soft"});
-  drain(soft.master, 300);
+  bench::drain(soft.master, 300);
   const Quiet softIdle = measureWait(soft, 2000);
   finish(soft, "\x1b[A\r");
 
@@ -219,16 +196,16 @@ int main() {
   writeFile(std::string(scratch) + "/clue.dat", std::string(160, ' '));
   writeFile(std::string(scratch) + "/linkscrl.dat", "0000101001\r\n");
   Program blinking = spawn(scratch, {"--blink=soft"});
-  drain(blinking.master, 300);
+  bench::drain(blinking.master, 300);
   typeKeys(blinking, "\x1b[B\r");  // Scroll Editor
-  drain(blinking.master, 300, 2000);
+  bench::drain(blinking.master, 300, 2000);
   typeKeys(blinking, "\r");  // Edit
-  drain(blinking.master, 300, 2000);
+  bench::drain(blinking.master, 300, 2000);
   typeKeys(blinking, "1\r");
   measureWait(blinking, 600);  // the message and the tones; the blinking never lets it be quiet
   const Quiet blinkCost = measureWait(blinking, 2000);
   typeKeys(blinking, "x");  // ends the pause
-  drain(blinking.master, 300, 2000);
+  bench::drain(blinking.master, 300, 2000);
   finish(blinking, "\x1b[D\r\x1b[A\r");  // Quit, then Quit and Exit
 
   for (const char* name : {"/clue.dat", "/linkscrl.dat"}) std::remove((std::string(scratch) + name).c_str());

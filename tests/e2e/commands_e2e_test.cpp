@@ -76,13 +76,7 @@ std::vector<std::string> corpusPictures() {
 // The interactive Scroll Compiler in tmux on `dir`: chosen, answered Y, back at the menu.
 void compileInteractively(const std::string& dir) {
   e2e::TmuxSession session = e2e::startSession(VORLANE_BINARY, dir, 80, 25, {"COLORTERM="});
-  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler")) << e2e::capturePane(session);
-  e2e::sendKeys(session, "Down Down Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue  (y/N)? ")) << e2e::capturePane(session);
-  e2e::sendKeys(session, "Y", true);
-  e2e::sendKeys(session, "Enter");
-  ASSERT_TRUE(e2e::waitForText(session, " Merchants", 10000)) << e2e::capturePane(session);
-  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 60000)) << e2e::capturePane(session);
+  ASSERT_EQ(e2e::runCompilerFromTheMenu(session), "");
   e2e::sendKeys(session, "Up Enter");  // Quit and Exit
   EXPECT_EQ(e2e::waitForExit(session), 0);
   e2e::killSession(session);

@@ -44,15 +44,7 @@ class CompilerE2E : public ::testing::Test {
 
 TEST_F(CompilerE2E, CompilesTheSampleGame) {
   session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
-  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler")) << e2e::capturePane(session);
-  e2e::sendKeys(session, "Down Down Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue  (y/N)? ")) << e2e::capturePane(session);
-  e2e::sendKeys(session, "Y", true);
-  e2e::sendKeys(session, "Enter");
-  // Some room passes on the way: its name at the top and the merchant tally below.
-  ASSERT_TRUE(e2e::waitForText(session, " Merchants", 10000)) << e2e::capturePane(session);
-  // Back at the main menu once the last room has stood for its two seconds.
-  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 30000)) << e2e::capturePane(session);
+  ASSERT_EQ(e2e::runCompilerFromTheMenu(session, 30000), "");
 
   const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";  // the sample ships compiled
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), readAll(expected / "linkscrl.dat"));

@@ -62,6 +62,23 @@ class PlayerEditorE2E : public ::testing::Test {
     return false;
   }
 
+  // From a new session to the record screen of player 2, the letter prompt waiting.
+  ::testing::AssertionResult openPlayer2ForEditing() {
+    session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
+    if (!e2e::waitForText(session, "Player Editor")) return ::testing::AssertionFailure() << "no main menu";
+    keys("Enter");  // Player Editor
+    if (!e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!")) return ::testing::AssertionFailure() << "no title";
+    if (!waitForCells(5, 1, "  2-Oswin Bracken")) return ::testing::AssertionFailure() << e2e::capturePane(session);
+    keys("Right Right Enter");  // Edit
+    if (!e2e::waitForText(session, "EDIT which record # <1-3>")) return ::testing::AssertionFailure() << "no prompt";
+    text("2");
+    keys("Enter");
+    if (!e2e::waitForText(session, "Enter Letter to edit  <CR=end>?")) {
+      return ::testing::AssertionFailure() << e2e::capturePane(session);
+    }
+    return ::testing::AssertionSuccess();
+  }
+
   fs::path dir;
   e2e::TmuxSession session;
 };
@@ -69,17 +86,7 @@ class PlayerEditorE2E : public ::testing::Test {
 TEST_F(PlayerEditorE2E, EditingAPlayersGoldStoresTheCappedSingleAndTodaysDate) {
   const std::string before = readAll(dir / "player.dat");
   const std::string dayBefore = todayText();
-  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
-  ASSERT_TRUE(e2e::waitForText(session, "Player Editor"));
-
-  keys("Enter");  // Player Editor
-  ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!"));
-  ASSERT_TRUE(waitForCells(5, 1, "  2-Oswin Bracken")) << e2e::capturePane(session);
-  keys("Right Right Enter");  // Edit
-  ASSERT_TRUE(e2e::waitForText(session, "EDIT which record # <1-3>"));
-  text("2");
-  keys("Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Enter Letter to edit  <CR=end>?")) << e2e::capturePane(session);
+  ASSERT_TRUE(openPlayer2ForEditing());
   ASSERT_TRUE(waitForCells(5, 1, "A)      Player:  Oswin Bracken"));
   ASSERT_TRUE(waitForCells(8, 1, "D)        Gold:  12345"));
   text("D");
@@ -118,15 +125,7 @@ TEST_F(PlayerEditorE2E, EscapeAndAQuickEnterAtAFieldLeaveTheFieldAsItWas) {
   // Esc then Enter at once at the name's prompt: both keys count, so the empty answer keeps
   // the name and the next letter typed is a letter again, not a new name.
   const std::string before = readAll(dir / "player.dat");
-  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
-  ASSERT_TRUE(e2e::waitForText(session, "Player Editor"));
-  keys("Enter");
-  ASSERT_TRUE(waitForCells(5, 1, "  2-Oswin Bracken")) << e2e::capturePane(session);
-  keys("Right Right Enter");  // Edit
-  ASSERT_TRUE(e2e::waitForText(session, "EDIT which record # <1-3>"));
-  text("2");
-  keys("Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Enter Letter to edit  <CR=end>?")) << e2e::capturePane(session);
+  ASSERT_TRUE(openPlayer2ForEditing());
   text("A");
   keys("Enter");
   ASSERT_TRUE(waitForCells(5, 16, "? ")) << e2e::capturePane(session);

@@ -194,6 +194,20 @@ std::vector<std::string> rowAttributes(const TmuxSession& session, int row) {
   return cells;
 }
 
+std::string runCompilerFromTheMenu(const TmuxSession& session, int finishMs) {
+  const auto missing = [&session](const std::string& what) { return "not shown: " + what + "\n" + capturePane(session); };
+  if (!waitForText(session, "Scroll Compiler")) return missing("Scroll Compiler");
+  sendKeys(session, "Down Down Enter");
+  if (!waitForText(session, "Do you wish to Continue  (y/N)? ")) return missing("the question");
+  sendKeys(session, "Y", true);
+  sendKeys(session, "Enter");
+  // Some room passes on the way: its name at the top and the merchant tally below.
+  if (!waitForText(session, " Merchants", 10000)) return missing("the merchant tally");
+  // Back at the main menu once the last room has stood for its two seconds.
+  if (!waitForText(session, "Registered User Utilities", finishMs)) return missing("the main menu after the run");
+  return "";
+}
+
 std::string firstClueLink(const std::string& linkFile) {
   std::ifstream in(linkFile, std::ios::binary);
   std::string line;

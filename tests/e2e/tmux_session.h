@@ -50,6 +50,11 @@ void removeScratchGame(const std::string& dir);
 // A whole file's bytes ("" when missing).
 std::string readFileBytes(const std::string& path);
 
+// From the main menu: the Scroll Compiler chosen, its question answered Y, every room shown,
+// and back at the main menu (within `finishMs`). "" when all came; else what did not, with
+// the pane as it stood.
+std::string runCompilerFromTheMenu(const TmuxSession& session, int finishMs = 60000);
+
 // The link line of clue 1 in a link file: its first line of ten characters ending in 001;
 // "" when there is none.
 std::string firstClueLink(const std::string& linkFile);
