@@ -7,14 +7,12 @@
 //    state table alone): the two must be equal, and equal to the checksum before the
 //    quick path was rebuilt for speed, which changed no rule.
 // 2. A whole compile of the sample game (all 101 rooms, both output files written and
-//    flushed) with the terminal output going to /dev/null and the closing pause cut short
-//    by a key, against the time merely to open and read the 101 picture files. Goal: the
-//    compile within 3 times the read time. The renderer's share (the rooms scanned on the
+//    flushed) with the terminal output going to /dev/null, against the time merely to open
+//    and read the 101 picture files. Goal: the compile within 3 times the read time. The renderer's share (the rooms scanned on the
 //    terminal end against the headless end) is printed apart, and so are the parts of the
 //    flush to the disk, each system call of the link files' closing timed on its own in
 //    the same folder: what the disk charges for durability.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +22,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -174,13 +171,13 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// Opens and reads each room picture, found as the compiler finds it.
+// Opens and reads each room picture by its name, as the least a reader must do.
 double readRoomsSeconds() {
   const Clock::time_point start = Clock::now();
   std::vector<char> buffer(64 * 1024);
   size_t total = 0;
   for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) {
-    const std::string path = common::gameFilePath(compiler::roomFileName(room));
+    const std::string path = compiler::roomFileName(room);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
     ssize_t got = 0;
@@ -191,41 +188,28 @@ double readRoomsSeconds() {
   return secondsSince(start);
 }
 
-// A whole compile on the terminal end, its output to /dev/null, the keys from a pipe: the
-// answer and Enter, then, from a second thread, a key every 20 microseconds. The closing
-// pause ends only on a key that arrives while it runs, so one of those ends it at once and
-// the figure is the compile without its pause (and with at most 20 microseconds of it).
+// A whole compile as the tool runs it once the operator has answered Y: every room shown
+// on the terminal end (a door connection to /dev/null), scanned, both files written,
+// flushed to the disk and put in place. The question before it and the closing pause
+// after it wait for the operator: they are no part of the figure.
 double compileSeconds() {
   static shell::Context ctx;
   ctx = shell::Context{};
-  int keys[2];
-  if (::pipe(keys) != 0) std::exit(1);
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (::write(keys[1], "Y\r", 2) != 2) std::exit(1);
-  // A door connection: the terminal end on descriptors that are no tty.
-  if (!console::startTerminal(ctx.console, console::TerminalSetup{keys[0], sink, true}).empty()) std::exit(1);
+  ctx.console = console::headlessConsole();
+  if (!console::startTerminal(ctx.console, console::TerminalSetup{0, sink, true}).empty()) std::exit(1);
   shell::startUp(ctx);
-  std::atomic<bool> done{false};
-  std::thread typist([&done, out = keys[1]] {
-    while (!done.load()) {
-      if (::write(out, "x", 1) != 1) return;
-      std::this_thread::sleep_for(std::chrono::microseconds(20));
-    }
-  });
   const Clock::time_point start = Clock::now();
-  compiler::runScrollCompiler(ctx.console);
+  compiler::compileRooms(ctx.console);
   const double elapsed = secondsSince(start);
-  done = true;
-  typist.join();
-  ctx.console.terminal.active = false;
-  ::close(keys[0]);
-  ::close(keys[1]);
+  console::stopTerminal(ctx.console);
   ::close(sink);
   return elapsed;
 }
 
-// The same run in its two parts: the 101 rooms shown and scanned, with both files
-// written; then the flush of both files to the disk and their renames. Without `render`
+// The same run in its two parts (as compileRooms runs it): the 101 rooms shown and
+// scanned, their pictures read ahead, with both files written; then the flush of both
+// files to the disk and their renames. Without `render`
 // the screens are never turned into terminal bytes (the headless end of the console).
 void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   static shell::Context ctx;
@@ -237,9 +221,11 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   shell::startUp(ctx);
   const Clock::time_point start = Clock::now();
   compiler::CompileRun run;
+  console::startPictureReadAhead(run.pictures, compiler::roomFileNames());
   run.files = compiler::createLinkFiles();
   console::clearScreen(ctx.console);
   for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) compiler::scanRoom(ctx.console, run, room);
+  console::stopPictureReadAhead(run.pictures);
   scanSeconds = secondsSince(start);
   const Clock::time_point flushStart = Clock::now();
   compiler::closeLinkFiles(run.files);
@@ -336,7 +322,7 @@ void measureCompile(const std::string& base, const char* where) {
   const double compile = median(compiles) * 1e3;
   std::printf("compile of the sample game %s:\n", where);
   std::printf("read 101 rooms:  %8.3f ms (median of 21)\n", read);
-  std::printf("whole compile:   %8.3f ms (median of 21, output discarded, no closing pause)\n", compile);
+  std::printf("whole compile:   %8.3f ms (median of 21, output discarded)\n", compile);
   std::printf("ratio:           %8.1f x the read time (goal: within 3 x) %s\n", compile / read,
               compile <= 3 * read ? "MET" : "NOT MET");
   const double scan = median(scans) * 1e3;

@@ -26,14 +26,15 @@ int openRegular(const std::string& name, int flags, FileHandle& file) {
   if (opened < 0) return errno;
   struct stat info {};
   int error = 0;
-  int status = 0;
   if (::fstat(opened, &info) != 0) {
     error = errno;
   } else if (S_ISDIR(info.st_mode)) {
     error = EISDIR;
   } else if (!S_ISREG(info.st_mode)) {
     error = ENODEV;
-  } else if ((status = ::fcntl(opened, F_GETFL)) < 0 || ::fcntl(opened, F_SETFL, status & ~O_NONBLOCK) != 0) {
+  } else if (::fcntl(opened, F_SETFL, 0) != 0) {
+    // No status flag is wanted (none but O_NONBLOCK was given): clearing them all needs no
+    // look at them first.
     error = errno;
   }
   if (error != 0) {

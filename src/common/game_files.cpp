@@ -1,7 +1,5 @@
 #include "common/game_files.h"
 
-#include <vector>
-
 #include "common/file_io.h"
 #include "common/text.h"
 
@@ -10,12 +8,21 @@ namespace common {
 // Where the system compares names without case (Windows), its own comparison is the one
 // used: the name opens PLAYER.DAT as it is, and creates player.dat when there is none.
 std::string gameFilePath(const std::string& name) {
+  GameFolder folder;
+  return gameFilePath(name, folder);
+}
+
+std::string gameFilePath(const std::string& name, GameFolder& folder) {
   if (isRegularFile(name) || namesIgnoreCase()) return name;
-  std::vector<std::string> names;
-  if (folderNames(".", names) != 0) return name;
+  if (!folder.listed) {
+    folder.listed = true;
+    if (folderNames(".", folder.names) != 0) folder.names.clear();
+    folder.upperNames.clear();
+    for (const std::string& candidate : folder.names) folder.upperNames.push_back(upperCase(candidate));
+  }
   const std::string wanted = upperCase(name);
-  for (const std::string& candidate : names) {
-    if (upperCase(candidate) == wanted && isRegularFile(candidate)) return candidate;
+  for (size_t i = 0; i < folder.names.size(); ++i) {
+    if (folder.upperNames[i] == wanted && isRegularFile(folder.names[i])) return folder.names[i];
   }
   return name;
 }

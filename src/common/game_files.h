@@ -5,12 +5,22 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace common {
 
 // The name under which the file is to be opened in the current directory: the existing
 // file that matches `name` in any case (an exact match first), else `name` itself.
 std::string gameFilePath(const std::string& name);
+
+// The game directory's names, listed at the first lookup that needs them and kept for the
+// next: a run over the rooms looks up every missing room in one listing.
+struct GameFolder {
+  bool listed = false;
+  std::vector<std::string> names;
+  std::vector<std::string> upperNames;  // the same in upper case, for the comparison
+};
+std::string gameFilePath(const std::string& name, GameFolder& folder);
 
 // True for a plain file name in the game directory: not empty, no path separator, not "."
 // or "..", no control character. Names read from data files are checked with this before

@@ -1,6 +1,7 @@
 #include "common/signal_hold.h"
 
 #include <csignal>
+#include <pthread.h>
 
 namespace common {
 
@@ -8,6 +9,7 @@ namespace {
 
 int holdDepth = 0;     // nesting of holdSignals
 sigset_t heldBefore;   // the mask to go back to
+sigset_t beforeThreadStart;
 
 sigset_t terminatingSignals() {
   sigset_t set;
@@ -25,12 +27,12 @@ sigset_t terminatingSignals() {
 void holdSignals() {
   if (holdDepth++ > 0) return;
   const sigset_t set = terminatingSignals();
-  sigprocmask(SIG_BLOCK, &set, &heldBefore);
+  pthread_sigmask(SIG_BLOCK, &set, &heldBefore);
 }
 
 void releaseSignals() {
   if (holdDepth == 0 || --holdDepth > 0) return;
-  sigprocmask(SIG_SETMASK, &heldBefore, nullptr);
+  pthread_sigmask(SIG_SETMASK, &heldBefore, nullptr);
 }
 
 void awaitSignalRelease() {}
@@ -40,5 +42,13 @@ void releaseAllSignals() {
   holdDepth = 1;
   releaseSignals();
 }
+
+void beginHelperThreadStart() {
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &beforeThreadStart);
+}
+
+void endHelperThreadStart() { pthread_sigmask(SIG_SETMASK, &beforeThreadStart, nullptr); }
 
 }  // namespace common

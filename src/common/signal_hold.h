@@ -18,4 +18,10 @@ void releaseAllSignals();
 // already: it returns at once.
 void awaitSignalRelease();
 
+// Around the start of a helper thread: the thread begins with every signal blocked, so
+// that signals reach the main thread alone, where the holds above apply. On Windows there
+// is nothing to block.
+void beginHelperThreadStart();
+void endHelperThreadStart();
+
 }  // namespace common

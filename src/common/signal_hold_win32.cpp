@@ -37,4 +37,7 @@ void awaitSignalRelease() {
   ::ReleaseSRWLockShared(&holdLock);
 }
 
+void beginHelperThreadStart() {}
+void endHelperThreadStart() {}
+
 }  // namespace common

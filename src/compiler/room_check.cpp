@@ -92,7 +92,7 @@ void compareWithEdit(Console& c, const std::string& name, const std::string& fil
 
 void checkRoom(Console& c, int room, CompileRun& run, std::vector<ScrollLink>& links, std::vector<Finding>& findings) {
   const std::string name = roomFileName(room);
-  const console::PictureOutcome picture = drawRoom(c, run.tally, room);
+  const console::PictureOutcome picture = drawRoom(c, run.tally, room, console::takePicture(run.pictures, name));
   if (!picture.drawn) {
     if (picture.error == ENOENT) {
       findings.push_back({name, 0, 0, FindingLevel::Note, "room-missing",
@@ -150,6 +150,7 @@ std::string colourName(uint8_t colour) {
 std::vector<ScrollLink> checkRooms(Console& c, std::vector<Finding>& findings) {
   std::vector<ScrollLink> links;
   CompileRun run;  // its files stay closed: a check writes nothing
+  console::startPictureReadAhead(run.pictures, roomFileNames());
   for (int room = firstRoom; room <= lastRoom; ++room) checkRoom(c, room, run, links, findings);
   return links;
 }

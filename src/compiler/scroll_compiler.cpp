@@ -112,11 +112,17 @@ void drawTally(Console& c, const MerchantTally& tally) {
   }
 }
 
-console::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int room) {
+std::vector<std::string> roomFileNames() {
+  std::vector<std::string> names;
+  for (int room = firstRoom; room <= lastRoom; ++room) names.push_back(roomFileName(room));
+  return names;
+}
+
+console::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int room, const console::ReadPicture& picture) {
   console::clearScreen(c);
   drawTally(c, tally);
   console::PictureOutcome outcome;
-  console::drawPictureFile(c, roomFileName(room), &outcome);
+  console::drawReadPicture(c, picture, roomFileName(room), &outcome);
   return outcome;
 }
 
@@ -148,7 +154,7 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   RoomScan scan;
   scan.room = room;
   const std::string pictureName = roomFileName(room);
-  scan.picture = drawRoom(c, run.tally, room);
+  scan.picture = drawRoom(c, run.tally, room, console::takePicture(run.pictures, pictureName));
   console::moveCursor(c, 1, 50);
   console::writeLine(c, pictureName);
   const RoomMarks marks = findMarks(c.screen);
@@ -168,6 +174,8 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
 CompileSummary compileRooms(Console& c) {
   CompileSummary summary;
   CompileRun run;
+  // The pictures are read from the start, while the files are made.
+  console::startPictureReadAhead(run.pictures, roomFileNames());
   run.files = createLinkFiles();
   try {
     console::clearScreen(c);
@@ -175,6 +183,7 @@ CompileSummary compileRooms(Console& c) {
       if (room == lastRoom) summary.shownTally = run.tally;
       summary.rooms.push_back(scanRoom(c, run, room));
     }
+    console::stopPictureReadAhead(run.pictures);
     closeLinkFiles(run.files);
   } catch (...) {
     abandonLinkFiles(run.files);

@@ -6,11 +6,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "compiler/link_file.h"
 #include "console/console.h"
 #include "console/picture_file.h"
+#include "console/picture_read_ahead.h"
 
 namespace compiler {
 
@@ -52,7 +54,11 @@ struct CompileRun {
   int scrollCount = 0;   // scroll symbols found so far: the clue number of the latest
   MerchantTally tally;   // merchants found in the rooms scanned so far
   LinkFiles files;       // the two output files, open for the whole run
+  console::PictureReadAhead pictures;  // the room pictures, read ahead once started
 };
+
+// Every room's picture file name, from the first room to the last.
+std::vector<std::string> roomFileNames();
 
 // What one room gave a run.
 struct RoomScan {
@@ -75,8 +81,9 @@ struct CompileSummary {
 void drawTally(console::Console& c, const MerchantTally& tally);
 
 // A room drawn as the compiler draws it, up to its scan: the screen cleared, the tally of
-// the rooms before, and the picture from the cursor below the tally.
-console::PictureOutcome drawRoom(console::Console& c, const MerchantTally& tally, int room);
+// the rooms before, and the picture (as read) from the cursor below the tally.
+console::PictureOutcome drawRoom(console::Console& c, const MerchantTally& tally, int room,
+                                 const console::ReadPicture& picture);
 
 // The marks that the scan finds on the screen as it stands.
 RoomMarks findMarks(const console::Screen& screen);
@@ -85,8 +92,9 @@ RoomMarks findMarks(const console::Screen& screen);
 // last digit.
 void countMerchants(MerchantTally& tally, int room, size_t found);
 
-// One room: the tally display, the picture, its name, and the scan of its marks; each
-// scroll found is announced on the screen and written to the run's files.
+// One room: the tally display, the picture (from the run's read-ahead when started), its
+// name, and the scan of its marks; each scroll found is announced on the screen and
+// written to the run's files.
 RoomScan scanRoom(console::Console& c, CompileRun& run, int room);
 
 // The run over every room without the question and the closing pause: both files made

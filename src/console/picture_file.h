@@ -1,9 +1,11 @@
 // Room picture files: read from the game directory and drawn into the screen by the
-// picture interpreter (console/ansi_picture.h).
+// picture interpreter (console/ansi_picture.h). Reading and drawing are apart, so that a
+// compile can read the next rooms while it draws one (console/picture_read_ahead.h).
 #pragma once
 
 #include <string>
 
+#include "common/game_files.h"
 #include "console/console.h"
 
 namespace console {
@@ -20,9 +22,28 @@ struct PictureOutcome {
   int skippedSequences = 0;  // complete sequences the display skipped as not understood
 };
 
-// Draws the picture file of that name in the game directory (any case of the name). A
-// missing file, or a name that is not a plain file name, draws a one-line complaint naming
-// it at the cursor in the current colours. Returns whether a picture was drawn.
+// A picture file as read: up to pictureSizeLimit of its bytes, or why it could not be
+// opened. A read error part way keeps the bytes read before it: they are drawn.
+struct ReadPicture {
+  int error = 0;        // the open's refusal: ENOENT, EISDIR, ENODEV for a device or a pipe, ...
+  std::string bytes;
+  bool goesOn = false;  // more bytes behind the cap, and not an end-of-file mark
+};
+
+// Reads the picture file at `path`.
+ReadPicture readPictureFile(const std::string& path);
+// Reads the picture file of that name in the game directory (any case of the name; the
+// second form looks other cases up in the listing `folder` keeps).
+ReadPicture readGamePicture(const std::string& fileName);
+ReadPicture readGamePicture(const std::string& fileName, common::GameFolder& folder);
+
+// Draws a picture as read at the cursor; one that could not be opened draws a one-line
+// complaint naming `shownName` in the current colours. Returns whether a picture was drawn.
+bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& shownName,
+                     PictureOutcome* outcome = nullptr);
+
+// Reads and draws the picture file of that name in the game directory. A name that is not
+// a plain file name draws the complaint of a missing file.
 bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* outcome = nullptr);
 
 // The same for a file at any path (the show command's picture); `shownName` is the name
