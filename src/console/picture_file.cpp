@@ -31,6 +31,11 @@ ReadPicture readPictureFile(const std::string& path) {
     const size_t wanted = std::min(sizeof piece, sizeLimit - picture.bytes.size());
     // The end, or a read error: what was read is drawn.
     if (common::readNext(file, piece, wanted, got) != 0 || got == 0) break;
+    // A picture larger than a piece gets its room at once, not by doubling.
+    long long size = 0;
+    if (picture.bytes.empty() && got == sizeof piece && common::fileSize(file, size) == 0) {
+      picture.bytes.reserve(static_cast<size_t>(std::clamp<long long>(size, 0, pictureSizeLimit)));
+    }
     picture.bytes.append(piece, got);
   }
   if (picture.bytes.size() == sizeLimit) {
