@@ -4,7 +4,6 @@
 #include "compiler/link_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 
 #include "common/file_io.h"
@@ -40,37 +39,55 @@ std::string reportLine(const ScrollLink& link) {
 
 std::optional<std::string> findLink(const std::string& key) {
   const std::string name = common::gameFilePath(linkFileName);
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
+  // Through the file layer: a pipe or a device left under the name is refused at once,
+  // never waited on.
+  common::FileHandle file;
+  if (const int error = common::openForReading(name, file); error != 0) {
     // A new game has no link file until the first compile: no link is found, as for a
     // clue number the file does not hold.
-    if (errno == ENOENT) return std::nullopt;
-    common::failFile(name, errno);
+    if (error == ENOENT) return std::nullopt;
+    common::failFile(name, error);
   }
   // The file may come from a text editor: CR, LF and CR LF each end a line, a last line
   // needs no line end, and a Ctrl-Z ends the file as it does for DOS programs.
-  constexpr int endOfFileMark = 26;
+  constexpr char endOfFileMark = 26;
   std::optional<std::string> found;
   std::string line;
-  bool ended = false;
-  while (!found && !ended) {
-    line.clear();
-    int ch = 0;
-    while ((ch = std::fgetc(file)) != EOF && ch != endOfFileMark && ch != '\r' && ch != '\n') line += static_cast<char>(ch);
-    if (ch == '\r') {
-      const int next = std::fgetc(file);
-      if (next != '\n' && next != EOF) std::ungetc(next, file);
-    }
-    ended = ch == EOF || ch == endOfFileMark;
-    if (ended && line.empty()) break;
+  bool afterCr = false;  // a LF right after a CR ends no second line
+  const auto lineEnded = [&] {
     std::string rest;
     const std::string item = common::takeItem(line, rest);
     if (item.size() >= key.size() && common::lastCharacters(item, key.size()) == key) found = item;
+    line.clear();
+  };
+  char piece[16 * 1024];
+  bool ended = false;
+  while (!found && !ended) {
+    size_t got = 0;
+    if (const int error = common::readNext(file, piece, sizeof piece, got); error != 0) {
+      common::closeFile(file);
+      common::failFile(name, error);
+    }
+    ended = got == 0;
+    for (size_t i = 0; i < got && !found && !ended; ++i) {
+      const char ch = piece[i];
+      const bool lf = ch == '\n';
+      if (lf && afterCr) {
+        afterCr = false;
+        continue;
+      }
+      afterCr = ch == '\r';
+      if (ch == endOfFileMark) {
+        ended = true;
+      } else if (lf || afterCr) {
+        lineEnded();
+      } else {
+        line += ch;
+      }
+    }
   }
-  const bool failed = std::ferror(file) != 0;
-  const int error = errno;
-  std::fclose(file);
-  if (failed) common::failFile(name, error);
+  if (!found && !line.empty()) lineEnded();
+  common::closeFile(file);
   return found;
 }
 

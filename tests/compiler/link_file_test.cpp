@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_failure.h"
 #include "compiler/link_file.h"
 #include "compiler/temp_files.h"
 #include "support/screen_checks.h"
@@ -177,6 +178,25 @@ TEST_F(LinkFiles, FindLinkInANewGameFindsNothingAndCreatesNothing) {
   EXPECT_EQ(compiler::findLink("001"), std::nullopt);
   EXPECT_FALSE(fileExists("linkscrl.dat"));
 }
+
+TEST_F(LinkFiles, FindLinkReadsPastItsReadingPiece) {
+  // The wanted line across the end of the first 16 KB read.
+  std::string file = headerBytes;
+  while (file.size() < 16 * 1024) file += "0010101999\r\n";
+  file.resize(16 * 1024 - 5);
+  file += "\r\n0020202042\r\n";
+  writeFile("linkscrl.dat", file);
+  EXPECT_EQ(compiler::findLink("042"), "0020202042");
+}
+
+#ifndef _WIN32
+TEST_F(LinkFiles, FindLinkRefusesAPipeAtOnce) {
+  ASSERT_EQ(::mkfifo("linkscrl.dat", 0644), 0);
+  ::alarm(30);  // a reader stuck in opening the FIFO ends the test here
+  EXPECT_THROW(compiler::findLink("001"), common::FileFailure);
+  ::alarm(0);
+}
+#endif
 
 // --- what the replaced files keep ----------------------------------------------------------
 
