@@ -30,5 +30,7 @@ function(vorlane_platform_settings target)
     # runtime's localtime_r beside its localtime_s.
     target_compile_definitions(${target} PUBLIC _WIN32_WINNT=0x0602 WINVER=0x0602 UNICODE _UNICODE
                                NOMINMAX WIN32_LEAN_AND_MEAN _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
+    # CommandLineToArgvW, for the arguments in UTF-16.
+    target_link_libraries(${target} PUBLIC shell32)
   endif()
 endfunction()

@@ -119,5 +119,7 @@ int folderNames(const std::string& folder, std::vector<std::string>& names);
 // True where the system itself takes names that differ only in case for the same file
 // (Windows), so a name needs no search through the folder.
 bool namesIgnoreCase();
+// Makes `folder` (UTF-8, as every name here) the current directory.
+int changeFolder(const std::string& folder);
 
 }  // namespace common

@@ -239,6 +239,8 @@ int folderNames(const std::string& folder, std::vector<std::string>& names) {
   return 0;
 }
 
+int changeFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0 ? 0 : errno; }
+
 bool namesIgnoreCase() { return false; }
 
 }  // namespace common

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <windows.h>
 
+#include "common/utf16.h"
+
 namespace common {
 
 namespace {
@@ -47,12 +49,7 @@ int lastError() { return errorFrom(::GetLastError()); }
 // The UTF-8 name as the system's UTF-16; EILSEQ for bytes that are no UTF-8.
 int wideName(const std::string& name, std::wstring& wide) {
   if (name.empty()) return ENOENT;
-  const int size = static_cast<int>(name.size());
-  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, nullptr, 0);
-  if (length <= 0) return EILSEQ;
-  wide.assign(static_cast<size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.data(), size, wide.data(), length);
-  return 0;
+  return utf16FromUtf8(name, wide) ? 0 : EILSEQ;
 }
 
 HANDLE handleOf(const FileHandle& file) { return reinterpret_cast<HANDLE>(file.value); }
@@ -100,16 +97,6 @@ OVERLAPPED at(long long offset) {
 }
 
 constexpr size_t largestTransfer = 1u << 30;  // one ReadFile or WriteFile moves at most this
-
-// The system's UTF-16 name as UTF-8.
-std::string narrowName(const wchar_t* wide) {
-  const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 1) return "";
-  std::string name(static_cast<size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, name.data(), length, nullptr, nullptr);
-  name.resize(static_cast<size_t>(length - 1));
-  return name;
-}
 
 }  // namespace
 
@@ -287,11 +274,17 @@ int folderNames(const std::string& folder, std::vector<std::string>& names) {
     return code == ERROR_FILE_NOT_FOUND ? 0 : errorFrom(code);  // an empty folder (a drive's root)
   }
   do {
-    const std::string name = narrowName(entry.cFileName);
+    const std::string name = utf8FromUtf16(entry.cFileName);
     if (!name.empty() && name != "." && name != "..") names.push_back(name);
   } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
   return 0;
+}
+
+int changeFolder(const std::string& folder) {
+  std::wstring wide;
+  if (const int error = wideName(folder, wide); error != 0) return error;
+  return ::SetCurrentDirectoryW(wide.c_str()) ? 0 : lastError();
 }
 
 bool namesIgnoreCase() { return true; }

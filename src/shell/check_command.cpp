@@ -1,6 +1,5 @@
 #include "shell/check_command.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -9,6 +8,7 @@
 #include "common/whole_file.h"
 #include "compiler/link_check.h"
 #include "compiler/room_check.h"
+#include "console/command_output.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 
@@ -94,12 +94,14 @@ int runCheckCommand(const std::string& format) {
   const bool json = format == "json";
   int counts[3] = {0, 0, 0};
   for (const Finding& finding : findings) {
-    std::fputs((json ? common::findingJson(finding) : common::findingLine(finding)).c_str(), stdout);
+    console::printOut(json ? common::findingJson(finding) : common::findingLine(finding));
     ++counts[static_cast<int>(finding.level)];
   }
   if (!json) {
-    std::fprintf(stderr, "check: %d note%s, %d warning%s, %d error%s\n", counts[0], counts[0] == 1 ? "" : "s",
-                 counts[1], counts[1] == 1 ? "" : "s", counts[2], counts[2] == 1 ? "" : "s");
+    const auto counted = [&counts](int level, const char* what) {
+      return std::to_string(counts[level]) + " " + what + (counts[level] == 1 ? "" : "s");
+    };
+    console::printError("check: " + counted(0, "note") + ", " + counted(1, "warning") + ", " + counted(2, "error") + "\n");
   }
   return common::worthReporting(findings) ? 3 : 0;
 }

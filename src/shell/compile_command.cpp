@@ -1,11 +1,11 @@
 #include "shell/compile_command.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "common/text.h"
+#include "console/command_output.h"
 #include "console/console.h"
 
 namespace shell {
@@ -68,11 +68,11 @@ int runCompileCommand(bool quiet) {
   // the operator hears of it even with -q.
   for (const compiler::RoomScan& room : summary.rooms) {
     if (!room.picture.drawn && room.picture.error != ENOENT) {
-      std::fprintf(stderr, "vorlane-util: %s: %s (the room yields nothing)\n", compiler::roomFileName(room.room).c_str(),
-                   std::strerror(room.picture.error));
+      console::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
+                          std::strerror(room.picture.error) + " (the room yields nothing)\n");
     }
   }
-  if (!quiet) std::fputs(compileReport(summary).c_str(), stdout);
+  if (!quiet) console::printOut(compileReport(summary));
   return 0;
 }
 

@@ -1,12 +1,13 @@
 #include "shell/program.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "common/file_failure.h"
+#include "common/file_io.h"
+#include "common/program_arguments.h"
+#include "console/command_output.h"
 #include "console/console.h"
 #include "shell/check_command.h"
 #include "shell/command_line.h"
@@ -19,7 +20,7 @@ namespace shell {
 namespace {
 
 int fail(const std::string& message, int status) {
-  std::fprintf(stderr, "vorlane-util: %s\n", message.c_str());
+  console::printError("vorlane-util: " + message + "\n");
   return status;
 }
 
@@ -34,7 +35,7 @@ int runInteractive(Context& ctx, const CommandLine& line) {
     runMainLoop(ctx);
   } catch (const common::FileFailure& failure) {
     console::stopTerminal(ctx.console);
-    std::fprintf(stderr, "%s\n", failure.message.c_str());
+    console::printError(failure.message + "\n");
     status = 1;
   } catch (const console::ProgramEnd& end) {
     status = end.status;
@@ -68,27 +69,32 @@ int runCommand(const CommandLine& line) {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
+  console::prepareOutput();
+  const std::vector<std::string> arguments = common::programArguments(argc, argv);
+  std::vector<const char*> utf8Argv;
+  for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
   CommandLine line;
-  const std::string error = parseCommandLine(argc, argv, line);
+  const std::string error = parseCommandLine(static_cast<int>(utf8Argv.size()), utf8Argv.data(), line);
   if (!error.empty()) {
-    std::fprintf(stderr, "vorlane-util: %s\nTry 'vorlane-util --help'.\n", error.c_str());
+    console::printError("vorlane-util: " + error + "\nTry 'vorlane-util --help'.\n");
     return 2;
   }
   switch (line.command) {
     case Command::Help:
-      std::fputs(usageText, stdout);
+      console::printOut(usageText);
       return 0;
     case Command::Version:
-      std::printf("vorlane-util %s\n"
-                  "Licence: MIT (see the LICENSE file, or /usr/share/doc/vorlane-util/copyright when installed).\n"
-                  "Report bugs on the project's issue tracker.\n",
-                  VORLANE_VERSION);
+      console::printOut(std::string("vorlane-util ") + VORLANE_VERSION +
+                        "\nLicence: MIT (see the LICENSE file, or /usr/share/doc/vorlane-util/copyright when installed).\n"
+                        "Report bugs on the project's issue tracker.\n");
       return 0;
     default:
       break;
   }
-  if (!line.directory.empty() && ::chdir(line.directory.c_str()) != 0) {
-    return fail(common::fileFailureMessage(line.directory, errno), 1);
+  if (!line.directory.empty()) {
+    if (const int error = common::changeFolder(line.directory); error != 0) {
+      return fail(common::fileFailureMessage(line.directory, error), 1);
+    }
   }
   if (line.command != Command::Menu) return runCommand(line);
   // The context lives for the whole run; static, so its screens are not on the stack.

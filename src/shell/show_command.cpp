@@ -1,11 +1,11 @@
 #include "shell/show_command.h"
 
-#include <cstdio>
 #include <memory>
 #include <unistd.h>
 
 #include "common/file_failure.h"
 #include "common/game_files.h"
+#include "console/command_output.h"
 #include "console/console.h"
 #include "console/picture_file.h"
 #include "console/screen_text.h"
@@ -49,7 +49,7 @@ compiler::RoomMarks marksAsCompiled(const std::string& path, const std::string& 
 int showOnTerminal(console::Console& c, const CommandLine& line, const std::string& listing) {
   const std::string refusal = console::startTerminal(c, terminalSetup(line));
   if (!refusal.empty()) {
-    std::fprintf(stderr, "vorlane-util: %s\n", refusal.c_str());
+    console::printError("vorlane-util: " + refusal + "\n");
     return 2;
   }
   int status = 0;
@@ -60,7 +60,7 @@ int showOnTerminal(console::Console& c, const CommandLine& line, const std::stri
     status = end.status;
   }
   console::stopTerminal(c);
-  std::fputs(listing.c_str(), stdout);
+  console::printOut(listing);
   return status;
 }
 
@@ -95,8 +95,8 @@ int runShowCommand(const CommandLine& line) {
   console::drawPicturePath(*c, path, line.file, &outcome);
   if (!outcome.drawn) common::failFile(line.file, outcome.error);
   if (outcome.cutOff) {
-    std::fprintf(stderr, "vorlane-util: %s is cut off: only its first %lld MB are shown\n", line.file.c_str(),
-                 console::pictureSizeLimit / (1024 * 1024));
+    console::printError("vorlane-util: " + line.file + " is cut off: only its first " +
+                        std::to_string(console::pictureSizeLimit / (1024 * 1024)) + " MB are shown\n");
   }
   const std::string listing = line.scan ? scanListing(c->screen, marksAsCompiled(path, line.file)) : "";
   if (line.format.empty() && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return showOnTerminal(*c, line, listing);
@@ -108,7 +108,7 @@ int runShowCommand(const CommandLine& line) {
   } else {
     out = console::screenText(c->screen) + listing;
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  console::printOut(out);
   return 0;
 }
 
