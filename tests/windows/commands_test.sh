@@ -10,22 +10,8 @@ set -u
 exe=$1
 prefix=$2
 game=$3
-for tool in wine tmux setarch; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: no $tool here"
-    exit 77
-  fi
-done
-
-scratch=$(mktemp -d)
 socket="vorlane-windows-commands-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir "$scratch/game"
-cp -R "$game/." "$scratch/game/"
+. "$(dirname "$0")/wine_test_start.sh"
 export WINEPREFIX="$prefix" WINEDEBUG=-all
 run() { setarch "$(uname -m)" -R wine "$exe" "$@"; }
 failed=0

@@ -10,21 +10,8 @@ set -u
 exe=$1
 prefix=$2
 game=$3
-for tool in wine tmux setarch; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "skipped: no $tool here"
-    exit 77
-  fi
-done
-
-scratch=$(mktemp -d)
 socket="vorlane-windows-smoke-$$"
-cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-cp -R "$game/." "$scratch/"
+. "$(dirname "$0")/wine_test_start.sh"
 
 pane() { tmux -L "$socket" capture-pane -p; }
 # Waits up to 60 s (a first start makes wine's prefix) for the text in the pane.
@@ -47,7 +34,7 @@ start() {
   tries=0
   while :; do
     tmux -L "$socket" kill-server 2>/dev/null
-    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch" \
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch/game" \
       "env WINEPREFIX='$prefix' WINEDEBUG=-all TERM=xterm-256color setarch $(uname -m) -R wine '$exe'; echo \"status=\$?\"; sleep 120" &&
       tmux -L "$socket" has-session 2>/dev/null && break
     tries=$((tries + 1))
