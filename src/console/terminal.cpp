@@ -10,7 +10,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,10 +20,6 @@
 namespace console {
 
 namespace {
-
-// Only for the exit and terminate hooks, which have no other way to reach it: the console
-// whose terminal is taken now.
-Console* activeConsole = nullptr;
 
 constexpr int flushIntervalMs = 50;
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
@@ -51,8 +46,10 @@ std::string restoreBytes(const Console& c) {
   return bytes;
 }
 
+}  // namespace
+
 // Gives the terminal back (where it still exists); the program may go on or end.
-void restore(Console& c) {
+void restoreTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   t.active = false;
@@ -61,12 +58,14 @@ void restore(Console& c) {
   if (!t.door) tty::leaveRawMode(t.inFd);
 }
 
+namespace {
+
 // The terminal is given back at once; the program ends at the top, after the callers on
 // the way have let go of what they hold (a compile's temporary files).
 [[noreturn]] void endProgram(Console& c, int status) {
-  restore(c);
+  restoreTerminal(c);
   tty::removeSignalHandlers();
-  activeConsole = nullptr;
+  unwatchTerminal();
   c.end = End::Headless;
   throw ProgramEnd{status};
 }
@@ -102,7 +101,7 @@ bool takeTerminal(Console& c) {
 }
 
 void suspend(Console& c) {
-  restore(c);
+  restoreTerminal(c);
   tty::suspendSelf();
   // A terminal that cannot be taken back has gone; the program cannot go on without it.
   if (!takeTerminal(c)) endProgram(c, exitTerminalGone);
@@ -177,18 +176,6 @@ bool shiftIsDown(Console& c, int pressesBefore) {
   return down;
 }
 
-void restoreAtExit() {
-  if (activeConsole != nullptr) restore(*activeConsole);
-}
-
-std::terminate_handler previousTerminate = nullptr;
-
-void restoreAndTerminate() {
-  restoreAtExit();
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
 }  // namespace
 
 // Sends bytes; a terminal that has gone ends the program.
@@ -242,13 +229,7 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
     return "the terminal refused raw mode";
   }
   c.end = End::Terminal;
-  activeConsole = &c;
-  static bool hooked = false;
-  if (!hooked) {
-    std::atexit(restoreAtExit);
-    previousTerminate = std::set_terminate(restoreAndTerminate);
-    hooked = true;
-  }
+  watchTerminal(c);
   // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
   if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(c, keyboardQuery);
   return "";
@@ -261,9 +242,9 @@ void stopTerminal(Console& c) {
   } catch (const ProgramEnd&) {
     // The terminal went while the last frame was being sent: it is given back already.
   }
-  restore(c);
+  restoreTerminal(c);
   tty::removeSignalHandlers();
-  activeConsole = nullptr;
+  unwatchTerminal();
   c.end = End::Headless;
 }
 

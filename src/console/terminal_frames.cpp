@@ -2,11 +2,45 @@
 // sent with the bells rung since the last one, the soft blink's phase chosen by the clock.
 #include "console/terminal_frames.h"
 
+#include <cstdlib>
+#include <exception>
+
 #include "console/console.h"
 #include "console/renderer.h"
 #include "console/terminal.h"
 
 namespace console {
+
+namespace {
+
+// Only for the exit and terminate hooks, which have no other way to reach it: the console
+// whose terminal is taken now.
+Console* watchedConsole = nullptr;
+std::terminate_handler previousTerminate = nullptr;
+
+void restoreAtExit() {
+  if (watchedConsole != nullptr) restoreTerminal(*watchedConsole);
+}
+
+void restoreAndTerminate() {
+  restoreAtExit();
+  if (previousTerminate != nullptr) previousTerminate();
+  std::abort();
+}
+
+}  // namespace
+
+void watchTerminal(Console& c) {
+  watchedConsole = &c;
+  static bool hooked = false;
+  if (!hooked) {
+    std::atexit(restoreAtExit);
+    previousTerminate = std::set_terminate(restoreAndTerminate);
+    hooked = true;
+  }
+}
+
+void unwatchTerminal() { watchedConsole = nullptr; }
 
 void showNotice(Console& c) {
   TerminalState& t = c.terminal;

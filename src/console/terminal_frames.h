@@ -16,4 +16,12 @@ void sendToTerminal(Console& c, const std::string& bytes);
 // The too-small notice in place of the screen, sent once until the screen is drawn again.
 void showNotice(Console& c);
 
+// Gives the terminal back where it is still taken (each end's own); the program may go on.
+void restoreTerminal(Console& c);
+
+// While a console's terminal is taken: the program's exit and std::terminate give it back
+// too (restoreTerminal), since they have no other way to reach it.
+void watchTerminal(Console& c);
+void unwatchTerminal();
+
 }  // namespace console

@@ -18,8 +18,6 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
-#include <cstdlib>
-#include <exception>
 #include <windows.h>
 
 #include "common/signal_hold.h"
@@ -42,10 +40,6 @@ struct SavedConsole {
   UINT outputCodePage = 0;
 };
 SavedConsole saved;
-
-// Only for the exit and terminate hooks, which have no other way to reach it: the console
-// whose terminal is taken now.
-Console* activeConsole = nullptr;
 
 // The control event noted by the handler, -1 for none (CTRL_C_EVENT is 0), and the event
 // that wakes a wait for it.
@@ -79,9 +73,11 @@ bool writeAll(const std::string& bytes) {
   return true;
 }
 
+}  // namespace
+
 // Gives the console back: attributes plain, the cursor shown at column 1 of row 25,
 // autowrap on, then one line end; the modes and the code page as they were.
-void restore(Console& c) {
+void restoreTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   t.active = false;
@@ -91,12 +87,14 @@ void restore(Console& c) {
   if (saved.outputCodePage != 0) ::SetConsoleOutputCP(saved.outputCodePage);
 }
 
+namespace {
+
 void removeControlHandler() { ::SetConsoleCtrlHandler(onControlEvent, FALSE); }
 
 [[noreturn]] void endProgram(Console& c, int status) {
-  restore(c);
+  restoreTerminal(c);
   removeControlHandler();
-  activeConsole = nullptr;
+  unwatchTerminal();
   c.end = End::Headless;
   throw ProgramEnd{status};
 }
@@ -190,18 +188,6 @@ void takeWaitingRecords(Console& c) {
   noteWindow(c);
 }
 
-void restoreAtExit() {
-  if (activeConsole != nullptr) restore(*activeConsole);
-}
-
-std::terminate_handler previousTerminate = nullptr;
-
-void restoreAndTerminate() {
-  restoreAtExit();
-  if (previousTerminate != nullptr) previousTerminate();
-  std::abort();
-}
-
 }  // namespace
 
 void sendToTerminal(Console& c, const std::string& bytes) {
@@ -261,13 +247,7 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
   t.consoleInput.tooSmall = windowTooSmall(t.consoleInput.rows, t.consoleInput.columns);
   noteWindow(c);
   c.end = End::Terminal;
-  activeConsole = &c;
-  static bool hooked = false;
-  if (!hooked) {
-    std::atexit(restoreAtExit);
-    previousTerminate = std::set_terminate(restoreAndTerminate);
-    hooked = true;
-  }
+  watchTerminal(c);
   sendToTerminal(c, "\x1b[?7l");
   return "";
 }
@@ -279,9 +259,9 @@ void stopTerminal(Console& c) {
   } catch (const ProgramEnd&) {
     // The console went while the last frame was being sent: it is given back already.
   }
-  restore(c);
+  restoreTerminal(c);
   removeControlHandler();
-  activeConsole = nullptr;
+  unwatchTerminal();
   c.end = End::Headless;
 }
 

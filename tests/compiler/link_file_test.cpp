@@ -68,12 +68,7 @@ TEST(LinkFormats, LinkAndReportLines) {
   }
 }
 
-class LinkFiles : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class LinkFiles : public testing_support::InScratchDir {};
 
 TEST_F(LinkFiles, ARunWithoutLinksLeavesTheHeaderAndAnEmptyReport) {
   writeFile("linkscrl.dat", "old contents\r\n");

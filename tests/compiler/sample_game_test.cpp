@@ -16,12 +16,7 @@ namespace fs = std::filesystem;
 
 const fs::path sampleDir = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
 
-class SampleGame : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class SampleGame : public testing_support::InScratchDir {};
 
 TEST_F(SampleGame, CompilesToTheLinkFileAndReportItShipsWith) {
   ASSERT_TRUE(fs::exists(sampleDir / "000.ans")) << "no sample game at " << sampleDir;

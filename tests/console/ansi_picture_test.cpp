@@ -286,12 +286,7 @@ TEST(AnsiPicture, PiecesDrawTheSameAsTheWhole) {
   }
 }
 
-class PictureFiles : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class PictureFiles : public testing_support::InScratchDir {};
 
 TEST_F(PictureFiles, AFileIsDrawnFromTheCursorInAnyCaseOfItsName) {
   testing_support::writeFile("007.ANS", esc + "[1;33;43m\xf7");

@@ -42,12 +42,7 @@ TEST(PictureOutcome, CompleteSequencesTheDisplaySkipsAreCounted) {
   }
 }
 
-class PictureFileOutcome : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class PictureFileOutcome : public testing_support::InScratchDir {};
 
 TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
   testing_support::writeFile("001.ANS", esc + "[6nroom" + esc + "[?25l");

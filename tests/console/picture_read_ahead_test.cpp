@@ -18,12 +18,7 @@ namespace {
 
 const size_t cap = static_cast<size_t>(console::pictureSizeLimit);
 
-class PictureReadAheadTest : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class PictureReadAheadTest : public testing_support::InScratchDir {};
 
 void expectSame(const console::ReadPicture& got, const console::ReadPicture& wanted, const std::string& name) {
   EXPECT_EQ(got.error, wanted.error) << name;

@@ -80,12 +80,7 @@ std::map<std::string, std::string> folderContents() {
   return contents;
 }
 
-class CheckCommand : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class CheckCommand : public testing_support::InScratchDir {};
 
 // The fixture: rooms 000-005 each hold one kind of trouble, 006 is missing, 007-100 are
 // empty pictures that hold none.

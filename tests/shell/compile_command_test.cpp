@@ -32,12 +32,7 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-class CompileCommand : public ::testing::Test {
- protected:
-  void SetUp() override { dir_ = testing_support::enterScratchDir(); }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-  testing_support::ScratchDir dir_;
-};
+class CompileCommand : public testing_support::InScratchDir {};
 
 TEST_F(CompileCommand, TheSampleGameAsTheInteractiveRunCompilesIt) {
   const fs::path source = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";

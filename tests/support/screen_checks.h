@@ -51,6 +51,14 @@ struct ScratchDir {
 ScratchDir enterScratchDir();
 void leaveScratchDir(ScratchDir& dir);
 
+// A fixture whose tests each run in a scratch directory of their own.
+class InScratchDir : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = enterScratchDir(); }
+  void TearDown() override { leaveScratchDir(dir_); }
+  ScratchDir dir_;
+};
+
 // Whole-file helpers for fixtures.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
