@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/repeat_probe.h"
 #include "console/terminal_io.h"
 
 namespace console {
@@ -46,12 +47,31 @@ std::string restoreBytes(const Console& c) {
   return bytes;
 }
 
+// Answers to cursor position requests still on their way are read before the terminal is
+// given back, so that none arrives at whatever reads the terminal next (the shell's prompt).
+// A terminal that has not been answering is not waited for, nor one that has gone.
+void takeAnswersOnTheirWay(TerminalState& t) {
+  constexpr int longestWaitMs = 1000;
+  const int64_t until = monotonicMs() + longestWaitMs;
+  KeyQueue ignored;
+  while (t.decoder.reportsAwaited > 0 && t.pacing.answering && !t.pacing.silent) {
+    const int64_t left = until - monotonicMs();
+    struct pollfd in {t.inFd, POLLIN, 0};
+    if (left <= 0 || ::poll(&in, 1, static_cast<int>(left)) <= 0) return;
+    uint8_t bytes[256];
+    const ssize_t got = ::read(t.inFd, bytes, sizeof bytes);
+    if (got <= 0) return;
+    decodeBytes(t.decoder, t.input, bytes, static_cast<size_t>(got), monotonicMs(), ignored);
+  }
+}
+
 }  // namespace
 
 // Gives the terminal back (where it still exists); the program may go on or end.
 void restoreTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
+  takeAnswersOnTheirWay(t);
   t.active = false;
   tty::writeAll(t.outFd, restoreBytes(c));
   t.keyboardModePushed = false;
@@ -94,6 +114,9 @@ bool takeTerminal(Console& c) {
   invalidateShadow(t.render);
   t.render.cursorShown = true;  // unknown: the first frame hides it
   t.noticeShown = false;
+  // Taken back after a suspend: answers on their way may have gone with the typed input.
+  forgetLink(t.pacing, t.decoder.cursorReports);
+  t.decoder.reportsAwaited = 0;
   checkWindow(c);
   sendToTerminal(c, t.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
   t.keyboardModePushed = t.keyboardModeKnown;
@@ -157,6 +180,8 @@ int waitLimitMs(Console& c, int timeoutMs, int64_t now) {
     cap(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
   }
   if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
+  const int pacing = pacingWaitMs(t.pacing, now);
+  if (pacing >= 0) cap(pacing);
   return static_cast<int>(std::min<int64_t>(limit, INT_MAX));
 }
 
@@ -176,12 +201,56 @@ bool shiftIsDown(Console& c, int pressesBefore) {
   return down;
 }
 
+// The start-up's questions, in one write: the kitty keyboard query (answered only by the
+// terminals that have the protocol; read with the keys), and where the type gives REP the
+// probe that the first frame waits for (console/repeat_probe.h).
+std::string startQueries(Console& c, const ProfileChoice& choice) {
+  TerminalState& t = c.terminal;
+  std::string queries = !t.door && choice.profile.shift == ShiftSource::KittyQuery ? keyboardQuery : "";
+  t.repeatProbe = !t.door && choice.probeRepeat;
+  if (t.repeatProbe) {
+    t.profile.repeatCharacter = t.render.profile.repeatCharacter = false;
+    const std::string probe = repeatProbeBytes();
+    expectCursorReport(t.decoder);
+    noteFrameSent(t.pacing, static_cast<int64_t>(probe.size()), monotonicMs(), true);
+    queries += probe;
+  }
+  return queries;
+}
+
+// The last frame goes whatever happens: once the link has taken the one before, as any
+// frame, and with no request behind it, so no answer is left on its way.
+void sendLastFrame(Console& c) {
+  TerminalState& t = c.terminal;
+  while (t.active && !t.tooSmall && !linkTakesFrame(t.pacing, monotonicMs())) readTerminalKeys(c, 100, false);
+  if (!t.active) return;
+  if (t.tooSmall) {
+    flushTerminal(c, false);
+    return;
+  }
+  t.dirtySinceMs = -1;
+  sendToTerminal(c, takeFrame(t, c.screen, false, monotonicMs(), false));
+}
+
+// Whether a pause's screen is before the operator: it has reached the terminal, or the
+// notice stands in its place.
+bool pauseScreenShown(Console& c) { return c.terminal.tooSmall || screenReached(c.terminal.pacing, monotonicMs()); }
+
 }  // namespace
 
 // Sends bytes; a terminal that has gone ends the program.
 void sendToTerminal(Console& c, const std::string& bytes) {
   if (bytes.empty()) return;
   if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, statusWhenGone(c.terminal));
+}
+
+void lookAtLink(Console& c) {
+  TerminalState& t = c.terminal;
+  if (t.pacing.gauge == LinkGauge::Queue) {
+    noteQueued(t.pacing, tty::queuedBytes(t.outFd));
+  } else if (awaitingAnswer(t.pacing)) {
+    readTerminalKeys(c, 0, t.render.cursorShown);  // the answer, if it is there, with any keys
+  }
 }
 
 // The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
@@ -218,6 +287,8 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
   t.render.profile = choice.profile;
   t.input = KeyInput{choice.profile.input, setup.door,
                      escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
+  t.pacing = FramePacing{};
+  t.pacing.gauge = choice.profile.pacedFrames ? tty::linkGauge(setup.outFd) : LinkGauge::None;
   t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
   t.lastActivityMs = monotonicMs();
   bool known = false;
@@ -230,15 +301,14 @@ std::string startTerminal(Console& c, const TerminalSetup& setup) {
   }
   c.end = End::Terminal;
   watchTerminal(c);
-  // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
-  if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(c, keyboardQuery);
+  sendToTerminal(c, startQueries(c, choice));
   return "";
 }
 
 void stopTerminal(Console& c) {
   if (c.end != End::Terminal) return;
   try {
-    flushTerminal(c, false);
+    sendLastFrame(c);
   } catch (const ProgramEnd&) {
     // The terminal went while the last frame was being sent: it is given back already.
   }
@@ -268,7 +338,12 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   actOnSignals(c);
-  if (timeoutMs != 0) flushTerminal(c, showCursor);
+  if (timeoutMs != 0) {
+    const size_t waitingBefore = c.keys.size();
+    flushTerminal(c, showCursor);
+    // Looking for an answer, the flush may have read keys: then there is nothing to wait for.
+    if (c.keys.size() > waitingBefore) timeoutMs = 0;
+  }
 
   const int64_t before = monotonicMs();
   endWhenIdle(c, before);
@@ -288,6 +363,7 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
     }
   }
   decodeTimeout(t.decoder, t.input, now, c.keys);
+  noteAnswers(t.pacing, t.decoder.cursorReports, now);
   noteKeyboardAnswer(c);
   if (t.keyboardModePushed) actOnControlKeys(c, queuedBefore);
   // While the notice hides the screen, keys would act on what the user cannot see.
@@ -302,6 +378,12 @@ void terminalPause(Console& c, int64_t lengthMs) {
   readTerminalKeys(c, 0, false);  // what was typed before the pause joins the queue first
   const size_t waiting = c.keys.size();
   const int presses = c.terminal.decoder.shiftPresses;
+  // The pause shows the operator its screen: it counts from when that screen has reached
+  // the terminal, not from when it was queued.
+  while (!pauseScreenShown(c)) {
+    if (c.keys.size() > waiting || shiftIsDown(c, presses)) return;
+    readTerminalKeys(c, c.terminal.linuxShift ? shiftPollMs : 100, false);
+  }
   const int64_t deadline = monotonicMs() + lengthMs;
   for (;;) {
     if (c.keys.size() > waiting || shiftIsDown(c, presses)) return;

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "console/frame_pacing.h"
 #include "console/key_decoder.h"
 #include "console/renderer.h"
 #include "console/terminal_profile.h"
@@ -53,6 +54,8 @@ struct TerminalState {
   bool door = false;              // a door connection: no tty modes, no size query, 80 x 25
   TerminalProfile profile;        // what the terminal understands, chosen at start-up
   RenderState render;             // shadow of the terminal's cells and its colour state
+  FramePacing pacing;             // whether the link has taken the last frame
+  bool repeatProbe = false;       // REP waits for the start-up probe's answer
   KeyDecoder decoder;             // state of a key sequence not yet complete
   KeyInput input;                 // what the typed bytes are (from the profile)
   bool keyboardModeKnown = false; // the terminal answered the kitty keyboard query

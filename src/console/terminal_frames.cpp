@@ -7,6 +7,7 @@
 
 #include "console/console.h"
 #include "console/renderer.h"
+#include "console/repeat_probe.h"
 #include "console/terminal.h"
 
 namespace console {
@@ -57,6 +58,42 @@ void showNotice(Console& c) {
   invalidateShadow(t.render);
 }
 
+namespace {
+
+// The probe's answer has come (the first answer of all, since the first frame waits for
+// it), or its time has run out: REP on only where the answer proves the repeat.
+void settleRepeatProbe(TerminalState& t) {
+  if (!t.repeatProbe) return;
+  t.repeatProbe = false;
+  const bool proven = t.pacing.answers > 0 && repeatProven(t.decoder.reportRow, t.decoder.reportColumn);
+  t.profile.repeatCharacter = proven;
+  t.render.profile.repeatCharacter = proven;
+}
+
+}  // namespace
+
+std::string takeFrame(TerminalState& t, const Screen& screen, bool showCursor, int64_t nowMs, bool request) {
+  noteAnswers(t.pacing, t.decoder.cursorReports, nowMs);
+  if (!linkTakesFrame(t.pacing, nowMs)) {
+    t.pacing.held = true;
+    return "";
+  }
+  t.pacing.held = false;
+  settleRepeatProbe(t);
+  t.render.blinkShown = (nowMs / blinkHalfPeriodMs) % 2 == 0;
+  std::string frame = renderFrame(t.render, screen, showCursor);
+  frame += t.pendingBells;
+  t.pendingBells.clear();
+  if (frame.empty()) return frame;
+  const bool ask = request && requestAfterFrame(t.pacing);
+  if (ask) {
+    frame += cursorRequest;
+    expectCursorReport(t.decoder);
+  }
+  noteFrameSent(t.pacing, static_cast<int64_t>(frame.size()), nowMs, ask);
+  return frame;
+}
+
 void flushTerminal(Console& c, bool showCursor) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
@@ -67,11 +104,8 @@ void flushTerminal(Console& c, bool showCursor) {
     t.pendingBells.clear();
     return;
   }
-  t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
-  std::string frame = renderFrame(t.render, c.screen, showCursor);
-  frame += t.pendingBells;
-  t.pendingBells.clear();
-  sendToTerminal(c, frame);
+  lookAtLink(c);
+  sendToTerminal(c, takeFrame(t, c.screen, showCursor, monotonicMs()));
 }
 
 }  // namespace console

@@ -2,7 +2,10 @@
 // writes, the window size, and the signal handlers that note a signal and wake the wait.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "console/frame_pacing.h"
 
 namespace console::tty {
 
@@ -16,6 +19,13 @@ void leaveRawMode(int fd);
 // All the bytes, in as few writes as the terminal takes. False when the terminal is gone
 // (EIO, EPIPE, hang-up).
 bool writeAll(int fd, const std::string& bytes);
+
+// How the link behind `fd` shows that it has taken a frame (console/frame_pacing.h): a
+// socket by its queue (where the system tells it), a terminal by its answers, anything else
+// (a pipe, a file) not at all.
+LinkGauge linkGauge(int fd);
+// The bytes a socket still holds, not yet taken by the other end; 0 when it does not tell.
+int64_t queuedBytes(int fd);
 
 // The window's size; false when the terminal does not tell (then any size is taken).
 bool windowSize(int fd, int& rows, int& columns);

@@ -197,6 +197,10 @@ void sendToTerminal(Console& c, const std::string& bytes) {
 
 int64_t monotonicMs() { return static_cast<int64_t>(::GetTickCount64()); }
 
+// The local console takes every frame as it comes (the pacing's gauge stays None): nothing
+// to look at.
+void lookAtLink(Console&) {}
+
 std::string startTerminal(Console& c, const TerminalSetup& setup) {
   TerminalState& t = c.terminal;
   if (setup.door) return "door mode is not available on Windows: run the menu in a console window";

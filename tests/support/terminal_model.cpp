@@ -89,6 +89,7 @@ void repeat(TerminalModel& m, int n) {
     return;
   }
   const auto code = static_cast<uint8_t>(m.lastCode);
+  if (m.repeats == Repeats::Nothing || (m.repeats == Repeats::AsciiOnly && code >= 128)) return;
   for (int i = 0; i < n; ++i) {
     if (m.pastLastColumn) {
       m.faults.push_back("REP past the last column");
@@ -115,6 +116,11 @@ void controlSequence(TerminalModel& m, const std::string& params, char final) {
     case 'B': m.row += n; break;                                                // CUD
     case 'm': applySgr(m, p); break;                                            // SGR
     case 'b': repeat(m, n); break;                                              // REP
+    case 'n':                                                                   // DSR
+      if (p[0] != 6) m.faults.push_back("DSR " + params);
+      ++m.cursorRequests;
+      if (m.answersCursorRequests) m.answers += "\x1b[" + std::to_string(m.row) + ";" + std::to_string(m.column) + "R";
+      break;
     case 'J':                                                                   // ED 2
       if (p[0] != 2) m.faults.push_back("ED " + params);
       for (auto& line : m.cells) line.assign(console::screenColumns, ModelCell{' ', m.fg, m.bg, false});

@@ -7,7 +7,9 @@
 // sixteen, sequences it does not know, the cursor off the screen, REP where the profile
 // has none, REP that does not follow a character directly (terminals differ on what a
 // sequence in between leaves to repeat) or that would repeat past the last column. Bytes
-// may come in any pieces: an incomplete tail waits for the next.
+// may come in any pieces: an incomplete tail waits for the next. Cursor position requests
+// (DSR 6) are counted, and answered where the model answers them; what REP does can be set
+// to what real terminals do: repeat any character, only ASCII ones, or nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +30,20 @@ struct ModelCell {
   bool blink = false;   // SGR 5
 };
 
+enum class Repeats : uint8_t {
+  All,        // REP repeats the character just drawn, whatever it is
+  AsciiOnly,  // only an ASCII character (tmux 3.3a and others): after any other, nothing
+  Nothing,    // REP is ignored
+};
+
 struct TerminalModel {
   console::Charset charset = console::Charset::Utf8;  // how bytes 128-255 are read
   bool boldAllowed = false;                           // SGR 1 is a fault unless allowed
   bool repeatAllowed = false;                         // REP is a fault unless allowed
+  Repeats repeats = Repeats::All;                     // what REP does here
+  bool answersCursorRequests = false;                 // DSR 6 is answered (into `answers`)
+  int cursorRequests = 0;                             // DSR 6 seen
+  std::string answers;                                // what the terminal says back, not yet sent
   std::vector<std::vector<ModelCell>> cells =
       std::vector<std::vector<ModelCell>>(console::screenRows, std::vector<ModelCell>(console::screenColumns));
   int row = 1, column = 1;
