@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/ends.h"
+#include "console/script_link.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_state.h"
 
@@ -40,9 +41,28 @@ bool typeNextScriptKey(Console& c) {
   return true;
 }
 
+// A wait for a key on the script end: the next key comes, after its time where it has one
+// (the virtual clock runs on meanwhile, and a model link sends the frames it takes).
+void scriptAwaitKey(Console& c, bool showCursor) {
+  Script& script = c.script;
+  const bool linked = scriptLinked(c);
+  if (linked) scriptFlush(c, showCursor);
+  if (script.next < script.keys.size() && !script.keys[script.next].duringPause) {
+    const int64_t typedAt = script.clockMs + script.keys[script.next].afterMs;
+    if (linked) runScriptClock(c, typedAt, showCursor);
+    script.clockMs = typedAt;
+  }
+  if (typeNextScriptKey(c)) return;
+  // No key will come: the terminal shows the screen as the program left it.
+  if (linked) settleScriptLink(c, showCursor);
+  throw ScriptExhausted{"a wait for a key"};
+}
+
 // A pause on the script end: the virtual clock runs on, and a key marked as typed during
-// a pause cuts it short when it falls within it.
+// a pause cuts it short when it falls within it. With a model link the pause counts from
+// when its screen has reached the terminal, as on a terminal.
 void scriptPause(Console& c, int64_t lengthMs) {
+  if (scriptLinked(c)) settleScriptLink(c, false);
   Script& script = c.script;
   if (script.next < script.keys.size() && script.keys[script.next].duringPause) {
     ScriptKey& key = script.keys[script.next];
@@ -120,7 +140,7 @@ void awaitKey(Console& c, bool showCursor) {
   if (!c.keys.empty()) return;
   switch (c.end) {
     case End::Script:
-      if (!typeNextScriptKey(c)) throw ScriptExhausted{"a wait for a key"};
+      scriptAwaitKey(c, showCursor);
       return;
     case End::Headless:
       throw NoKeyboard{"a wait for a key"};
@@ -197,6 +217,7 @@ std::string commandTail(const Console& c) {
 }
 
 void refresh(Console& c) {
+  if (c.end == End::Script && scriptLinked(c)) scriptFlush(c, false);
   if (!onTerminal(c)) return;
   try {
     flushTerminal(terminalEnd(c), false);
@@ -211,7 +232,7 @@ void typeText(Console& c, const std::string& text) {
   for (const char ch : text) c.script.keys.push_back(ScriptKey{std::string(1, ch), false, 0});
 }
 
-void typeKey(Console& c, const std::string& key) { c.script.keys.push_back(ScriptKey{key, false, 0}); }
+void typeKey(Console& c, const std::string& key, int64_t afterMs) { c.script.keys.push_back(ScriptKey{key, false, afterMs}); }
 
 void typeDuringPause(Console& c, const std::string& key, int64_t afterMs) {
   c.script.keys.push_back(ScriptKey{key, true, afterMs});

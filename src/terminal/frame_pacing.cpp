@@ -7,8 +7,12 @@ namespace console {
 
 namespace {
 
-// How long a terminal known to answer is waited for, at most, beyond silenceMs: an answer
-// lost on the way (input flushed by the terminal's driver) holds the frames no longer.
+// A request's answer can come only once the frame before it has drained, so the wait for
+// it allows the frame's time at the slowest link expected (9,600 bit/s, 960 bytes a
+// second), or at the slowest the link has shown, twice over for a terminal known to answer;
+// at most this much beyond silenceMs, so that an answer lost on the way (input flushed by
+// the terminal's driver) holds the frames no longer.
+constexpr double slowestMsPerByte = 1000.0 / 960;
 constexpr double longestExtraWaitMs = 9000;
 
 }  // namespace
@@ -43,7 +47,8 @@ void noteFrameSent(FramePacing& p, int64_t bytes, int64_t nowMs, bool requested)
   p.sentBytes = bytes;
   if (requested) {
     p.frameRequest = ++p.requests;
-    const double extra = p.answering ? std::min(longestExtraWaitMs, 2.0 * static_cast<double>(bytes) * p.msPerByte) : 0;
+    const double frameMs = static_cast<double>(bytes) * std::max(p.msPerByte, slowestMsPerByte);
+    const double extra = std::min(longestExtraWaitMs, (p.answering ? 2.0 : 1.0) * frameMs);
     p.releaseMs = nowMs + silenceMs + static_cast<int64_t>(extra);
   }
   if (p.gauge == LinkGauge::Queue) p.queued += bytes;  // until the queue is asked again

@@ -12,9 +12,10 @@
 //             such as SSH): a cursor position request (DSR, CSI 6 n, which every VT and PC
 //             ANSI terminal answers) follows each frame, and the frame has been taken when
 //             the answer comes. A terminal that has never answered and gives no answer
-//             within silenceMs does not answer: every frame goes, as without pacing,
-//             until an answer comes after all. One that has answered before is waited for
-//             longer, by the time its frames have taken, before the frame counts as taken.
+//             within silenceMs of the time the frame takes at 9,600 bit/s does not answer:
+//             every frame goes, as without pacing, until an answer comes after all. One
+//             that has answered before is waited for longer (by the time its frames have
+//             taken) before the frame counts as taken all the same.
 //   None      a pipe or a file: nobody's screen stands behind it; every frame goes at once.
 // The start-up probe (terminal.cpp) is a request of its own that the first frame waits
 // for under any gauge.

@@ -159,6 +159,42 @@ TerminalModel modelFor(const console::TerminalProfile& profile) {
 
 void clearWritten(TerminalModel& m) { m.written.clear(); }
 
+namespace {
+bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
+}  // namespace
+
+::testing::AssertionResult showsScreen(const TerminalModel& m, const console::Screen& screen,
+                                       const console::TerminalProfile& p, bool blinkShown) {
+  if (!m.faults.empty()) return ::testing::AssertionFailure() << "renderer sent: " << m.faults.front();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      console::Cell cell = console::cellAt(screen, row, column);
+      const bool blinking = (cell.colour & 128) != 0;
+      if (blinking && p.blink == console::BlinkForm::Soft && !blinkShown) cell.ch = ' ';
+      const bool terminalBlink = blinking && p.blink == console::BlinkForm::Terminal;
+      const ModelCell& shown = m.cells[row - 1][column - 1];
+      const bool blank = isBlank(cell.ch);
+      const int fg = cell.colour & 15;
+      int bg = (cell.colour >> 4) & 7;
+      const bool ownBackground = fg < 8 || p.colours256 || p.colours == console::ColourForm::TrueColour;
+      if (cell.ch == 219 && !terminalBlink && ownBackground) bg = fg;
+      const bool control = cell.ch < 32 || cell.ch == 127;
+      const bool glyph = console::glyphCodePoint(shown.code) == console::glyphCodePoint(cell.ch) ||
+                         (p.output == console::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
+      const bool same = glyph && shown.bg == bg && (blank || (shown.fg == fg && shown.blink == terminalBlink));
+      if (!same) {
+        return ::testing::AssertionFailure() << "cell " << row << "," << column << " shows code "
+                                             << static_cast<int>(shown.code) << " " << shown.fg << "/" << shown.bg
+                                             << (shown.blink ? "+5" : "") << ", screen has code "
+                                             << static_cast<int>(cell.ch) << " colour " << static_cast<int>(cell.colour)
+                                             << "\n" << console::dumpScreen(screen);
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+
 std::string rowCodes(const TerminalModel& m, int row) {
   std::string codes;
   for (const ModelCell& cell : m.cells[static_cast<size_t>(row - 1)]) codes += static_cast<char>(cell.code);
