@@ -238,6 +238,8 @@ void feed(TerminalModel& m, const std::string& input) {
       controlSequence(m, bytes.substr(i + 2, end - i - 2), bytes[end]);
       m.lastCode = -1;
       i = end + 1;
+    } else if (b == '\a') {
+      ++m.bells, ++i;  // the bell rings; nothing is drawn
     } else if (b == '\r') {
       m.column = 1, ++i;
     } else if (b == '\n') {

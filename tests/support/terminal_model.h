@@ -1,8 +1,8 @@
 // A small model of the terminal at the other end, for tests that look at the program's
 // bytes: 80 x 25 cells, autowrap off (as the program sets it), the cursor moves and SGR
-// forms the renderer may use, REP (CSI n b: the character just drawn, n times more),
+// forms the renderer may use, the bell, REP (CSI n b: the character just drawn, n times more),
 // characters read as UTF-8 or as code page 437. It notes as a fault anything a renderer
-// must never send: a control byte the terminal would obey (other than ESC, CR and LF), a
+// must never send: a control byte the terminal would obey (other than ESC, BEL, CR and LF), a
 // line feed that would scroll, bold where the form has no bold, colours outside the PC's
 // sixteen, sequences it does not know, the cursor off the screen, REP where the profile
 // has none, REP that does not follow a character directly (terminals differ on what a
@@ -45,6 +45,7 @@ struct TerminalModel {
   Repeats repeats = Repeats::All;                     // what REP does here
   bool answersCursorRequests = false;                 // DSR 6 is answered (into `answers`)
   int cursorRequests = 0;                             // DSR 6 seen
+  int bells = 0;                                      // BEL rung
   std::string answers;                                // what the terminal says back, not yet sent
   std::vector<std::vector<ModelCell>> cells =
       std::vector<std::vector<ModelCell>>(console::screenRows, std::vector<ModelCell>(console::screenColumns));
