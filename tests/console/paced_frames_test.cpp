@@ -76,7 +76,7 @@ TEST_F(PacedFrames, ACompileSkipsFramesWhileTheLinkIsBusyAndItsPauseCountsFromTh
       // The explanation screen, the answer's echo and its line end, the first room, the last.
       EXPECT_LE(frames.size(), 6u) << name << ": the rooms between the first and the last are skipped";
       const TerminalModel model = shownBy(frames);
-      EXPECT_TRUE(testing_support::showsScreen(model, ctx.console.screen, console::TerminalProfile{})) << name;
+      EXPECT_EQ(testing_support::screenDifference(model, ctx.console.screen, console::TerminalProfile{}), "") << name;
       EXPECT_TRUE(testing_support::shows(model, "100.ans")) << name << ": the last room";
       const int64_t fromLastFrame = ctx.console.script.clockMs - frames.back().drainedMs;
       EXPECT_GE(fromLastFrame, 2000) << name << ": the pause counts from when its screen is there";
@@ -100,9 +100,9 @@ TEST(PacedFramesKeys, AKeysFrameGoesAsTheNextFrameAheadOfTheStatesInBetween) {
     }
     const std::vector<LinkFrame>& frames = ctx.console.script.link.frames;
     ASSERT_EQ(frames.size(), 2u) << gauge.name << ": the main screen, then the bar two items on";
-    EXPECT_TRUE(testing_support::showsScreen(shownBy(frames, 1), mainMenuAfter(0), console::TerminalProfile{}))
+    EXPECT_EQ(testing_support::screenDifference(shownBy(frames, 1), mainMenuAfter(0), console::TerminalProfile{}), "")
         << gauge.name;
-    EXPECT_TRUE(testing_support::showsScreen(shownBy(frames), mainMenuAfter(2), console::TerminalProfile{}))
+    EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(2), console::TerminalProfile{}), "")
         << gauge.name;
     ASSERT_GT(frames[0].drainedMs, 300) << gauge.name << ": both keys came while the main screen drained";
     if (gauge.queueVisible) {
@@ -135,7 +135,7 @@ TEST(PacedFramesKeys, ATerminalThatNeverAnswersGetsEveryFrame) {
     EXPECT_EQ(frames[i].sentMs, 8000) << "frame " << i << " went as it was made";
     EXPECT_EQ(frames[i].bytes.find(request), std::string::npos) << "frame " << i << ": no more requests";
   }
-  EXPECT_TRUE(testing_support::showsScreen(shownBy(frames), mainMenuAfter(4), console::TerminalProfile{}));
+  EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(4), console::TerminalProfile{}), "");
 }
 
 }  // namespace

@@ -98,17 +98,17 @@ TEST_F(RepeatProbeE2E, TerminalsThatDoNotRepeatABlockGetNoRepAndEveryCellRight) 
     const console::Screen menu = mainScreen();
     std::string bytes;
     EXPECT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
-      return testing_support::showsScreen(m, menu, profile);
-    }, 5000, &bytes)) << test.name << "\n" << testing_support::showsScreen(*program.terminal, menu, profile).message();
+      return testing_support::screenDifference(m, menu, profile).empty();
+    }, 5000, &bytes)) << test.name << "\n" << testing_support::screenDifference(*program.terminal, menu, profile);
     ASSERT_TRUE(e2e::type(program, down + down + enter));  // Scroll Compiler
     ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) {
       return testing_support::shows(m, "Do you wish to Continue");
     }, 5000, &bytes)) << test.name;
     ASSERT_TRUE(e2e::type(program, "Y" + enter));
     EXPECT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
-      return testing_support::showsScreen(m, compiled, profile);
+      return testing_support::screenDifference(m, compiled, profile).empty();
     }, 10000, &bytes)) << test.name << ": the compile's last screen\n"
-                       << testing_support::showsScreen(*program.terminal, compiled, profile).message();
+                       << testing_support::screenDifference(*program.terminal, compiled, profile);
     EXPECT_NE(bytes.find(request), std::string::npos) << test.name << ": probed";
     EXPECT_FALSE(sendsRepeat(afterTheProbe(bytes))) << test.name << ": REP after the probe";
     e2e::stop(program);
@@ -124,8 +124,8 @@ TEST_F(RepeatProbeE2E, ATerminalThatRepeatsEverythingGetsRepInItsFirstFrame) {
   const console::Screen menu = mainScreen();
   std::string bytes;
   ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
-    return testing_support::showsScreen(m, menu, profile);
-  }, 5000, &bytes)) << testing_support::showsScreen(*program.terminal, menu, profile).message();
+    return testing_support::screenDifference(m, menu, profile).empty();
+  }, 5000, &bytes)) << testing_support::screenDifference(*program.terminal, menu, profile);
   const std::string frame = afterTheProbe(bytes);
   EXPECT_TRUE(sendsRepeat(frame));
   EXPECT_LE(frame.size(), 1800u) << "the first frame, with REP";
@@ -140,8 +140,8 @@ TEST_F(RepeatProbeE2E, ATerminalThatAnswersNothingGetsNoRep) {
   const console::Screen menu = mainScreen();
   std::string bytes;
   ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
-    return testing_support::showsScreen(m, menu, profile);
-  }, 5000, &bytes)) << testing_support::showsScreen(*program.terminal, menu, profile).message();
+    return testing_support::screenDifference(m, menu, profile).empty();
+  }, 5000, &bytes)) << testing_support::screenDifference(*program.terminal, menu, profile);
   EXPECT_FALSE(sendsRepeat(afterTheProbe(bytes)));
   ASSERT_TRUE(e2e::type(program, up + enter));
   EXPECT_EQ(e2e::waitForEnd(program), 0);

@@ -163,9 +163,9 @@ namespace {
 bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 }  // namespace
 
-::testing::AssertionResult showsScreen(const TerminalModel& m, const console::Screen& screen,
-                                       const console::TerminalProfile& p, bool blinkShown) {
-  if (!m.faults.empty()) return ::testing::AssertionFailure() << "renderer sent: " << m.faults.front();
+std::string screenDifference(const TerminalModel& m, const console::Screen& screen, const console::TerminalProfile& p,
+                             bool blinkShown) {
+  if (!m.faults.empty()) return "renderer sent: " + m.faults.front();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       console::Cell cell = console::cellAt(screen, row, column);
@@ -183,15 +183,14 @@ bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
                          (p.output == console::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
       const bool same = glyph && shown.bg == bg && (blank || (shown.fg == fg && shown.blink == terminalBlink));
       if (!same) {
-        return ::testing::AssertionFailure() << "cell " << row << "," << column << " shows code "
-                                             << static_cast<int>(shown.code) << " " << shown.fg << "/" << shown.bg
-                                             << (shown.blink ? "+5" : "") << ", screen has code "
-                                             << static_cast<int>(cell.ch) << " colour " << static_cast<int>(cell.colour)
-                                             << "\n" << console::dumpScreen(screen);
+        return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows code " +
+               std::to_string(shown.code) + " " + std::to_string(shown.fg) + "/" + std::to_string(shown.bg) +
+               (shown.blink ? "+5" : "") + ", screen has code " + std::to_string(cell.ch) + " colour " +
+               std::to_string(cell.colour) + "\n" + console::dumpScreen(screen);
       }
     }
   }
-  return ::testing::AssertionSuccess();
+  return "";
 }
 
 

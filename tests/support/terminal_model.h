@@ -12,8 +12,6 @@
 // to what real terminals do: repeat any character, only ASCII ones, or nothing.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <set>
 #include <string>
@@ -69,13 +67,14 @@ TerminalModel modelFor(const console::TerminalProfile& profile);
 
 void feed(TerminalModel& m, const std::string& bytes);
 
-// The model shows the screen as a terminal of `profile` must show it, and was sent no fault:
+// "" when the model shows the screen as a terminal of `profile` must show it and was sent
+// no fault, else the first difference (with the screen) or the first fault:
 // every glyph (a control code on a code page 437 terminal as any printable look-alike),
 // every background (a full block's in its own colour where the form can give it), and the
 // foreground and blinking of every cell that is not a blank; with soft blink, a blinking
 // character as itself or a blank by the phase (`blinkShown`).
-::testing::AssertionResult showsScreen(const TerminalModel& m, const console::Screen& screen,
-                                       const console::TerminalProfile& profile, bool blinkShown = true);
+std::string screenDifference(const TerminalModel& m, const console::Screen& screen,
+                             const console::TerminalProfile& profile, bool blinkShown = true);
 void clearWritten(TerminalModel& m);
 
 // The codes of a row as a byte string, and whether any row holds `text`.

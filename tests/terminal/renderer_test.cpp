@@ -55,7 +55,9 @@ void replay(TerminalModel& m, const std::string& bytes) {
 }
 
 ::testing::AssertionResult showsScreen(const TerminalModel& m, const Screen& screen, const RenderState& state) {
-  return testing_support::showsScreen(m, screen, state.profile, state.blinkShown);
+  const std::string difference = testing_support::screenDifference(m, screen, state.profile, state.blinkShown);
+  if (difference.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << difference;
 }
 
 ::testing::AssertionResult showsScreen(const TerminalModel& m, const Screen& screen) {
