@@ -46,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 using testing_support::TerminalModel;
 
 constexpr double stageTimeoutMs = 240000;  // the unpaced compile at 9,600 bit/s takes minutes
-constexpr size_t pieceBytes = 16;          // how often the reader looks at the model
+constexpr size_t pieceBytes = 1;           // how often the reader looks at the model
 const std::string down = "\x1b[B", enter = "\r";
 
 struct Figures {
@@ -175,9 +175,9 @@ double drainUntil(Link& link, const std::function<bool(const TerminalModel&)>& d
   link.refilled = Clock::now();
   link.allowance = 0;
   for (;;) {
-    // On a slow line looked at every few bytes, as a terminal shows them: a screen that
-    // stands whole only between two bytes of one read counts too (and stands for no time at
-    // all). As fast as it reads, a whole read at a time, as a local terminal takes it.
+    // On a slow line looked at after every byte: a screen that stands whole only between
+    // two bytes of one read counts too (and stands for no time at all). As fast as it
+    // reads, a whole read at a time, as a local terminal takes it.
     while (!link.unread.empty()) {
       const size_t piece = link.bytesPerMs > 0 ? std::min(pieceBytes, link.unread.size()) : link.unread.size();
       testing_support::feed(link.model, link.unread.substr(0, piece));
