@@ -15,6 +15,12 @@ const char* const usageText =
     "       vorlane-util [-C DIR] compile [-q]\n"
     "       vorlane-util [-C DIR] check [--format=text|json]\n"
     "       vorlane-util [-C DIR] show [--format=FORMAT] [--scan] FILE\n"
+    "       vorlane-util [-C DIR] players [list] [--format=text|csv|json]\n"
+    "       vorlane-util [-C DIR] players import [--dry-run] FILE|-\n"
+    "       vorlane-util [-C DIR] players set [--dry-run] N FIELD=VALUE...\n"
+    "       vorlane-util [-C DIR] clues [list] [--format=text|json]\n"
+    "       vorlane-util [-C DIR] clues import [--dry-run] FILE|-\n"
+    "       vorlane-util [-C DIR] clues set [--dry-run] N --line K TEXT...\n"
     "\n"
     "Maintains the Vorlane door game's data files in the game's folder (the current\n"
     "directory, or DIR). Without a command it starts the full-screen utility, which\n"
@@ -36,9 +42,28 @@ const char* const usageText =
     "                   screen as text; --format=text, ansi (with colours, for a\n"
     "                   pager) or ans (code page 437 ANSI art); --scan lists the\n"
     "                   scrolls and merchants the scan finds, with row and column\n"
+    "  players          list player.dat, one record a line: number, deleted, and\n"
+    "                   every field by name (playerName, alias, lastCalled, gold,\n"
+    "                   lastRoom, level, coordinates, handWeapon, rangeWeapon,\n"
+    "                   armor, keys, experience, health, projectiles, speed);\n"
+    "                   --format=text (a table), csv (with a header) or json (JSON\n"
+    "                   Lines); texts in UTF-8\n"
+    "  players import   change records from a list in CSV or JSON Lines (- reads\n"
+    "                   standard input): a row with a number changes the fields it\n"
+    "                   gives in that record, one without is added at the end; every\n"
+    "                   row is checked first, and any fault writes nothing (exit 2);\n"
+    "                   --dry-run shows what would change, field by field\n"
+    "  players set      change fields of record N, as an import of one row\n"
+    "  clues            list clue.dat: the Scroll Editor's List, or --format=json\n"
+    "                   (JSON Lines of number and lines, four texts)\n"
+    "  clues import     change or add clues from JSON Lines, as players import\n"
+    "  clues set        replace line K (1-4) of clue N by TEXT (at most 40\n"
+    "                   characters); --line K TEXT may be given for several lines\n"
     "\n"
     "Options:\n"
     "  -C DIR                     run in DIR\n"
+    "  --dry-run                  players, clues: say what would change, write\n"
+    "                             nothing\n"
     "  --charset=utf-8|cp437      characters as UTF-8 or as code page 437 bytes\n"
     "  --colours=16|bold|24bit    bright colours as SGR 90-97, as bold, or 24-bit\n"
     "  --blink=terminal|soft|off  blinking by the terminal, drawn by the program,\n"
@@ -54,7 +79,8 @@ const char* const usageText =
     "chooses.\n"
     "\n"
     "Exit status: 0 done (check: nothing to report, or notes only), 1 a file the\n"
-    "system refused, 2 a usage error, 3 check found warnings or errors.\n";
+    "system refused or a record that could not be written, 2 a usage error or\n"
+    "(import, set) a row at fault, 3 check found warnings or errors.\n";
 
 namespace {
 
@@ -98,6 +124,8 @@ Command commandNamed(const char* word) {
   if (std::strcmp(word, "compile") == 0) return Command::Compile;
   if (std::strcmp(word, "check") == 0) return Command::Check;
   if (std::strcmp(word, "show") == 0) return Command::Show;
+  if (std::strcmp(word, "players") == 0) return Command::Players;
+  if (std::strcmp(word, "clues") == 0) return Command::Clues;
   return Command::Menu;
 }
 
@@ -106,6 +134,8 @@ const char* commandName(Command command) {
     case Command::Compile: return "compile";
     case Command::Check: return "check";
     case Command::Show: return "show";
+    case Command::Players: return "players";
+    case Command::Clues: return "clues";
     default: return "";
   }
 }
@@ -135,7 +165,8 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
   bool optionsEnded = false;
   bool commandSeen = false;
   // Options of a command are checked once the command is known, wherever they stood.
-  bool quietGiven = false, scanGiven = false;
+  bool quietGiven = false, scanGiven = false, dryRunGiven = false;
+  std::vector<int> clueLines;
   std::string formatGiven;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
@@ -168,6 +199,16 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
       quietGiven = true;
     } else if (std::strcmp(arg, "--scan") == 0) {
       scanGiven = true;
+    } else if (std::strcmp(arg, "--dry-run") == 0) {
+      dryRunGiven = true;
+    } else if (std::strcmp(arg, "--line") == 0 || longValue(arg, "--line") != nullptr) {
+      const char* value = longValue(arg, "--line");
+      if (value == nullptr) {
+        if (i + 1 >= argc) return "option '--line' requires an argument";
+        value = argv[++i];
+      }
+      if (value[0] < '1' || value[0] > '4' || value[1] != '\0') return std::string("invalid line '") + value + "' for '--line' (1 to 4)";
+      clueLines.push_back(value[0] - '0');
     } else if (const char* format = longValue(arg, "--format")) {
       formatGiven = format;
       if (formatGiven.empty()) return "option '--format' needs a value";
@@ -201,6 +242,10 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
 
   if (quietGiven && line.command != Command::Compile) return notFor("-q", line.command);
   if (scanGiven && line.command != Command::Show) return notFor("--scan", line.command);
+  if (dryRunGiven && line.command != Command::Players && line.command != Command::Clues) return notFor("--dry-run", line.command);
+  if (!clueLines.empty() && line.command != Command::Clues) return notFor("--line", line.command);
+  line.dryRun = dryRunGiven;
+  line.clueLines = clueLines;
   line.quiet = quietGiven;
   line.scan = scanGiven;
   if (!formatGiven.empty()) {
@@ -208,6 +253,10 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
       if (std::string error = choose("--format", formatGiven.c_str(), {"text", "json"}, line.format); !error.empty()) return error;
     } else if (line.command == Command::Show) {
       if (std::string error = choose("--format", formatGiven.c_str(), {"text", "ansi", "ans"}, line.format); !error.empty()) return error;
+    } else if (line.command == Command::Players) {
+      if (std::string error = choose("--format", formatGiven.c_str(), {"text", "csv", "json"}, line.format); !error.empty()) return error;
+    } else if (line.command == Command::Clues) {
+      if (std::string error = choose("--format", formatGiven.c_str(), {"text", "json"}, line.format); !error.empty()) return error;
     } else {
       return notFor("--format", line.command);
     }
@@ -219,6 +268,11 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
     case Command::Show:
       if (words.size() != 1) return words.empty() ? "show needs a picture file" : "show takes one picture file";
       line.file = words[0];
+      break;
+    case Command::Players:
+    case Command::Clues:
+      // Their words (list, import FILE, set N ...) are the command's own to judge.
+      line.words = words;
       break;
     default:
       if (!words.empty()) return std::string(commandName(line.command)) + " takes no file or word ('" + words[0] + "')";

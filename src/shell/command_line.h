@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/terminal.h"
 
@@ -13,6 +14,8 @@ enum class Command {
   Compile,  // rebuild linkscrl.dat and report.lst without a terminal
   Check,    // report what needs a look; writes nothing
   Show,     // draw one picture
+  Players,  // list, import or set player.dat's records
+  Clues,    // list, import or set clue.dat's records
   Help,     // -h, --help
   Version,  // -V, --version
 };
@@ -25,6 +28,9 @@ struct CommandLine {
   std::string format;         // check: "text" or "json"; show: "text", "ansi" or "ans"; empty unset
   bool scan = false;          // show --scan: list what the scan finds below the screen
   std::string file;           // show FILE
+  std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
+  bool dryRun = false;        // players, clues import and set: say what would change, write nothing
+  std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the
   // environment or the terminal type decides.
   std::string charset;        // "utf-8" or "cp437"

@@ -10,9 +10,11 @@
 #include "console/command_output.h"
 #include "console/console.h"
 #include "shell/check_command.h"
+#include "shell/clues_command.h"
 #include "shell/command_line.h"
 #include "shell/compile_command.h"
 #include "shell/main_menu.h"
+#include "shell/players_command.h"
 #include "shell/show_command.h"
 
 namespace shell {
@@ -56,6 +58,8 @@ int runCommand(const CommandLine& line) {
       case Command::Compile: return runCompileCommand(line.quiet);
       case Command::Check: return runCheckCommand(line.format);
       case Command::Show: return runShowCommand(line);
+      case Command::Players: return runPlayersCommand(line);
+      case Command::Clues: return runCluesCommand(line);
       default: return fail("no such command", 2);
     }
   } catch (const common::FileFailure& failure) {

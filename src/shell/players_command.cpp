@@ -1,0 +1,137 @@
+#include "shell/players_command.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "common/file_failure.h"
+#include "common/input_file.h"
+#include "common/numbers.h"
+#include "console/command_output.h"
+#include "console/console.h"
+#include "players/player_import.h"
+#include "players/player_rows.h"
+#include "players/player_table.h"
+#include "players/player_writes.h"
+
+namespace shell {
+
+namespace {
+
+constexpr const char* playerFileName = "player.dat";
+
+int usage(const std::string& message) {
+  console::printError("vorlane-util: players: " + message + "\nTry 'vorlane-util --help'.\n");
+  return 2;
+}
+
+std::string today() {
+  const auto c = std::make_unique<console::Console>(console::headlessConsole());
+  return console::todayDate(*c);
+}
+
+int listPlayers(const CommandLine& line) {
+  if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
+  if (line.dryRun) return usage("--dry-run goes with import and set");
+  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  if (line.format == "csv") {
+    console::printOut(players::playersCsv(records));
+  } else if (line.format == "json") {
+    console::printOut(players::playersJsonLines(records));
+  } else {
+    console::printOut(players::playersText(records));
+  }
+  return 0;
+}
+
+std::string writeFailure(const players::WriteResult& result) {
+  const std::string record = "record " + std::to_string(result.number);
+  switch (result.outcome) {
+    case players::WriteOutcome::DeletedMeanwhile: return record + " was deleted meanwhile; it is left as it is";
+    case players::WriteOutcome::Gone: return record + " is no longer in " + playerFileName + "; nothing written";
+    case players::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records, the most there can be; nothing added";
+    case players::WriteOutcome::Written: break;
+  }
+  return "";
+}
+
+// Every change written, each on its own: one that cannot be written is reported and the
+// others go on (an import run again finds the written rows equal and leaves them).
+int writeChanges(const players::ImportPlan& plan) {
+  const std::string date = today();
+  int changed = 0, failed = 0;
+  std::string added;
+  for (const players::PlayerChange& change : plan.changes) {
+    const players::WriteResult result = players::writePlayerChange(playerFileName, change, date);
+    if (result.outcome != players::WriteOutcome::Written) {
+      console::printError("vorlane-util: " + writeFailure(result) + "\n");
+      ++failed;
+    } else if (change.number == 0) {
+      added += (added.empty() ? "" : ", ") + std::to_string(result.number);
+    } else {
+      ++changed;
+    }
+  }
+  const size_t addedCount = added.empty() ? 0 : static_cast<size_t>(std::count(added.begin(), added.end(), ',')) + 1;
+  console::printOut(std::to_string(changed) + (changed == 1 ? " record" : " records") + " changed, " +
+                    std::to_string(addedCount) + " added" + (added.empty() ? "" : " (" + added + ")") + ", " +
+                    std::to_string(plan.unchanged) + (plan.unchanged == 1 ? " row" : " rows") + " unchanged\n");
+  return failed == 0 ? 0 : 1;
+}
+
+// The plan carried out, or only told (--dry-run).
+int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount) {
+  if (line.dryRun) {
+    console::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
+    return 0;
+  }
+  return writeChanges(plan);
+}
+
+int importPlayers(const CommandLine& line) {
+  if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
+  const std::string& path = line.words[1];
+  const std::string shownName = path == "-" ? common::standardInputName : path;
+  std::string text;
+  if (const int error = common::readInputFile(path, text); error != 0) {
+    console::printError("vorlane-util: " + common::fileFailureMessage(shownName, error) + "\n");
+    return 1;
+  }
+  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
+  if (!plan.errors.empty()) {
+    std::string report;
+    for (const players::RowError& error : plan.errors) report += shownName + ":" + std::to_string(error.line) + ": " + error.message + "\n";
+    console::printError(report + "vorlane-util: " + std::to_string(plan.errors.size()) +
+                        (plan.errors.size() == 1 ? " fault" : " faults") + " in " + shownName + "; nothing written\n");
+    return 2;
+  }
+  return carryOut(plan, line, records.size());
+}
+
+int setPlayer(const CommandLine& line) {
+  if (line.words.size() < 3) return usage("set needs a record number and FIELD=VALUE");
+  long long number = 0;
+  if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
+  const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
+  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  const players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, records);
+  if (!plan.errors.empty()) {
+    std::string report;
+    for (const players::RowError& error : plan.errors) report += "vorlane-util: players set: " + error.message + "\n";
+    console::printError(report);
+    return 2;
+  }
+  return carryOut(plan, line, records.size());
+}
+
+}  // namespace
+
+int runPlayersCommand(const CommandLine& line) {
+  if (line.words.empty() || line.words[0] == "list") return listPlayers(line);
+  if (!line.format.empty()) return usage("--format goes with list");
+  if (line.words[0] == "import") return importPlayers(line);
+  if (line.words[0] == "set") return setPlayer(line);
+  return usage("unknown word '" + line.words[0] + "' (list, import or set)");
+}
+
+}  // namespace shell
