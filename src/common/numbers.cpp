@@ -81,7 +81,7 @@ bool readWholeNumber(std::string_view text, long long& value) {
   // the decimal point, which the program never changes from ".".
   const double number = std::strtod(std::string(text).c_str(), nullptr);
   constexpr double exactLimit = 9007199254740992.0;  // 2^53: every whole number below is exact
-  if (!std::isfinite(number) || std::fabs(number) > exactLimit || std::trunc(number) != number) return false;
+  if (!std::isfinite(number) || std::fabs(number) >= exactLimit || std::trunc(number) != number) return false;
   value = static_cast<long long>(number);
   return true;
 }

@@ -24,7 +24,7 @@ int32_t roundToInt32(double value);
 // A whole number written out in full, as an imported table holds one: an optional sign,
 // digits, and optionally a decimal point with digits and an exponent (2.5e3), whose value
 // must be whole; nothing before or after it. False for anything else, "" and "abc"
-// included, and for a value beyond +/-2^53.
+// included, and for a value of 2^53 or more in size, where whole numbers stop being exact.
 bool readWholeNumber(std::string_view text, long long& value);
 
 // Saturating narrowings of a whole number.

@@ -97,7 +97,9 @@ std::vector<PlayerRow> readCsvRows(std::string_view text) {
         switch (columns[i].kind) {
           case Column::Number: readNumberText(row, cells.cells[i]); break;
           case Column::Deleted: readDeletedText(row, cells.cells[i]); break;
-          case Column::Field: readFieldText(row, columns[i].field, cells.cells[i]); break;
+          case Column::Field:
+            if (!cells.cells[i].empty()) readFieldText(row, columns[i].field, cells.cells[i]);
+            break;
           case Column::Ignored: break;
         }
       }
