@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 namespace shell {
 
