@@ -5,7 +5,7 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
-#include "console/cp437_text.h"
+#include "screen/cp437_text.h"
 #include "players/player_file.h"
 
 namespace players {

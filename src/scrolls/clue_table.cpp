@@ -3,7 +3,7 @@
 #include "common/json_lines.h"
 #include "common/numbers.h"
 #include "common/text.h"
-#include "console/cp437_text.h"
+#include "screen/cp437_text.h"
 #include "scrolls/clue_file.h"
 
 namespace scrolls {

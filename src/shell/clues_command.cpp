@@ -3,7 +3,7 @@
 #include "common/file_failure.h"
 #include "common/input_file.h"
 #include "common/numbers.h"
-#include "console/command_output.h"
+#include "terminal/command_output.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"

@@ -6,7 +6,7 @@
 #include "common/file_failure.h"
 #include "common/input_file.h"
 #include "common/numbers.h"
-#include "console/command_output.h"
+#include "terminal/command_output.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"

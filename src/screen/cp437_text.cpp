@@ -1,4 +1,4 @@
-#include "console/cp437_text.h"
+#include "screen/cp437_text.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "common/utf8.h"
-#include "console/cp437.h"
+#include "screen/cp437.h"
 
 namespace console {
 
