@@ -113,8 +113,11 @@ std::string csvLine(const std::vector<std::string>& cells) {
   std::string out;
   for (size_t i = 0; i < cells.size(); ++i) {
     if (i > 0) out += ',';
-    // A row of one empty cell is quoted, or it would read as a blank line.
-    if (!needsQuotes(cells[i]) && !(cells.size() == 1 && cells[i].empty())) {
+    // A row of one empty cell is quoted, or it would read as a blank line; so is a first
+    // cell that starts as a byte order mark does, which a reader would pass over.
+    const bool blankLine = cells.size() == 1 && cells[i].empty();
+    const bool likeMark = i == 0 && cells[i].compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (!needsQuotes(cells[i]) && !blankLine && !likeMark) {
       out += cells[i];
       continue;
     }

@@ -53,11 +53,13 @@ TEST(Csv, AFaultSpoilsItsRowAloneAndNamesTheLineItStarts) {
 }
 
 TEST(Csv, WritesWhatItReadsBack) {
+  // A first cell that starts like a byte order mark, and a row of one empty cell, are
+  // quoted, or a reader would pass them over.
   const std::vector<Cells> rows = {
-      {"plain", "Smith, John", "say \"hi\"", "", "two\r\nlines", "trailing "}, {""}, {"a", ""}};
+      {"\xEF\xBB\xBF" "mark"}, {"plain", "Smith, John", "say \"hi\"", "", "two\r\nlines", "trailing "}, {""}, {"a", ""}};
   std::string text;
   for (const Cells& row : rows) text += common::csvLine(row);
-  EXPECT_EQ(common::csvLine(rows[0]), "plain,\"Smith, John\",\"say \"\"hi\"\"\",,\"two\r\nlines\",trailing \r\n");
+  EXPECT_EQ(common::csvLine(rows[1]), "plain,\"Smith, John\",\"say \"\"hi\"\"\",,\"two\r\nlines\",trailing \r\n");
   const std::vector<common::CsvRow> back = common::readCsv(text);
   ASSERT_EQ(back.size(), rows.size()) << text;
   for (size_t i = 0; i < rows.size(); ++i) {
