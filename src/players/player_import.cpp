@@ -1,6 +1,7 @@
 #include "players/player_import.h"
 
 #include "common/json_lines.h"
+#include "common/record_claims.h"
 #include "common/text.h"
 #include "players/player_file.h"
 
@@ -8,40 +9,7 @@ namespace players {
 
 namespace {
 
-constexpr int maxPlayerRecords = 32767;  // record numbers are 16-bit
-
 std::string fieldName(int field) { return playerFieldNames[static_cast<size_t>(field)]; }
-
-// The record the row changes, or the start of a new one; false where there is none.
-bool findRecord(const PlayerRow& row, const std::vector<PlayerRecord>& records, std::vector<int>& lineOfRecord,
-                int& added, PlayerChange& change, std::vector<std::string>& errors) {
-  const auto count = static_cast<long long>(records.size());
-  if (!row.numbered) {
-    if (count + added >= maxPlayerRecords) {
-      errors.push_back("no room for another record: player.dat holds the most there can be (" +
-                       std::to_string(maxPlayerRecords) + ")");
-      return false;
-    }
-    ++added;
-    change.before = newPlayerRecord();
-    return true;
-  }
-  const std::string record = "record " + std::to_string(row.number);
-  if (row.number < 1) {
-    errors.push_back(std::string(numberColumn) + ": " + std::to_string(row.number) + " is no record number; they start at 1");
-  } else if (row.number > count) {
-    errors.push_back(record + " does not exist: player.dat holds " + std::to_string(count) +
-                     (count == 1 ? " record" : " records"));
-  } else if (const int earlier = lineOfRecord[static_cast<size_t>(row.number)]; earlier != 0) {
-    errors.push_back(record + " a second time: line " + std::to_string(earlier) + " changes it already");
-  } else {
-    lineOfRecord[static_cast<size_t>(row.number)] = row.line;
-    change.number = static_cast<int>(row.number);
-    change.before = records[static_cast<size_t>(row.number - 1)];
-    return true;
-  }
-  return false;
-}
 
 // The fields that change, each through the editor's rule for a changed value. Deleting
 // and undeleting stay the Player Editor's: the deleted mark is neither set nor taken away.
@@ -91,15 +59,17 @@ PlayerRecord newPlayerRecord() {
 
 ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records) {
   ImportPlan plan;
-  std::vector<int> lineOfRecord(records.size() + 1, 0);
-  int added = 0;
+  common::RecordClaims claims = common::recordClaims(static_cast<long long>(records.size()), "player.dat", "record");
   for (const PlayerRow& row : rows) {
     std::vector<std::string> errors = row.errors;
     PlayerChange change;
     change.line = row.line;
     // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
     const bool readable = row.errors.empty() || row.numbered || row.named.any();
-    if (readable && findRecord(row, records, lineOfRecord, added, change, errors)) {
+    const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
+    if (number >= 0) {
+      change.number = number;
+      change.before = number == 0 ? newPlayerRecord() : records[static_cast<size_t>(number - 1)];
       change.values = change.before;
       findChangedFields(row, change, errors);
     }

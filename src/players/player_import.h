@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/record_claims.h"
 #include "players/player_fields.h"
 #include "players/player_record.h"
 #include "players/player_rows.h"
@@ -22,14 +23,9 @@ struct PlayerChange {
   FieldSet changed;         // the fields whose value the row changes
 };
 
-struct RowError {
-  int line = 0;
-  std::string message;
-};
-
 struct ImportPlan {
   std::vector<PlayerChange> changes;  // in the rows' order; rows that change nothing are left out
-  std::vector<RowError> errors;       // every fault of every row, in the rows' order
+  std::vector<common::LineFault> errors;  // every fault of every row, in the rows' order
   int unchanged = 0;                  // rows equal to their record
 };
 

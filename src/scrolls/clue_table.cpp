@@ -2,6 +2,7 @@
 
 #include "common/json_lines.h"
 #include "common/numbers.h"
+#include "common/record_claims.h"
 #include "common/text.h"
 #include "screen/cp437_text.h"
 #include "scrolls/clue_file.h"
@@ -9,8 +10,6 @@
 namespace scrolls {
 
 namespace {
-
-constexpr int maxClues = 32767;  // record numbers are 16-bit
 
 std::string shownLine(const std::string& line) { return console::utf8FromCp437(common::trimTrailingBlanks(line)); }
 
@@ -59,33 +58,6 @@ void readLines(ClueRow& row, const common::JsonValue& value) {
 }
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
-
-// The clue the row changes, or the start of a new one; false where there is none.
-bool findClue(const ClueRow& row, const std::vector<ClueRecord>& clues, std::vector<int>& lineOfClue, int& added,
-              ClueChange& change, std::vector<std::string>& errors) {
-  const auto count = static_cast<long long>(clues.size());
-  if (!row.numbered) {
-    if (count + added >= maxClues) {
-      errors.push_back("no room for another clue: clue.dat holds the most there can be (" + std::to_string(maxClues) + ")");
-      return false;
-    }
-    ++added;
-    return true;
-  }
-  if (row.number < 1) {
-    errors.push_back("number: " + std::to_string(row.number) + " is no clue number; they start at 1");
-  } else if (row.number > count) {
-    errors.push_back("clue " + std::to_string(row.number) + " does not exist: clue.dat holds " + plural(static_cast<int>(count), "clue", "clues"));
-  } else if (const int earlier = lineOfClue[static_cast<size_t>(row.number)]; earlier != 0) {
-    errors.push_back("clue " + std::to_string(row.number) + " a second time: line " + std::to_string(earlier) + " changes it already");
-  } else {
-    lineOfClue[static_cast<size_t>(row.number)] = row.line;
-    change.number = static_cast<int>(row.number);
-    change.before = clues[static_cast<size_t>(row.number - 1)];
-    return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -164,13 +136,16 @@ ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std:
 
 CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues) {
   CluePlan plan;
-  std::vector<int> lineOfClue(clues.size() + 1, 0);
-  int added = 0;
+  common::RecordClaims claims = common::recordClaims(static_cast<long long>(clues.size()), clueFileName, "clue");
   for (const ClueRow& row : rows) {
     std::vector<std::string> errors = row.errors;
     ClueChange change;
     change.line = row.line;
-    if ((row.errors.empty() || row.numbered) && findClue(row, clues, lineOfClue, added, change, errors)) {
+    const bool readable = row.errors.empty() || row.numbered;
+    const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
+    if (number >= 0) {
+      change.number = number;
+      if (number > 0) change.before = clues[static_cast<size_t>(number - 1)];
       change.after = change.before;
       for (int k = 1; k <= clueLineCount; ++k) {
         if (!row.given.test(static_cast<size_t>(k - 1)) || clueLine(row.lines, k) == clueLine(change.before, k)) continue;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/record_claims.h"
 #include "scrolls/clue_record.h"
 
 namespace scrolls {
@@ -46,14 +47,9 @@ struct ClueChange {
   LineSet changed;     // the lines the row changes
 };
 
-struct ClueError {
-  int line = 0;
-  std::string message;
-};
-
 struct CluePlan {
   std::vector<ClueChange> changes;
-  std::vector<ClueError> errors;  // any error: nothing may be written
+  std::vector<common::LineFault> errors;  // any error: nothing may be written
   int unchanged = 0;
 };
 

@@ -1,21 +1,17 @@
 #include "shell/clues_command.h"
 
-#include "common/file_failure.h"
-#include "common/input_file.h"
 #include "common/numbers.h"
-#include "terminal/command_output.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
+#include "shell/import_messages.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 
 namespace {
 
-int usage(const std::string& message) {
-  console::printError("vorlane-util: clues: " + message + "\nTry 'vorlane-util --help'.\n");
-  return 2;
-}
+int usage(const std::string& message) { return commandUsage("clues", message); }
 
 int listClues(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
@@ -27,8 +23,7 @@ int listClues(const CommandLine& line) {
 
 int writeChanges(const scrolls::CluePlan& plan) {
   int changed = 0, failed = 0;
-  std::string added;
-  int addedCount = 0;
+  std::vector<int> added;
   for (const scrolls::ClueChange& change : plan.changes) {
     const scrolls::ClueWriteResult result = scrolls::writeClueChange(change);
     if (result.outcome == scrolls::ClueWriteOutcome::Gone) {
@@ -39,15 +34,12 @@ int writeChanges(const scrolls::CluePlan& plan) {
       console::printError(std::string("vorlane-util: ") + scrolls::clueFileName + " holds 32767 clues, the most there can be; nothing added\n");
       ++failed;
     } else if (change.number == 0) {
-      added += (added.empty() ? "" : ", ") + std::to_string(result.number);
-      ++addedCount;
+      added.push_back(result.number);
     } else {
       ++changed;
     }
   }
-  console::printOut(std::to_string(changed) + (changed == 1 ? " clue" : " clues") + " changed, " +
-                    std::to_string(addedCount) + " added" + (added.empty() ? "" : " (" + added + ")") + ", " +
-                    std::to_string(plan.unchanged) + (plan.unchanged == 1 ? " row" : " rows") + " unchanged\n");
+  console::printOut(importSummary("clue", changed, added, plan.unchanged));
   return failed == 0 ? 0 : 1;
 }
 
@@ -62,22 +54,11 @@ int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clue
 int importClues(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   if (!line.clueLines.empty()) return usage("--line goes with set");
-  const std::string& path = line.words[1];
-  const std::string shownName = path == "-" ? common::standardInputName : path;
   std::string text;
-  if (const int error = common::readInputFile(path, text); error != 0) {
-    console::printError("vorlane-util: " + common::fileFailureMessage(shownName, error) + "\n");
-    return 1;
-  }
+  if (const int status = readImportText(line.words[1], text); status != 0) return status;
   const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
   const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), clues);
-  if (!plan.errors.empty()) {
-    std::string report;
-    for (const scrolls::ClueError& error : plan.errors) report += shownName + ":" + std::to_string(error.line) + ": " + error.message + "\n";
-    console::printError(report + "vorlane-util: " + std::to_string(plan.errors.size()) +
-                        (plan.errors.size() == 1 ? " fault" : " faults") + " in " + shownName + "; nothing written\n");
-    return 2;
-  }
+  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
   return carryOut(plan, line, clues.size());
 }
 
@@ -94,12 +75,7 @@ int setClue(const CommandLine& line) {
   for (size_t i = 0; i < texts; ++i) lines.emplace_back(line.clueLines[i], line.words[i + 2]);
   const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
   const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, clues);
-  if (!plan.errors.empty()) {
-    std::string report;
-    for (const scrolls::ClueError& error : plan.errors) report += "vorlane-util: clues set: " + error.message + "\n";
-    console::printError(report);
-    return 2;
-  }
+  if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
   return carryOut(plan, line, clues.size());
 }
 

@@ -1,17 +1,15 @@
 #include "shell/players_command.h"
 
-#include <algorithm>
 #include <memory>
 
-#include "common/file_failure.h"
-#include "common/input_file.h"
 #include "common/numbers.h"
-#include "terminal/command_output.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
 #include "players/player_writes.h"
+#include "shell/import_messages.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 
@@ -19,10 +17,7 @@ namespace {
 
 constexpr const char* playerFileName = "player.dat";
 
-int usage(const std::string& message) {
-  console::printError("vorlane-util: players: " + message + "\nTry 'vorlane-util --help'.\n");
-  return 2;
-}
+int usage(const std::string& message) { return commandUsage("players", message); }
 
 std::string today() {
   const auto c = std::make_unique<console::Console>(console::headlessConsole());
@@ -55,26 +50,23 @@ std::string writeFailure(const players::WriteResult& result) {
 }
 
 // Every change written, each on its own: one that cannot be written is reported and the
-// others go on (an import run again finds the written rows equal and leaves them).
+// others go on (the import run again finds the rows written equal and leaves them).
 int writeChanges(const players::ImportPlan& plan) {
   const std::string date = today();
   int changed = 0, failed = 0;
-  std::string added;
+  std::vector<int> added;
   for (const players::PlayerChange& change : plan.changes) {
     const players::WriteResult result = players::writePlayerChange(playerFileName, change, date);
     if (result.outcome != players::WriteOutcome::Written) {
       console::printError("vorlane-util: " + writeFailure(result) + "\n");
       ++failed;
     } else if (change.number == 0) {
-      added += (added.empty() ? "" : ", ") + std::to_string(result.number);
+      added.push_back(result.number);
     } else {
       ++changed;
     }
   }
-  const size_t addedCount = added.empty() ? 0 : static_cast<size_t>(std::count(added.begin(), added.end(), ',')) + 1;
-  console::printOut(std::to_string(changed) + (changed == 1 ? " record" : " records") + " changed, " +
-                    std::to_string(addedCount) + " added" + (added.empty() ? "" : " (" + added + ")") + ", " +
-                    std::to_string(plan.unchanged) + (plan.unchanged == 1 ? " row" : " rows") + " unchanged\n");
+  console::printOut(importSummary("record", changed, added, plan.unchanged));
   return failed == 0 ? 0 : 1;
 }
 
@@ -89,22 +81,11 @@ int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t re
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
-  const std::string& path = line.words[1];
-  const std::string shownName = path == "-" ? common::standardInputName : path;
   std::string text;
-  if (const int error = common::readInputFile(path, text); error != 0) {
-    console::printError("vorlane-util: " + common::fileFailureMessage(shownName, error) + "\n");
-    return 1;
-  }
+  if (const int status = readImportText(line.words[1], text); status != 0) return status;
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
-  if (!plan.errors.empty()) {
-    std::string report;
-    for (const players::RowError& error : plan.errors) report += shownName + ":" + std::to_string(error.line) + ": " + error.message + "\n";
-    console::printError(report + "vorlane-util: " + std::to_string(plan.errors.size()) +
-                        (plan.errors.size() == 1 ? " fault" : " faults") + " in " + shownName + "; nothing written\n");
-    return 2;
-  }
+  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
   return carryOut(plan, line, records.size());
 }
 
@@ -115,12 +96,7 @@ int setPlayer(const CommandLine& line) {
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   const players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, records);
-  if (!plan.errors.empty()) {
-    std::string report;
-    for (const players::RowError& error : plan.errors) report += "vorlane-util: players set: " + error.message + "\n";
-    console::printError(report);
-    return 2;
-  }
+  if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
   return carryOut(plan, line, records.size());
 }
 

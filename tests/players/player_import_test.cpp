@@ -36,7 +36,7 @@ std::string fixed(std::string text, size_t width) {
 
 std::string errorsOf(const players::ImportPlan& plan) {
   std::string text;
-  for (const players::RowError& error : plan.errors) text += std::to_string(error.line) + ": " + error.message + "\n";
+  for (const common::LineFault& error : plan.errors) text += std::to_string(error.line) + ": " + error.message + "\n";
   return text;
 }
 

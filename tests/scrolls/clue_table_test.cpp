@@ -24,7 +24,7 @@ std::vector<ClueRecord> twoClues() {
 
 std::string errorsOf(const scrolls::CluePlan& plan) {
   std::string text;
-  for (const scrolls::ClueError& error : plan.errors) text += std::to_string(error.line) + ": " + error.message + "\n";
+  for (const common::LineFault& error : plan.errors) text += std::to_string(error.line) + ": " + error.message + "\n";
   return text;
 }
 
