@@ -18,8 +18,8 @@ std::vector<std::string> headerCells() {
   return cells;
 }
 
-std::vector<std::string> recordCells(const PlayerRecord& record, size_t number, const char* yes, const char* no) {
-  std::vector<std::string> cells = {std::to_string(number), isDeletedPlayer(record) ? yes : no};
+std::vector<std::string> recordCells(const PlayerRecord& record, size_t number) {
+  std::vector<std::string> cells = {std::to_string(number), isDeletedPlayer(record) ? "true" : "false"};
   for (int field = 0; field < playerFieldCount; ++field) cells.push_back(playerFieldText(record, field));
   return cells;
 }
@@ -33,7 +33,7 @@ size_t characters(const std::string& utf8) {
 
 std::string playersText(const std::vector<PlayerRecord>& records) {
   std::vector<std::vector<std::string>> rows = {headerCells()};
-  for (size_t i = 0; i < records.size(); ++i) rows.push_back(recordCells(records[i], i + 1, "yes", "no"));
+  for (size_t i = 0; i < records.size(); ++i) rows.push_back(recordCells(records[i], i + 1));
   std::vector<size_t> widths(rows.front().size(), 0);
   for (const auto& row : rows) {
     for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], characters(row[c]));
@@ -57,7 +57,7 @@ std::string playersText(const std::vector<PlayerRecord>& records) {
 
 std::string playersCsv(const std::vector<PlayerRecord>& records) {
   std::string text = common::csvLine(headerCells());
-  for (size_t i = 0; i < records.size(); ++i) text += common::csvLine(recordCells(records[i], i + 1, "true", "false"));
+  for (size_t i = 0; i < records.size(); ++i) text += common::csvLine(recordCells(records[i], i + 1));
   return text;
 }
 

@@ -85,11 +85,11 @@ TEST(PlayerTable, ThreeFormsOfTheSameRecords) {
   EXPECT_EQ(players::playersText(records),
             "number  deleted  playerName       alias        lastCalled  gold   lastRoom  level  coordinates  handWeapon  "
             "rangeWeapon  armor  keys  experience  health  projectiles  speed\n"
-            "     1  no       Gandor the Grey  Wanderer     03-14-1995  12345        42      9  1204                 12  "
+            "     1  false    Gandor the Grey  Wanderer     03-14-1995  12345        42      9  1204                 12  "
             "          3      7     2       67890      -5           40     11\n"
-            "     2  no       Smith, \"J\" \xC3\xBC\xC3\xB6                 03-14-1995  12345        42      9  1204        "
+            "     2  false    Smith, \"J\" \xC3\xBC\xC3\xB6                 03-14-1995  12345        42      9  1204        "
             "         12            3      7     2       67890      -5           40     11\n"
-            "     3  yes      **DELETED**      **DELETED**  03-14-1995  12345        42      9  1204                 12  "
+            "     3  true     **DELETED**      **DELETED**  03-14-1995  12345        42      9  1204                 12  "
             "          3      7     2       67890      -5           40     11\n");
 }
 
