@@ -221,6 +221,36 @@ TEST(PlayersCommandE2E, SetAndAnAddedRowWriteAsTheEditorDoes) {
   e2e::removeScratchGame(dir);
 }
 
+TEST(PlayersCommandE2E, UsageErrorsAndRefusedFilesHaveTheirStatuses) {
+  const std::string dir = e2e::copySampleGame("players-usage");
+  const struct {
+    const char* script;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"\"$VU\" players frob", 2, "vorlane-util: players: unknown word 'frob' (list, import or set)\nTry 'vorlane-util --help'.\n"},
+      {"\"$VU\" players import", 2, "vorlane-util: players: import needs a file (- for standard input)\nTry 'vorlane-util --help'.\n"},
+      {"\"$VU\" players import missing.csv", 1, "vorlane-util: missing.csv: No such file or directory\n"},
+      {"\"$VU\" players import .", 1, "vorlane-util: .: Is a directory\n"},
+      {"\"$VU\" players set three gold=1", 2, "vorlane-util: players: 'three' is not a record number\nTry 'vorlane-util --help'.\n"},
+      {"\"$VU\" clues set 1 --line 2", 2, "vorlane-util: clues: each --line K takes one TEXT: 1 --line and 0 texts\nTry 'vorlane-util --help'.\n"},
+      {"chmod a-r player.dat && \"$VU\" players list; s=$?; chmod u+r player.dat; exit $s", 1,
+       "vorlane-util: player.dat: Permission denied\n"},
+  };
+  for (const auto& c : cases) {
+    if (::geteuid() == 0 && std::string(c.script).find("chmod") != std::string::npos) continue;  // root reads it anyway
+    const ScriptRun run = runScript(dir, c.script);
+    EXPECT_EQ(run.status, c.status) << c.script;
+    EXPECT_EQ(run.err, c.err) << c.script;
+  }
+  // A listing in a folder without player.dat leaves it without one.
+  const ScriptRun empty = runScript(dir, "mkdir none && cd none && \"$VU\" players --format=csv && ls");
+  EXPECT_EQ(empty.status, 0) << empty.err;
+  EXPECT_EQ(empty.out, "number,deleted,playerName,alias,lastCalled,gold,lastRoom,level,coordinates,handWeapon,"
+                       "rangeWeapon,armor,keys,experience,health,projectiles,speed\r\n");
+  e2e::removeScratchGame(dir);
+}
+
 TEST(CluesCommandE2E, JsonLinesReadBackByteForByteAndALongLineIsRefused) {
   const std::string dir = e2e::copySampleGame("clues-roundtrip");
   const std::string before = e2e::readFileBytes(dir + "/clue.dat");
