@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "common/finding.h"
-#include "shell/check_links.h"
-#include "console/ansi_picture.h"
 #include "console/console.h"
-#include "console/screen_text.h"
+#include "console/picture_drawing.h"
+#include "screen/screen_text.h"
+#include "shell/check_links.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -6,11 +6,11 @@
 #include "common/game_files.h"
 #include "common/numbers.h"
 #include "common/whole_file.h"
-#include "console/command_output.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 #include "shell/check_links.h"
 #include "shell/check_rooms.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 
