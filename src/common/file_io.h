@@ -81,6 +81,30 @@ int fileSize(const FileHandle& file, long long& size);
 // Cuts the file to `size` bytes, or lengthens it with zero bytes.
 int setFileSize(const FileHandle& file, long long size);
 
+// --- locks on byte ranges ---------------------------------------------------------------
+// Locks that other programs see and take too: on POSIX open-file-description locks (fcntl's
+// F_OFD_SETLK), which is what an emulator running the DOS door game makes of the game's
+// region locks, so the game and this program wait for each other; on Windows LockFileEx.
+// A lock belongs to the opening (the handle), not to the process: two openings of one file
+// exclude each other even within this program, and closing the handle lets go of its locks.
+
+enum class LockKind {
+  Shared,     // for reading: others may read, no one may write
+  Exclusive,  // for writing: no one else may read or write
+};
+
+// A length that runs from the offset to the end of the file and on, however far it grows.
+constexpr long long lockToTheEnd = 0;
+
+// Locks `length` bytes from `offset` at once or not at all, never waiting: 0; EAGAIN while
+// another opening holds a lock in the way; ENOLCK where the file system takes no locks (some
+// network file systems); else an error. A shared lock needs a handle open for reading, an
+// exclusive one a handle open for writing. Bytes this handle holds already are not locked
+// again (POSIX would change the lock, Windows refuse it).
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind);
+// Lets go of the lock on exactly those bytes.
+int unlockBytes(const FileHandle& file, long long offset, long long length);
+
 // --- ending ------------------------------------------------------------------------------
 
 // The data written so far on the disk itself, not only in the system's cache.

@@ -158,6 +158,43 @@ int setFileSize(const FileHandle& file, long long size) {
   return 0;
 }
 
+namespace {
+
+// F_OFD_SETLK where the system has it (Linux 3.15 and later); else the process's own locks,
+// which other programs see alike but which two openings in one process share.
+#ifdef F_OFD_SETLK
+constexpr int setLockCommand = F_OFD_SETLK;
+#else
+constexpr int setLockCommand = F_SETLK;
+#endif
+
+int setLock(const FileHandle& file, long long offset, long long length, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  lock.l_pid = 0;  // open-file-description locks want 0 here
+  while (::fcntl(fd(file), setLockCommand, &lock) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EACCES || errno == EAGAIN) return EAGAIN;
+    // A file system without locks answers one of these.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return ENOLCK;
+    return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind) {
+  return setLock(file, offset, length, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+}
+
+int unlockBytes(const FileHandle& file, long long offset, long long length) {
+  return setLock(file, offset, length, F_UNLCK);
+}
+
 int flushToDisk(const FileHandle& file) { return ::fsync(fd(file)) == 0 ? 0 : errno; }
 
 void startWriteback(const FileHandle& file) {

@@ -217,6 +217,40 @@ int setFileSize(const FileHandle& file, long long size) {
   return 0;
 }
 
+namespace {
+
+// LockFileEx takes a length of 64 bits; "to the end and on" is as far as a file can reach.
+OVERLAPPED lockRange(long long offset, long long length, DWORD& low, DWORD& high) {
+  const unsigned long long bytes = length == lockToTheEnd ? 0x7FFFFFFFFFFFFFFFULL - static_cast<unsigned long long>(offset)
+                                                           : static_cast<unsigned long long>(length);
+  low = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
+  high = static_cast<DWORD>(bytes >> 32);
+  return at(offset);
+}
+
+int lockError(DWORD code) {
+  if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return EAGAIN;
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return ENOLCK;
+  return errorFrom(code);
+}
+
+}  // namespace
+
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind) {
+  DWORD low = 0, high = 0;
+  OVERLAPPED position = lockRange(offset, length, low, high);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (::LockFileEx(handleOf(file), flags, 0, low, high, &position)) return 0;
+  return lockError(::GetLastError());
+}
+
+int unlockBytes(const FileHandle& file, long long offset, long long length) {
+  DWORD low = 0, high = 0;
+  OVERLAPPED position = lockRange(offset, length, low, high);
+  if (::UnlockFileEx(handleOf(file), 0, low, high, &position)) return 0;
+  return lockError(::GetLastError());
+}
+
 int flushToDisk(const FileHandle& file) { return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError(); }
 
 // Windows writes back on its own; FlushFileBuffers is the one wait.

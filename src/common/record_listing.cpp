@@ -25,9 +25,14 @@ RecordListing readRecordListing(const std::string& name, int recordLength) {
     const double rounded = roundHalfEven(static_cast<double>(length) / recordLength);
     listing.count = rounded >= 32767.0 ? 32767 : static_cast<int>(rounded);
     listing.bytes.resize(static_cast<size_t>(listing.count) * static_cast<size_t>(recordLength));
+    // A shared lock over the records, tried once: while a game node writes one, the
+    // listing reads the file as it stands rather than wait (as the editor's list does).
+    const auto length = static_cast<long long>(listing.bytes.size());
+    const bool locked = length > 0 && tryLockBytes(file, 0, length, LockKind::Shared) == 0;
     size_t got = 0;
     error = readAt(file, 0, listing.bytes.data(), listing.bytes.size(), got);
     listing.bytes.resize(got);
+    if (locked) unlockBytes(file, 0, length);
   }
   closeFile(file);
   if (error != 0) failFile(path, error);

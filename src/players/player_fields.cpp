@@ -122,8 +122,4 @@ bool applyFieldRule(PlayerRecord& record, int field, std::string& error) {
   return true;
 }
 
-bool isDeletedPlayer(const PlayerRecord& record) {
-  return record.playerName == common::fixedText(common::upperCase(deletedMark), playerNameWidth);
-}
-
 }  // namespace players

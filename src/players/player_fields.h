@@ -55,9 +55,6 @@ void copyPlayerField(PlayerRecord& to, const PlayerRecord& from, int field);
 // the file as given. False, with `error`, for a date that is none.
 bool applyFieldRule(PlayerRecord& record, int field, std::string& error);
 
-// True when the record holds the Player Editor's deleted mark as its name.
-bool isDeletedPlayer(const PlayerRecord& record);
-
 // The field of the date of last call, which a write sets to today unless it is changed.
 constexpr int lastCalledField = 2;
 constexpr int playerNameField = 0;

@@ -34,12 +34,12 @@ void findChangedFields(const PlayerRow& row, PlayerChange& change, std::vector<s
       errors.push_back(fieldName(field) + ": " + record + " is deleted; its name and alias keep the deleted mark");
       continue;
     }
-    if (field == playerNameField && isDeletedPlayer(value)) {
-      errors.push_back(fieldName(field) + ": the deleted mark is set by the Player Editor's Delete");
-      continue;
-    }
     copyPlayerField(change.values, value, field);
     change.changed.set(static_cast<size_t>(field));
+  }
+  if (!deleted && isDeletedPlayer(change.values)) {
+    errors.push_back(fieldName(playerNameField) + ", " + fieldName(aliasField) +
+                     ": the deleted mark is set by the Player Editor's Delete");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "common/json_lines.h"
 #include "common/text.h"
 #include "players/player_fields.h"
+#include "players/player_file.h"
 #include "players/player_rows.h"
 
 namespace players {

@@ -1,24 +1,9 @@
 #include "players/player_writes.h"
 
-#include "common/record_file.h"
 #include "common/record_listing.h"
 #include "players/player_fields.h"
-#include "players/player_file.h"
 
 namespace players {
-
-namespace {
-
-constexpr int maxPlayerRecords = 32767;
-
-int currentCount(const std::string& fileName) {
-  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
-  const int count = common::recordCount(file);
-  common::closeRecordFile(file);
-  return count;
-}
-
-}  // namespace
 
 std::vector<PlayerRecord> readAllPlayers(const std::string& fileName) {
   const common::RecordListing listing = common::readRecordListing(fileName, playerRecordLength);
@@ -32,26 +17,13 @@ std::vector<PlayerRecord> readAllPlayers(const std::string& fileName) {
   return records;
 }
 
-// Until the file layer locks records, this is the merge without the lock: read again, the
-// change put onto what is there, written through the editor's own write.
-WriteResult writePlayerChange(const std::string& fileName, const PlayerChange& change, const std::string& today) {
-  PlayerState state;
-  WriteResult result;
-  if (change.number == 0) {
-    const int count = currentCount(fileName);
-    if (count >= maxPlayerRecords) return {WriteOutcome::Full, 0};
-    result.number = count + 1;
-    state.record = recordAsWritten(newPlayerRecord(), change, today);
-  } else {
-    result.number = change.number;
-    if (currentCount(fileName) < change.number) return {WriteOutcome::Gone, change.number};
-    readPlayerRecord(state, fileName, change.number);
-    if (isDeletedPlayer(state.record) && !isDeletedPlayer(change.before)) return {WriteOutcome::DeletedMeanwhile, change.number};
-    state.record = recordAsWritten(state.record, change, today);
-  }
-  state.keepLastCalled = true;  // recordAsWritten has set the date the file gets
-  writePlayerRecord(state, fileName, result.number, today);
-  return result;
+PlayerWrite writePlayerChange(const std::string& fileName, const PlayerChange& change, const std::string& today,
+                              const common::LockWait& wait) {
+  // The change's values are the record as read with the changed fields put onto it, so
+  // the fields they differ in are exactly the changed ones.
+  const WriteRules rules{today, change.changed.test(lastCalledField)};
+  if (change.number == 0) return appendPlayerRecord(fileName, change.values, rules, wait);
+  return writePlayerChanges(fileName, change.number, change.before, change.values, rules, wait);
 }
 
 }  // namespace players

@@ -1,7 +1,6 @@
 #include "scrolls/clue_writes.h"
 
 #include "common/record_listing.h"
-#include "scrolls/clue_file.h"
 
 namespace scrolls {
 
@@ -16,28 +15,18 @@ std::vector<ClueRecord> readAllClues() {
   return clues;
 }
 
-// Until the file layer locks records, this is the merge without the lock: read again, the
-// change put onto what is there, written through the editor's own record write.
-ClueWriteResult writeClueChange(const ClueChange& change) {
+ClueWrite writeClueChange(const ClueChange& change, const common::LockWait& wait) {
   ClueFile file;
   const int count = openClueFile(file);
-  ClueWriteResult result;
-  ClueRecord clue;
+  ClueWrite result;
   if (change.number == 0) {
-    if (count >= maxClueRecords) {
-      closeClueFile(file);
-      return {ClueWriteOutcome::Full, 0};
-    }
-    result.number = count + 1;
-  } else {
+    result = writeClue(file, count + 1, change.after, wait);
+  } else if (change.number > count) {
+    result.outcome = common::WriteOutcome::Deleted;
     result.number = change.number;
-    if (count < change.number) {
-      closeClueFile(file);
-      return {ClueWriteOutcome::Gone, change.number};
-    }
-    readClue(file, change.number, clue);
+  } else {
+    result = writeClueChanges(file, change.number, change.before, change.after, wait);
   }
-  writeClue(file, result.number, clueAsWritten(clue, change));
   closeClueFile(file);
   return result;
 }

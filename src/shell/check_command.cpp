@@ -6,10 +6,10 @@
 #include "common/game_files.h"
 #include "common/numbers.h"
 #include "common/whole_file.h"
-#include "compiler/link_check.h"
-#include "compiler/room_check.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
+#include "shell/check_links.h"
+#include "shell/check_rooms.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -79,8 +79,8 @@ void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Find
 
 std::vector<Finding> checkGame(console::Console& c) {
   std::vector<Finding> findings;
-  const std::vector<compiler::ScrollLink> links = compiler::checkRooms(c, findings);
-  compiler::checkLinkFiles(links, findings);
+  const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
+  checkLinkFiles(links, findings);
   checkClues(links, findings);
   if (const std::optional<long long> size = fileSize(playerFileName)) {
     checkRecordSize(playerFileName, players::playerRecordLength, *size, findings);

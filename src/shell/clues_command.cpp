@@ -1,6 +1,7 @@
 #include "shell/clues_command.h"
 
 #include "common/numbers.h"
+#include "common/record_file.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
@@ -21,20 +22,47 @@ int listClues(const CommandLine& line) {
   return 0;
 }
 
+std::string heldPart(const scrolls::ClueChange& change) {
+  return change.number == 0 ? std::string("the end of ") + scrolls::clueFileName : "clue " + std::to_string(change.number);
+}
+
+std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueWrite& write) {
+  switch (write.outcome) {
+    case common::WriteOutcome::Busy: return heldPart(change) + " is in use; try again";
+    case common::WriteOutcome::Deleted: return heldPart(change) + " is no longer in " + scrolls::clueFileName + "; nothing written";
+    case common::WriteOutcome::Full: return std::string(scrolls::clueFileName) + " holds 32767 clues: no more can be added";
+    case common::WriteOutcome::Written: break;
+  }
+  return "";
+}
+
+// One change written: tried at once, and where a game node holds the clue, waited for (a
+// few seconds at most) after saying so.
+scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
+  scrolls::ClueWrite write = scrolls::writeClueChange(change, common::noLockWait);
+  if (write.outcome == common::WriteOutcome::Busy) {
+    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    write = scrolls::writeClueChange(change);
+  }
+  return write;
+}
+
 int writeChanges(const scrolls::CluePlan& plan) {
   int changed = 0, failed = 0;
+  bool toldWithoutLocks = false;
   std::vector<int> added;
   for (const scrolls::ClueChange& change : plan.changes) {
-    const scrolls::ClueWriteResult result = scrolls::writeClueChange(change);
-    if (result.outcome == scrolls::ClueWriteOutcome::Gone) {
-      console::printError("vorlane-util: clue " + std::to_string(result.number) + " is no longer in " +
-                          scrolls::clueFileName + "; nothing written\n");
-      ++failed;
-    } else if (result.outcome == scrolls::ClueWriteOutcome::Full) {
-      console::printError(std::string("vorlane-util: ") + scrolls::clueFileName + " holds 32767 clues, the most there can be; nothing added\n");
+    const scrolls::ClueWrite write = writeOne(change);
+    if (write.withoutLocks && !toldWithoutLocks) {
+      console::printError(std::string("vorlane-util: ") + scrolls::clueFileName +
+                          " takes no locks on this file system: read and written without them\n");
+      toldWithoutLocks = true;
+    }
+    if (write.outcome != common::WriteOutcome::Written) {
+      console::printError("vorlane-util: " + writeFailure(change, write) + "\n");
       ++failed;
     } else if (change.number == 0) {
-      added.push_back(result.number);
+      added.push_back(write.number);
     } else {
       ++changed;
     }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/numbers.h"
+#include "common/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
@@ -38,15 +39,33 @@ int listPlayers(const CommandLine& line) {
   return 0;
 }
 
-std::string writeFailure(const players::WriteResult& result) {
-  const std::string record = "record " + std::to_string(result.number);
-  switch (result.outcome) {
-    case players::WriteOutcome::DeletedMeanwhile: return record + " was deleted meanwhile; it is left as it is";
-    case players::WriteOutcome::Gone: return record + " is no longer in " + playerFileName + "; nothing written";
-    case players::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records, the most there can be; nothing added";
-    case players::WriteOutcome::Written: break;
+// What a game node holds while the change waits: its record, or for an added record the
+// end of the file.
+std::string heldPart(const players::PlayerChange& change) {
+  return change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
+}
+
+// Why nothing was written; empty for a write that was made.
+std::string writeFailure(const players::PlayerChange& change, const players::PlayerWrite& write) {
+  const std::string held = heldPart(change);
+  switch (write.outcome) {
+    case common::WriteOutcome::Busy: return held + " is in use; try again";
+    case common::WriteOutcome::Deleted: return held + " was deleted meanwhile; nothing written";
+    case common::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records: no more can be added";
+    case common::WriteOutcome::Written: break;
   }
   return "";
+}
+
+// One change written: tried at once, and where a game node holds the record, waited for
+// (a few seconds at most) after saying so.
+players::PlayerWrite writeOne(const players::PlayerChange& change, const std::string& date) {
+  players::PlayerWrite write = players::writePlayerChange(playerFileName, change, date, common::noLockWait);
+  if (write.outcome == common::WriteOutcome::Busy) {
+    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    write = players::writePlayerChange(playerFileName, change, date);
+  }
+  return write;
 }
 
 // Every change written, each on its own: one that cannot be written is reported and the
@@ -54,14 +73,20 @@ std::string writeFailure(const players::WriteResult& result) {
 int writeChanges(const players::ImportPlan& plan) {
   const std::string date = today();
   int changed = 0, failed = 0;
+  bool toldWithoutLocks = false;
   std::vector<int> added;
   for (const players::PlayerChange& change : plan.changes) {
-    const players::WriteResult result = players::writePlayerChange(playerFileName, change, date);
-    if (result.outcome != players::WriteOutcome::Written) {
-      console::printError("vorlane-util: " + writeFailure(result) + "\n");
+    const players::PlayerWrite write = writeOne(change, date);
+    if (write.withoutLocks && !toldWithoutLocks) {
+      console::printError(std::string("vorlane-util: ") + playerFileName +
+                          " takes no locks on this file system: read and written without them\n");
+      toldWithoutLocks = true;
+    }
+    if (write.outcome != common::WriteOutcome::Written) {
+      console::printError("vorlane-util: " + writeFailure(change, write) + "\n");
       ++failed;
     } else if (change.number == 0) {
-      added.push_back(result.number);
+      added.push_back(write.number);
     } else {
       ++changed;
     }

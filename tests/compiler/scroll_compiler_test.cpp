@@ -16,7 +16,7 @@
 
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
-#include "compiler/temp_files.h"
+#include "support/replacement_leftovers.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -105,7 +105,7 @@ TEST_F(ScrollCompiler, SymbolsAreNumberedInRoomThenRowThenColumnOrder) {
   EXPECT_EQ(readFile("report.lst"),
             "Scroll #001 - Room#: 003.ans at [02,05]\r\nScroll #002 - Room#: 003.ans at [02,09]\r\n"
             "Scroll #003 - Room#: 010.ans at [01,40]\r\nScroll #004 - Room#: 010.ans at [02,01]\r\n");
-  EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::replacementLeftovers("."), std::vector<std::string>{});
 }
 
 TEST_F(ScrollCompiler, OnlyRows1To13AndColumns1To40AreScanned) {
@@ -282,7 +282,7 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   EXPECT_FALSE(fileExists(failedFile)) << failedFile;
   EXPECT_EQ(readFile("linkscrl.dat"), oldLinks);
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 009.ans at [09,09]\r\n");
-  EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::replacementLeftovers("."), std::vector<std::string>{});
 #endif
 }
 
@@ -311,7 +311,7 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
     EXPECT_EQ(failedFile, k.blocked);
     EXPECT_TRUE(cellsAre(ctx_.console, 14, 15, "Do you wish to Continue  (y/N)? Y", 13)) << k.blocked;
     EXPECT_EQ(readFile(k.other), k.otherBytes) << k.blocked;
-    EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{}) << k.blocked;
+    EXPECT_EQ(testing_support::replacementLeftovers("."), std::vector<std::string>{}) << k.blocked;
     std::filesystem::remove(k.blocked);
     std::remove(k.other);
   }

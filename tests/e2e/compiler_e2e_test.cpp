@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "compiler/temp_files.h"
+#include "support/replacement_leftovers.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -49,7 +49,7 @@ TEST_F(CompilerE2E, CompilesTheSampleGame) {
   const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";  // the sample ships compiled
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), readAll(expected / "linkscrl.dat"));
   EXPECT_EQ(readAll(dir / "report.lst"), readAll(expected / "report.lst"));
-  EXPECT_EQ(temp_files::leftovers(dir.string()), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{});
 
   e2e::sendKeys(session, "Up Enter");  // Quit and Exit
   EXPECT_EQ(e2e::waitForExit(session), 0);
@@ -102,13 +102,13 @@ TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
     // The run has begun once its temporary files are there.
     bool begun = false;
     for (int waited = 0; waited < 20000 && !begun; waited += 10) {
-      begun = !temp_files::leftovers(dir.string()).empty();
+      begun = !testing_support::replacementLeftovers(dir.string()).empty();
       if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(begun) << sig.name << ": no temporary file appeared\n" << e2e::capturePane(session);
     ASSERT_EQ(::kill(pid, sig.number), 0);
     EXPECT_EQ(e2e::waitForExit(session, 20000), 128 + sig.number) << sig.name;
-    EXPECT_EQ(temp_files::leftovers(dir.string()), std::vector<std::string>{}) << sig.name;
+    EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{}) << sig.name;
     EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n") << sig.name;
     EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n") << sig.name;
     e2e::killSession(session);

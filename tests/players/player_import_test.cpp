@@ -129,9 +129,9 @@ TEST(PlayerImport, BadRowsAreEachReportedWithTheirLine) {
        "2: deleted: record 1 is not deleted; deleting and undeleting are done in the Player Editor\n"
        "3: deleted: record 3 is deleted; deleting and undeleting are done in the Player Editor\n"
        "4: deleted: 'maybe' is neither true nor false\n"},
-      {"number,playerName,alias\n3,Back Again,\n1,**deleted**,\n",
+      {"number,playerName,alias\n3,Back Again,\n1,**deleted**,**Deleted**\n2,**DELETED**,\n",
        "2: playerName: record 3 is deleted; its name and alias keep the deleted mark\n"
-       "3: playerName: the deleted mark is set by the Player Editor's Delete\n"},
+       "3: playerName, alias: the deleted mark is set by the Player Editor's Delete\n"},
       {"{\"number\":1,\"gld\":5}\n{\"number\":2,\"gold\":\"abc\"}\n{\"number\":2,\"playerName\":5}\n",
        "1: unknown field 'gld'\n2: gold: 'abc' is not a whole number\n3: playerName: a text expected\n"
        "3: record 2 a second time: line 2 changes it already\n"},

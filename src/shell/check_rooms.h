@@ -13,7 +13,9 @@
 #include "compiler/link_file.h"
 #include "console/console.h"
 
-namespace compiler {
+namespace shell {
+
+using compiler::ScrollLink;
 
 // Every room 000.ans to 100.ans in order, its findings appended to `findings`. Returns the
 // links a compile run would write now, in its order. Only the screen of `c` is used.
@@ -22,4 +24,4 @@ std::vector<ScrollLink> checkRooms(console::Console& c, std::vector<common::Find
 // A colour byte in words: "yellow on brown", with ", blinking" when it blinks.
 std::string colourName(uint8_t colour);
 
-}  // namespace compiler
+}  // namespace shell

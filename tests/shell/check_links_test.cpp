@@ -5,24 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "compiler/link_check.h"
+#include "shell/check_links.h"
 
 namespace {
 
 const std::string header = "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n";
 
-TEST(LinkCheck, WhatCompileWritesIsInTheForm) {
+TEST(CheckLinks, WhatCompileWritesIsInTheForm) {
   const std::vector<compiler::ScrollLink> links = {{0, 1, 1, 1}, {100, 13, 40, 2}, {7, 5, 12, 1000}};
-  const std::string bytes = compiler::linkFileText(links);
+  const std::string bytes = shell::linkFileText(links);
   EXPECT_EQ(bytes, header + "0000101001\r\n1001340002\r\n0070512000\r\n");
-  EXPECT_EQ(compiler::reportText(links).size(), 3u * 41);
+  EXPECT_EQ(shell::reportText(links).size(), 3u * 41);
   std::vector<common::Finding> findings;
-  compiler::checkLinkLines("linkscrl.dat", bytes, findings);
-  compiler::checkLinkLines("linkscrl.dat", header, findings);
+  shell::checkLinkLines("linkscrl.dat", bytes, findings);
+  shell::checkLinkLines("linkscrl.dat", header, findings);
   EXPECT_TRUE(findings.empty()) << common::findingLine(findings.front());
 }
 
-TEST(LinkCheck, LinesOutOfTheFormAreErrorsAtTheirLineAndField) {
+TEST(CheckLinks, LinesOutOfTheFormAreErrorsAtTheirLineAndField) {
   struct Case { std::string bytes; int row; int column; const char* says; } cases[] = {
       {header + "00001010\r\n", 6, 1, "not a link line of 10 digits: '00001010'"},
       {header + " 000101001\r\n", 6, 1, "not a link line"},            // a blank the reader would drop
@@ -41,7 +41,7 @@ TEST(LinkCheck, LinesOutOfTheFormAreErrorsAtTheirLineAndField) {
   };
   for (const Case& k : cases) {
     std::vector<common::Finding> findings;
-    compiler::checkLinkLines("LINKSCRL.DAT", k.bytes, findings);
+    shell::checkLinkLines("LINKSCRL.DAT", k.bytes, findings);
     ASSERT_EQ(findings.size(), 1u) << testing::PrintToString(k.bytes);
     const common::Finding& f = findings[0];
     EXPECT_EQ(f.file, "LINKSCRL.DAT");

@@ -4,8 +4,10 @@
 
 #include "common/text.h"
 #include "compiler/link_file.h"
+#include "console/drawing.h"
 #include "console/frame.h"
 #include "console/read_line.h"
+#include "scrolls/clue_access.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
 
@@ -65,8 +67,15 @@ bool addClue(const ScrollEditor& ed) {
   clue.line4 = fitClueLine(console::readLine(c, "Line 4: ", false));
   ed.clue = clue;
   for (const std::string* line : {&clue.line1, &clue.line2, &clue.line3, &clue.line4}) console::writeGlyphsLine(c, *line);
-  writeClue(file, count + 1, ed.clue);
+  // Added at the true end of the file, which may lie past the count shown above when the
+  // game or another operator added clues meanwhile.
+  console::Message message;
+  writeCurrentClue(ed, file, count + 1, nullptr, message);
   closeClueFile(file);
+  if (!message.text.empty()) {
+    console::showMessage(c, message);
+    console::pause(c, 3);
+  }
   return true;
 }
 
@@ -85,13 +94,18 @@ void listClues(const ScrollEditor& ed) {
   ClueFile file;
   const int count = openClueFile(file);
   for (int r = 1; r <= count; ++r) {
-    readClue(file, r, ed.clue);
+    const bool read = readClue(file, r, ed.clue) == common::LockResult::Held;
     console::setColour(c, 15);
     console::writeText(c, "Record:");
     console::writeNumberLine(c, r);
     console::setColour(c, 14);
+    if (!read) {
+      // A game node held it for the whole wait: the listing says so and goes on.
+      console::setColour(c, 12);
+      console::writeLine(c, "record " + std::to_string(r) + " is in use; try again");
+    }
     for (const std::string* line : {&ed.clue.line1, &ed.clue.line2, &ed.clue.line3, &ed.clue.line4}) {
-      console::writeGlyphsLine(c, *line);
+      if (read) console::writeGlyphsLine(c, *line);
     }
     console::writeLine(c, "");
     console::pause(c, 3);

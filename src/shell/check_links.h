@@ -8,7 +8,9 @@
 #include "common/finding.h"
 #include "compiler/link_file.h"
 
-namespace compiler {
+namespace shell {
+
+using compiler::ScrollLink;
 
 // The bytes a run that finds `links` leaves in linkscrl.dat: the header lines, then one
 // link line each, every line ended by CR LF.
@@ -26,4 +28,4 @@ void checkLinkLines(const std::string& file, const std::string& bytes, std::vect
 // form of linkscrl.dat's lines. Reads only.
 void checkLinkFiles(const std::vector<ScrollLink>& links, std::vector<common::Finding>& findings);
 
-}  // namespace compiler
+}  // namespace shell

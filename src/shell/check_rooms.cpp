@@ -3,7 +3,7 @@
 // looked for on that screen. Then as the Scroll Editor's Edit draws it, from row 1: a
 // picture that places its scrolls without clearing the screen or homing the cursor lands
 // elsewhere, and Edit, looking where the link says, finds no scroll there.
-#include "compiler/room_check.h"
+#include "shell/check_rooms.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,9 +14,25 @@
 #include "compiler/scroll_compiler.h"
 #include "console/picture_drawing.h"
 
-namespace compiler {
+namespace shell {
 
 namespace {
+
+using compiler::CompileRun;
+using compiler::countMerchants;
+using compiler::drawRoom;
+using compiler::findMarks;
+using compiler::firstRoom;
+using compiler::lastRoom;
+using compiler::merchantSymbol;
+using compiler::RoomMarks;
+using compiler::roomFileName;
+using compiler::roomFileNames;
+using compiler::scanColumns;
+using compiler::scanRows;
+using compiler::ScreenPlace;
+using compiler::scrollSymbol;
+using compiler::symbolColour;
 
 using common::Finding;
 using common::FindingLevel;
@@ -155,4 +171,4 @@ std::vector<ScrollLink> checkRooms(Console& c, std::vector<Finding>& findings) {
   return links;
 }
 
-}  // namespace compiler
+}  // namespace shell

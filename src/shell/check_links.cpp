@@ -1,13 +1,19 @@
-#include "compiler/link_check.h"
+#include "shell/check_links.h"
 
 #include <optional>
 
 #include "common/game_files.h"
 #include "common/whole_file.h"
 
-namespace compiler {
+namespace shell {
 
 namespace {
+
+using compiler::LinkFileHeader;
+using compiler::linkFileName;
+using compiler::linkLine;
+using compiler::reportFileName;
+using compiler::reportLine;
 
 using common::Finding;
 using common::FindingLevel;
@@ -174,4 +180,4 @@ void checkLinkFiles(const std::vector<ScrollLink>& links, std::vector<Finding>& 
   compareFile(reportFileName, reportText(links), "report-stale", "report-stale", findings);
 }
 
-}  // namespace compiler
+}  // namespace shell

@@ -8,9 +8,11 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "compiler/link_file.h"
+#include "console/drawing.h"
 #include "console/edit_field.h"
 #include "console/frame.h"
 #include "console/picture_drawing.h"
+#include "scrolls/clue_access.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
 
@@ -212,7 +214,11 @@ void editClue(const ScrollEditor& ed) {
     closeClueFile(file);
     return;
   }
-  readClue(file, n, ed.clue);
+  if (!readCurrentClue(ed, file, n)) {
+    closeClueFile(file);
+    return;
+  }
+  const ClueRecord original = ed.clue;
   const std::optional<std::string> line = compiler::findLink(linkKey(entry));
   if (line && !showScroll(c, splitLinkLine(*line))) {
     closeClueFile(file);
@@ -225,7 +231,14 @@ void editClue(const ScrollEditor& ed) {
     return;
   }
   editLines(ed);
-  if (askYesNo(c, 12, "SAVE this record <Y/n> ", true)) writeClue(file, n, ed.clue);
+  // Only the lines the operator changed go onto the clue as the file holds it now; while a
+  // game node keeps the record, the edit stays on the screen and the question comes again.
+  while (askYesNo(c, 12, "SAVE this record <Y/n> ", true)) {
+    console::Message message;
+    const common::WriteOutcome outcome = writeCurrentClue(ed, file, n, &original, message);
+    console::showMessage(c, message);
+    if (outcome == common::WriteOutcome::Written) break;
+  }
   closeClueFile(file);
 }
 
