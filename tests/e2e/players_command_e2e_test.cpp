@@ -13,6 +13,7 @@
 
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
+#include "support/record_locker.h"
 
 namespace {
 
@@ -248,6 +249,35 @@ TEST(PlayersCommandE2E, UsageErrorsAndRefusedFilesHaveTheirStatuses) {
   EXPECT_EQ(empty.status, 0) << empty.err;
   EXPECT_EQ(empty.out, "number,deleted,playerName,alias,lastCalled,gold,lastRoom,level,coordinates,handWeapon,"
                        "rangeWeapon,armor,keys,experience,health,projectiles,speed\r\n");
+  e2e::removeScratchGame(dir);
+}
+
+// A game node (the record locker) holds record 3 until the program has ended: the write
+// waits its few seconds, says so, writes nothing there, and the other rows go on.
+TEST(PlayersCommandE2E, ARecordANodeHoldsIsWaitedForThenReportedAndWrittenOnceFree) {
+  const std::string dir = e2e::copySampleGame("players-locked");
+  const std::string before = e2e::readFileBytes(dir + "/player.dat");
+  testing_support::LockerProcess node = testing_support::startLocker({"hold", dir + "/player.dat", "200", "100"});
+  ASSERT_TRUE(testing_support::waitForLine(node, "locked"));
+
+  const ScriptRun set = runScript(dir, "\"$VU\" players set 3 gold=5000");
+  EXPECT_EQ(set.status, 1);
+  EXPECT_EQ(set.err, "vorlane-util: record 3 is in use; waiting\nvorlane-util: record 3 is in use; try again\n");
+  EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
+
+  const ScriptRun import = runScript(dir, "printf 'number,gold\\n3,5000\\n5,5000\\n' | \"$VU\" players import -");
+  EXPECT_EQ(import.status, 1);
+  EXPECT_EQ(import.err, "vorlane-util: record 3 is in use; waiting\nvorlane-util: record 3 is in use; try again\n");
+  EXPECT_EQ(import.out, "1 record changed, 0 added, 0 rows unchanged\n");
+  const std::string partly = e2e::readFileBytes(dir + "/player.dat");
+  EXPECT_EQ(partly.substr(0, 400), before.substr(0, 400)) << "record 3 untouched";
+  EXPECT_EQ(player_fixture::singleAt(partly, 400 + 78), 5000.0f) << "record 5 written";
+  EXPECT_EQ(testing_support::finishLocker(node), 0);
+
+  const ScriptRun free = runScript(dir, "\"$VU\" players set 3 gold=5000");
+  EXPECT_EQ(free.status, 0) << free.err;
+  EXPECT_EQ(free.err, "");
+  EXPECT_EQ(player_fixture::singleAt(e2e::readFileBytes(dir + "/player.dat"), 200 + 78), 5000.0f);
   e2e::removeScratchGame(dir);
 }
 
