@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/door_connection.h"
 #include "console/terminal_io.h"
 
 namespace console {
@@ -25,6 +26,7 @@ constexpr int flushIntervalMs = 50;
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
 constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
 constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+constexpr int doorRestoreWaitMs = 1000;    // how long the last bytes wait for a full connection
 
 // The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
 // all keys as escape codes (8, which reports the modifier keys alone), with their releases
@@ -53,9 +55,12 @@ void restoreTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
   t.active = false;
-  tty::writeAll(t.outFd, restoreBytes(c));
+  // A door's caller who stopped reading is not waited for again.
+  tty::writeAll(t.outFd, restoreBytes(c), !t.door ? -1 : t.outputStalled ? 0 : doorRestoreWaitMs);
   t.keyboardModePushed = false;
-  if (!t.door) tty::leaveRawMode(t.inFd);
+  if (t.rawMode) tty::leaveRawMode(t.inFd);
+  t.rawMode = false;
+  if (t.door) tty::releaseOutputNonBlocking(t.outFd);
 }
 
 namespace {
@@ -75,11 +80,11 @@ int statusWhenGone(const TerminalState& t) { return t.door ? 0 : exitTerminalGon
 
 
 // Asks the window's size; a terminal that does not tell is taken as large enough, and a
-// door connection is 80 x 25 by definition.
+// door connection is 80 x 25 by definition, unless a telnet client has reported its window.
 void checkWindow(Console& c) {
   TerminalState& t = c.terminal;
-  int rows = 0, columns = 0;
-  const bool known = !t.door && tty::windowSize(t.outFd, rows, columns);
+  int rows = t.telnet.windowRows, columns = t.telnet.windowColumns;
+  const bool known = t.door ? rows > 0 && columns > 0 : tty::windowSize(t.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
   t.tooSmall = known && (rows < screenRows || columns < screenColumns);
@@ -89,7 +94,12 @@ void checkWindow(Console& c) {
 // be drawn afresh.
 bool takeTerminal(Console& c) {
   TerminalState& t = c.terminal;
-  if (!t.door && !tty::enterRawMode(t.inFd)) return false;
+  // A door behind a pty (socat's pty, ssh -tt) needs raw mode as much as a terminal does.
+  if (!t.door || ::isatty(t.inFd) != 0) {
+    if (!tty::enterRawMode(t.inFd, t.door)) return false;
+    t.rawMode = true;
+  }
+  if (t.door) tty::holdOutputNonBlocking(t.outFd);
   t.active = true;
   invalidateShadow(t.render);
   t.render.cursorShown = true;  // unknown: the first frame hides it
@@ -98,6 +108,13 @@ bool takeTerminal(Console& c) {
   sendToTerminal(c, t.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
   t.keyboardModePushed = t.keyboardModeKnown;
   return true;
+}
+
+// A resized or continued terminal may show anything: everything is drawn again.
+void redrawAll(Console& c) {
+  checkWindow(c);
+  invalidateShadow(c.terminal.render);
+  c.terminal.noticeShown = false;
 }
 
 void suspend(Console& c) {
@@ -113,12 +130,7 @@ void actOnSignals(Console& c) {
   const tty::Signals noted = tty::takeSignals();
   if (noted.ending != 0) endProgram(c, c.terminal.door && noted.ending == SIGHUP ? 0 : 128 + noted.ending);
   if (noted.suspend) suspend(c);
-  if (noted.resize) {
-    // A resized or continued terminal may show anything: everything is drawn again.
-    checkWindow(c);
-    invalidateShadow(c.terminal.render);
-    c.terminal.noticeShown = false;
-  }
+  if (noted.resize) redrawAll(c);
 }
 
 // With the kitty keyboard mode on, Ctrl-C and Ctrl-Z come as key reports, not as signals:
@@ -178,10 +190,17 @@ bool shiftIsDown(Console& c, int pressesBefore) {
 
 }  // namespace
 
-// Sends bytes; a terminal that has gone ends the program.
+// Sends bytes; a terminal that has gone ends the program, and so does a door connection
+// whose output has not drained for the idle limit (the caller stopped reading: a hang-up).
 void sendToTerminal(Console& c, const std::string& bytes) {
   if (bytes.empty()) return;
-  if (!tty::writeAll(c.terminal.outFd, bytes)) endProgram(c, statusWhenGone(c.terminal));
+  TerminalState& t = c.terminal;
+  switch (tty::writeAll(t.outFd, bytes, t.door && t.idleLimitMs > 0 ? t.idleLimitMs : -1)) {
+    case tty::Written::All: return;
+    case tty::Written::Ending: actOnSignals(c); return;
+    case tty::Written::Stalled: t.outputStalled = true; endProgram(c, 0);
+    case tty::Written::Gone: endProgram(c, statusWhenGone(t));
+  }
 }
 
 // The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
@@ -200,38 +219,54 @@ int64_t monotonicMs() {
 
 std::string startTerminal(Console& c, const TerminalSetup& setup) {
   TerminalState& t = c.terminal;
-  if (!setup.door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
+  const bool door = setup.door || setup.telnet;
+  if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
   ProfileInputs inputs = profileInputsFromEnvironment();
   inputs.charsetOption = setup.charset;
   inputs.coloursOption = setup.colours;
   inputs.blinkOption = setup.blink;
-  inputs.door = setup.door;
-  const ProfileChoice choice = chooseProfile(inputs);
+  inputs.door = door;
+  inputs.telnet = setup.telnet;
+  ProfileChoice choice = chooseProfile(inputs);
   if (!choice.refusal.empty()) return choice.refusal;
 
   t.inFd = setup.inFd;
   t.outFd = setup.outFd;
-  t.door = setup.door;
+  t.door = door;
+  t.telnet = TelnetSession{};
+  t.outputStalled = false;
+  t.idleLimitMs = door ? doorIdleLimitMs(setup.idleMinutes, std::getenv("VORLANE_IDLE_SECONDS")) : 0;
+  tty::installSignalHandlers();  // SIGPIPE too, before the first byte goes to a connection
+  std::string early;             // keys typed while the telnet client answered
+  if (setup.telnet) {
+    tty::holdOutputNonBlocking(t.outFd);
+    negotiateTelnet(t, telnetAnswerWaitMs, early);
+    t.telnet.windowChanged = false;  // taken as the window's size from the start
+    inputs.callerType = t.telnet.terminalType;
+    choice = chooseProfile(inputs);
+  }
   t.profile = choice.profile;
   t.render.profile = choice.profile;
-  t.input = KeyInput{choice.profile.input, setup.door,
-                     escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
-  t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
+  t.input = KeyInput{choice.profile.input, door,
+                     escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
   t.lastActivityMs = monotonicMs();
   bool known = false;
   if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(t.inFd, known);
   t.linuxShift = known;
-  tty::installSignalHandlers();
   if (!takeTerminal(c)) {
     tty::removeSignalHandlers();
+    if (door) tty::releaseOutputNonBlocking(t.outFd);
     return "the terminal refused raw mode";
   }
   c.end = End::Terminal;
   watchTerminal(c);
   // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
-  if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(c, keyboardQuery);
+  // A BBS's door is never asked; a telnet client's terminal type is asked as TERM is.
+  if (choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(c, keyboardQuery);
+  const auto* earlyBytes = reinterpret_cast<const uint8_t*>(early.data());
+  decodeBytes(t.decoder, t.input, earlyBytes, early.size(), t.lastActivityMs, c.keys);
   return "";
 }
 
@@ -284,7 +319,12 @@ void readTerminalKeys(Console& c, int timeoutMs, bool showCursor) {
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(c, statusWhenGone(t));
     if (got > 0) {
       t.lastActivityMs = now;
-      decodeBytes(t.decoder, t.input, bytes, static_cast<size_t>(got), now, c.keys);
+      const size_t data = t.door ? doorData(c, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
+      decodeBytes(t.decoder, t.input, bytes, data, now, c.keys);
+    }
+    if (t.telnet.windowChanged) {
+      t.telnet.windowChanged = false;  // a telnet client's window changed: as a resize
+      redrawAll(c);
     }
   }
   decodeTimeout(t.decoder, t.input, now, c.keys);

@@ -19,11 +19,18 @@
 // follows, so what the shell prints next stands below the screen, which stays as it was.
 //
 // Door mode: standard input and output are a connection a BBS hands over (a socket, a
-// pipe pair, a pty whose settings are the BBS's). Nothing about the connection is changed
-// or asked; the window is 80 x 25. The connection closing (end of input, a refused write,
-// a hang-up) ends the program at once with status 0, as does an idle connection after
-// the given minutes; a file write under way completes first (the signal hold), and a
-// compile under way leaves the old link files.
+// pipe pair, a pty whose other settings are the BBS's). A terminal line is put in raw mode,
+// as the terminal end's, and given back at every end; nothing else about the connection is
+// changed or asked, and the window is 80 x 25. The bytes come through a telnet layer
+// (console/telnet.h) that drops telnet's commands, and a cell of code 255 goes as a blank.
+// With --telnet the connection is one nobody has negotiated (inetd, a socket unit, socat):
+// this side then negotiates as a telnet server at the start, waits up to a second for the
+// client's terminal type (which chooses the profile as TERM would) and window size (which
+// stands for the window's, resizes included), and sends code 255 as IAC IAC. The connection
+// closing (end of input, a refused write, a hang-up) ends the program at once with status
+// 0, as does an idle connection after the given minutes, and a connection whose output
+// has not drained for as long (the caller stopped reading); a file write under way
+// completes first (the signal hold), and a compile under way leaves the old link files.
 //
 // Shift alone: where the terminal answers the kitty keyboard protocol's query, its mode
 // "report all keys as escape codes" (with key releases and the keys' text) is pushed, the
@@ -39,6 +46,7 @@
 
 #include "console/key_decoder.h"
 #include "console/renderer.h"
+#include "console/telnet.h"
 #include "console/terminal_profile.h"
 #include "console/windows_console.h"
 
@@ -50,7 +58,9 @@ struct TerminalState {
   int inFd = 0;                   // the tty read from
   int outFd = 1;                  // the tty written to
   bool active = false;            // the terminal is taken and must be given back
-  bool door = false;              // a door connection: no tty modes, no size query, 80 x 25
+  bool door = false;              // a door connection: no size query, 80 x 25 (or NAWS's)
+  bool rawMode = false;           // the tty's mode was changed and must be given back
+  TelnetSession telnet;           // door: the telnet layer of the connection
   TerminalProfile profile;        // what the terminal understands, chosen at start-up
   RenderState render;             // shadow of the terminal's cells and its colour state
   KeyDecoder decoder;             // state of a key sequence not yet complete
@@ -60,6 +70,7 @@ struct TerminalState {
   bool linuxShift = false;        // the Linux console's shift state can be asked
   int64_t idleLimitMs = 0;        // door: an idle connection ends after this long, 0 never
   int64_t lastActivityMs = 0;     // door: the last key typed or screen written
+  bool outputStalled = false;     // door: the caller stopped reading; no write waits again
   bool bellChanged = false;       // the Linux console's bell pitch or length was changed
   std::string pendingBells;       // bell characters rung since the last flush, sent with it
   int64_t dirtySinceMs = -1;      // monotonic time of the first write since the last flush
@@ -77,23 +88,25 @@ struct TerminalSetup {
   int inFd = 0;          // keys come from here
   int outFd = 1;         // the screen goes here
   bool door = false;     // a connection a BBS hands over (its settings are the BBS's own):
-                         // no raw mode, no window size, the window taken as 80 x 25
+                         // raw mode only on a terminal line, the window taken as 80 x 25
   std::string charset{}; // --charset: "utf-8", "cp437", "" to let the profile choose
   std::string colours{}; // --colours: "16", "bold", "24bit", ""
   std::string blink{};   // --blink: "terminal", "soft", "off", ""
   int idleMinutes = 0;   // door: end after this many minutes without a key, 0 never
+  bool telnet = false;   // door on a connection nobody negotiated: negotiate as a telnet server
 };
 
-// Puts the console on the terminal end: the profile chosen (console/terminal_profile.h),
-// raw mode (not for a door), signal handlers, autowrap off, the kitty keyboard query where
+// Puts the console on the terminal end: for --telnet the negotiation first, the profile
+// chosen (console/terminal_profile.h), raw mode (a door's only on a terminal line), signal
+// handlers, autowrap off, the kitty keyboard query where
 // the profile asks it; the first flush clears the terminal and draws the screen. Returns
 // a one-line refusal when standard input or output is not a terminal (and it is no door),
 // when the terminal type cannot place the cursor, or when a VORLANE_ variable holds no
 // valid value; it then touches nothing.
 std::string startTerminal(Console& c, const TerminalSetup& setup);
 // Gives the terminal back at any end, normal or not: the screen brought up to date, cursor
-// where the program's cursor stands, shown, attributes reset, autowrap on, the mode as it
-// was. The screen is left as it is; the console goes on headless. Harmless when the console
+// where the program's cursor stands, shown, attributes reset, autowrap on, the mode (and a
+// door's blocking writes) as it was. The screen is left as it is; the console goes on headless. Harmless when the console
 // is not on the terminal end.
 void stopTerminal(Console& c);
 // Sends the screen's changes; the terminal cursor is shown at the program's cursor when
