@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "console/key_decoder.h"
-#include "console/telnet.h"
+#include "terminal/key_decoder.h"
+#include "terminal/telnet.h"
 
 namespace {
 
