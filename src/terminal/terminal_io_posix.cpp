@@ -5,12 +5,13 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "terminal/terminal.h"  // monotonicMs, the one clock
 
 namespace console::tty {
 
@@ -42,12 +43,6 @@ void noteSignal(int signal) {
     [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
   }
   errno = savedErrno;
-}
-
-int64_t nowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void drainWakePipe() {
@@ -122,11 +117,11 @@ Written writeAll(int fd, const std::string& bytes, int64_t stallLimitMs) {
 }
 
 bool awaitDrain(int fd, int64_t limitMs) {
-  const int64_t deadline = limitMs < 0 ? -1 : nowMs() + limitMs;
+  const int64_t deadline = limitMs < 0 ? -1 : monotonicMs() + limitMs;
   for (;;) {
     if (endingSignalNoted()) return false;
     struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wakePipe[0], POLLIN, 0}};
-    const int64_t left = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - nowMs());
+    const int64_t left = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - monotonicMs());
     const int ready = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
     if (ready > 0 && fds[0].revents != 0) return true;  // room, or an error the write will tell
     if (ready == 0 && left == 0) return false;
