@@ -35,7 +35,7 @@ constexpr const char* keyboardPop = "\x1b[<u";
 
 double msPerTick() { return 1000.0 / 18.2; }
 
-// The bytes that give the terminal back: the keyboard mode popped, attributes plain, the
+// The bytes that give the terminal back (after the last frame): the keyboard mode popped, attributes plain, the
 // cursor shown at column 1 of row 25, autowrap on, the Linux console's bell as it was; then
 // one line end, so the shell's prompt starts below the screen.
 std::string restoreBytes(const Console& c) {
@@ -52,8 +52,9 @@ std::string restoreBytes(const Console& c) {
 void restoreTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
+  const std::string bytes = lastFrame(c) + restoreBytes(c);
   t.active = false;
-  tty::writeAll(t.outFd, restoreBytes(c));
+  tty::writeAll(t.outFd, bytes);
   t.keyboardModePushed = false;
   if (!t.door) tty::leaveRawMode(t.inFd);
 }

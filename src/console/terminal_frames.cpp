@@ -1,5 +1,6 @@
 // What the terminal ends share: a frame of the screen's changes (or the too-small notice)
-// sent with the bells rung since the last one, the soft blink's phase chosen by the clock.
+// sent with the bells rung since the last one, the soft blink's phase chosen by the clock;
+// the last frame before the terminal is given back, blinking characters shown.
 #include "console/terminal_frames.h"
 
 #include <cstdlib>
@@ -55,6 +56,13 @@ void showNotice(Console& c) {
   t.render.cursorColumn = 0;
   t.render.fg = t.render.bg = t.render.blink = t.render.bold = -1;
   invalidateShadow(t.render);
+}
+
+std::string lastFrame(Console& c) {
+  TerminalState& t = c.terminal;
+  if (!t.active || t.tooSmall) return "";
+  t.render.blinkShown = true;
+  return renderFrame(t.render, c.screen, false);
 }
 
 void flushTerminal(Console& c, bool showCursor) {

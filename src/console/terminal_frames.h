@@ -17,7 +17,14 @@ void sendToTerminal(Console& c, const std::string& bytes);
 void showNotice(Console& c);
 
 // Gives the terminal back where it is still taken (each end's own); the program may go on.
+// It sends lastFrame's bytes first, so the terminal keeps the screen as it stands.
 void restoreTerminal(Console& c);
+
+// For restoreTerminal: the bytes that bring the terminal up to the screen with every
+// blinking character shown, whatever soft blink's phase was (after the end nothing blinks
+// it back, and the scroll Edit shows must not stay hidden); "" while the terminal is not
+// taken or the too-small notice stands instead of the screen.
+std::string lastFrame(Console& c);
 
 // While a console's terminal is taken: the program's exit and std::terminate give it back
 // too (restoreTerminal), since they have no other way to reach it.

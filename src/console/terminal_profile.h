@@ -8,9 +8,12 @@
 //                                          PC's ANSI driver and the BBS terminals)
 //   linux*, vt1xx-vt5xx                   UTF-8, brightness as SGR 1 (no SGR 90-97 there);
 //                                          on the Linux console its shift state and tones
-//   *256color                             brown as colour 130 of the 256 colours
-//   rxvt*                                 blink drawn by the program (SGR 5 shows as a
-//                                          bright background there)
+//   *256color, xterm-kitty, kitty*        the 256 colours: every PC colour as its nearest
+//                                          entry of the palette's cube or grey ramp, so the
+//                                          user's 16-colour palette changes none of them
+//   rxvt*, putty*, xterm-kitty, kitty*    blink drawn by the program (SGR 5 shows as a
+//                                          bright background in rxvt-unicode and in PuTTY
+//                                          as set up, and kitty ignores it)
 //   xterm, xterm-new, xterm-16color,      REP (CSI n b) for repeated glyphs: the types
 //   xterm-88color, xterm-256color,        whose terminfo entries list `rep`, xterm's own,
 //   xterm-direct, xterm-kitty, kitty,     kitty's, foot's and WezTerm's. tmux's and
@@ -20,11 +23,13 @@
 //   anything else                         UTF-8, SGR 90-97, asked for the kitty keyboard
 //                                          protocol (Shift alone)
 // COLORTERM=truecolor or 24bit: the 24-bit form. TERM_PROGRAM=vscode: blink drawn by the
-// program (that terminal keeps SGR 5 but never blinks). A door connection ignores all of
-// these: code page 437 and SGR 1, as a BBS terminal expects. VORLANE_CHARSET,
-// VORLANE_COLOURS and VORLANE_BLINK override the choice, and the options override those;
-// VORLANE_REP (on, off) overrides the choice of REP, for a terminal that names itself
-// xterm without having it, or one known to have it under another name.
+// program (that terminal keeps SGR 5 but never blinks). A door or telnet connection
+// ignores all of these: code page 437, SGR 1 and the blink drawn by the program, as a BBS
+// terminal expects and whatever it makes of SGR 5. VORLANE_CHARSET, VORLANE_COLOURS and
+// VORLANE_BLINK override the choice, and the options override those (--colours=16: the
+// user's palette after all, --blink=terminal: SGR 5); VORLANE_REP (on, off) overrides the
+// choice of REP, for a terminal that names itself xterm without having it, or one known
+// to have it under another name.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +43,8 @@ enum class Charset : uint8_t {
 };
 
 enum class ColourForm : uint8_t {
-  Bright,      // bright foregrounds as SGR 90-97
+  Bright,      // the terminal's 16 colours: bright foregrounds as SGR 90-97
+  Of256,       // each PC colour as its nearest of the 256 (colours.h), SGR 38;5 / 48;5
   Bold,        // bright foregrounds as SGR 1 with 30-37; attributes cleared with SGR 0
   TrueColour,  // the VGA palette as 24-bit SGR
 };
@@ -81,7 +87,9 @@ struct ProfileInputs {
   std::string charsetOption;             // --charset: "utf-8", "cp437", "" when not given
   std::string coloursOption;             // --colours: "16", "bold", "24bit", ""
   std::string blinkOption;               // --blink: "terminal", "soft", "off", ""
-  bool door = false;                     // a door connection
+  bool door = false;                     // a door connection (--door)
+  bool telnet = false;                   // a telnet connection (--telnet); for the profile
+                                         // the same as a door: a BBS caller's terminal
 };
 
 struct ProfileChoice {

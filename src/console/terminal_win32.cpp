@@ -75,13 +75,15 @@ bool writeAll(const std::string& bytes) {
 
 }  // namespace
 
-// Gives the console back: attributes plain, the cursor shown at column 1 of row 25,
-// autowrap on, then one line end; the modes and the code page as they were.
+// Gives the console back: the last frame, then attributes plain, the cursor shown at
+// column 1 of row 25, autowrap on, then one line end; the modes and the code page as they
+// were.
 void restoreTerminal(Console& c) {
   TerminalState& t = c.terminal;
   if (!t.active) return;
+  const std::string last = lastFrame(c);
   t.active = false;
-  writeAll("\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n");
+  writeAll(last + "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n");
   ::SetConsoleMode(saved.input, saved.inputMode);
   ::SetConsoleMode(saved.output, saved.outputMode);
   if (saved.outputCodePage != 0) ::SetConsoleOutputCP(saved.outputCodePage);

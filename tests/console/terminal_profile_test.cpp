@@ -51,6 +51,11 @@ ProfileInputs door(ProfileInputs in) {
   return in;
 }
 
+ProfileInputs telnet(ProfileInputs in) {
+  in.telnet = true;
+  return in;
+}
+
 ProfileInputs repeat(ProfileInputs in, const char* repeatVariable) {
   in.repeatVariable = repeatVariable;
   return in;
@@ -63,8 +68,16 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
   using S = ShiftSource;
   const ProfileCase cases[] = {
       {"xterm", term("xterm"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
-      {"xterm-256color", term("xterm-256color"), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
-      {"inside tmux", term("tmux-256color"), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
+      {"xterm-256color", term("xterm-256color"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
+      {"xterm-256color, --colours=16", options(term("xterm-256color"), "", "16", ""), C::Utf8, F::Bright, true, B::Terminal,
+       S::KittyQuery},
+      {"inside tmux", term("tmux-256color"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
+      {"kitty", term("xterm-kitty"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
+      {"kitty, 24-bit", term("xterm-kitty", "truecolor"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
+      {"kitty, --blink=terminal", options(term("xterm-kitty"), "", "", "terminal"), C::Utf8, F::Of256, true, B::Terminal,
+       S::KittyQuery},
+      {"putty", term("putty"), C::Utf8, F::Bright, false, B::Soft, S::KittyQuery},
+      {"putty-256color", term("putty-256color"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"inside screen", term("screen"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
       {"truecolor", term("xterm-256color", "truecolor"), C::Utf8, F::TrueColour, true, B::Terminal, S::KittyQuery},
       {"24bit", term("xterm", "24bit"), C::Utf8, F::TrueColour, false, B::Terminal, S::KittyQuery},
@@ -76,15 +89,18 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
       {"linux", term("linux"), C::Utf8, F::Bold, false, B::Terminal, S::LinuxConsole},
       {"vt100", term("vt100"), C::Utf8, F::Bold, false, B::Terminal, S::None},
       {"vt220", term("vt220"), C::Utf8, F::Bold, false, B::Terminal, S::None},
-      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), C::Utf8, F::Bright, true, B::Soft, S::KittyQuery},
+      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"vscode", term("xterm-256color", "truecolor", "vscode"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
       {"variables", with(term("xterm"), "cp437", "bold", "off"), C::Cp437, F::Bold, false, B::Off, S::KittyQuery},
       {"empty variables count as unset", with(term("xterm"), "", "", ""), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
       {"options win over variables", options(with(term("syncterm"), "cp437", "bold", "off"), "utf-8", "24bit", "soft"),
        C::Utf8, F::TrueColour, false, B::Soft, S::None},
       {"--blink=terminal in rxvt", options(term("rxvt"), "", "", "terminal"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
-      {"door", door(term("xterm-256color", "truecolor")), C::Cp437, F::Bold, false, B::Terminal, S::None},
-      {"door without TERM", door(term(nullptr)), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"door", door(term("xterm-256color", "truecolor")), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"door without TERM", door(term(nullptr)), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet", telnet(term("xterm-256color")), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"door, --blink=terminal", door(options(term(nullptr), "", "", "terminal")), C::Cp437, F::Bold, false, B::Terminal,
+       S::None},
       {"door told otherwise", door(options(term(nullptr), "utf-8", "16", "soft")), C::Utf8, F::Bright, false, B::Soft, S::None},
   };
   for (const ProfileCase& test : cases) {
