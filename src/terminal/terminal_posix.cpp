@@ -165,10 +165,11 @@ void endWhenIdle(TerminalEnd e, int64_t now) {
   if (t.idleLimitMs > 0 && now - t.lastActivityMs >= t.idleLimitMs) endProgram(e, 0);
 }
 
-// Whether a Shift key has gone down since `pressesBefore` was counted, or is down now.
-bool shiftIsDown(TerminalEnd e, int pressesBefore) {
+// Whether Shift alone ends the pause that began with `reportsBefore` counted: by the kitty
+// reports (shiftEndsPause), or on the Linux console while it is down.
+bool shiftEndsThePause(TerminalEnd e, int reportsBefore) {
   TerminalState& t = e.state;
-  if (t.keyboardModePushed) return t.decoder.shiftPresses != pressesBefore || t.decoder.shiftHeld;
+  if (t.keyboardModePushed) return shiftEndsPause(t.decoder, reportsBefore);
   if (!t.linuxShift) return false;
   bool known = false;
   const bool down = tty::linuxShiftDown(t.inFd, known);
@@ -298,10 +299,10 @@ void terminalPause(TerminalEnd e, int64_t lengthMs) {
   flushTerminal(e, false);
   readTerminalKeys(e, 0, false);  // what was typed before the pause joins the queue first
   const size_t waiting = e.keys.size();
-  const int presses = e.state.decoder.shiftPresses;
+  const int reports = e.state.decoder.shiftReports;
   const int64_t deadline = monotonicMs() + lengthMs;
   for (;;) {
-    if (e.keys.size() > waiting || shiftIsDown(e, presses)) return;
+    if (e.keys.size() > waiting || shiftEndsThePause(e, reports)) return;
     const int64_t left = deadline - monotonicMs();
     if (left <= 0) return;
     const int64_t wait = e.state.linuxShift ? std::min<int64_t>(left, shiftPollMs) : left;

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -278,7 +279,7 @@ const std::string kittyRight = kittyKey("\x1b[C", "\x1b[1;1:3C");
 const std::string kittyLeft = kittyKey("\x1b[D", "\x1b[1;1:3D");
 const std::string kittyUp = kittyKey("\x1b[A", "\x1b[1;1:3A");
 const std::string kittyEnter = kittyKey("\x1b[13u", "\x1b[13;1:3u");
-const std::string shiftPress = "\x1b[57441;2u", shiftRelease = "\x1b[57441;1:3u";
+const std::string shiftPress = "\x1b[57441;2u", shiftRepeat = "\x1b[57441;2:2u", shiftRelease = "\x1b[57441;1:3u";
 
 // Starts the program, answers the kitty keyboard query and waits for the mode to be pushed.
 void answerTheKeyboardQuery(PtyProgram& program, TerminalModel& model, std::string& bytes) {
@@ -302,14 +303,19 @@ TEST_F(TerminalProfilesE2E, ShiftAloneEndsTheListsPausesAndLeavesNothingQueued) 
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
   ASSERT_TRUE(e2e::type(program, kittyRight + kittyRight + kittyEnter));  // List
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Hit SHIFT KEY to scroll fast!"));
-  // Shift held: every pause of the list ends at once, each of which would last 3 s.
+  // Shift held, its repeat reports coming every 10 ms or so as a terminal's key repeat
+  // sends them: each report ends one pause, each of which would last 3 s.
   ASSERT_TRUE(e2e::type(program, shiftPress));
   const auto pressed = std::chrono::steady_clock::now();
   std::string listed;
   // The list ends with the title screen drawn anew, without the line about Shift.
-  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+  const auto listEnded = [](const TerminalModel& m) {
     return testing_support::shows(m, "Clue Maintanence") && !testing_support::shows(m, "Hit SHIFT");
-  }, 2500, &listed)) << "the list did not run fast";
+  };
+  for (int reports = 1; !e2e::readUntilShown(program, model, listEnded, 10, &listed); ++reports) {
+    ASSERT_LT(reports, 1000) << "the list did not run fast";
+    ASSERT_TRUE(e2e::type(program, shiftRepeat));
+  }
   const auto elapsed = std::chrono::steady_clock::now() - pressed;
   EXPECT_LT(elapsed, std::chrono::milliseconds(3000)) << "shorter than one of the pauses";
   EXPECT_NE(listed.find("Record:"), std::string::npos) << "the records were shown on the way";
