@@ -209,8 +209,12 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   }
   ProfileInputs inputs = profileInputsFromEnvironment();
   // Without TERM (as Windows has it) the console's escape sequences are those of an xterm
-  // with 256 colours.
+  // with 256 colours. Whatever TERM says, they go to the console host (a window's, or the
+  // pseudo console behind Windows Terminal, mintty or ssh), which has had 24-bit colour
+  // since Windows 10's Creators Update: the exact VGA palette, which no colour scheme of
+  // the console changes.
   if (inputs.term == nullptr || *inputs.term == '\0') inputs.term = "xterm-256color";
+  if (inputs.colorTerm == nullptr || *inputs.colorTerm == '\0') inputs.colorTerm = "truecolor";
   inputs.charsetOption = setup.charset;
   inputs.coloursOption = setup.colours;
   inputs.blinkOption = setup.blink;

@@ -166,6 +166,16 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   EXPECT_EQ(e2e::waitForEnd(program), 0);
 }
 
+// The rooms compiled (the `compile` command) in `dir`: where clue 1's scroll stands.
+::testing::AssertionResult compileForClueOne(const std::string& dir, int& row, int& column) {
+  e2e::runCommand("cd '" + dir + "' && " VORLANE_BINARY " compile -q");
+  const std::string link = e2e::firstClueLink(dir + "/linkscrl.dat");
+  if (link.size() != 10) return ::testing::AssertionFailure() << "the compile linked no clue 1";
+  row = std::stoi(link.substr(3, 2));
+  column = std::stoi(link.substr(5, 2));
+  return ::testing::AssertionSuccess();
+}
+
 // What the model has been sent so far is free of faults and of every colour in the forms
 // that the terminal's 16-colour palette decides.
 ::testing::AssertionResult onlyColoursOfThe256(const TerminalModel& model, const char* where) {
@@ -178,10 +188,8 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
 
 TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithoutColorterm) {
   dir = e2e::copySampleGame("of-256");
-  e2e::runCommand("cd '" + dir + "' && " VORLANE_BINARY " compile -q");
-  const std::string link = e2e::firstClueLink(dir + "/linkscrl.dat");
-  ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
-  const int row = std::stoi(link.substr(3, 2)), column = std::stoi(link.substr(5, 2));
+  int row = 0, column = 0;
+  ASSERT_TRUE(compileForClueOne(dir, row, column));
   program = e2e::startProgram({}, {}, dir);  // TERM=xterm-256color, no COLORTERM
   TerminalModel model;
   model.repeatAllowed = true;
@@ -235,10 +243,8 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
 
 TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScreen) {
   dir = e2e::copySampleGame("ctrl-c-blink");
-  e2e::runCommand("cd '" + dir + "' && " VORLANE_BINARY " compile -q");
-  const std::string link = e2e::firstClueLink(dir + "/linkscrl.dat");
-  ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
-  const int row = std::stoi(link.substr(3, 2)), column = std::stoi(link.substr(5, 2));
+  int row = 0, column = 0;
+  ASSERT_TRUE(compileForClueOne(dir, row, column));
 
   // kitty ignores SGR 5, so the program blinks the scroll itself without being told to.
   program = e2e::startProgram({"TERM=xterm-kitty"}, {}, dir);
