@@ -40,17 +40,16 @@ bool typeNextScriptKey(Console& c) {
   return true;
 }
 
-// The script's terminal bytes due by the clock, through the terminal end's decoder (whose
-// state is made for them where no terminal was started).
+// The script's terminal bytes due by the clock, through the key decoder as the POSIX end
+// reads a terminal's (its state made for them where no terminal was started).
 void readScriptBytes(Console& c) {
   Script& script = c.script;
   for (; script.nextBytes < script.terminalBytes.size(); ++script.nextBytes) {
     const ScriptBytes& arriving = script.terminalBytes[script.nextBytes];
     if (arriving.atMs > script.clockMs) return;
     if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
-    TerminalState& t = *c.terminal;
-    decodeBytes(t.decoder, t.input, reinterpret_cast<const uint8_t*>(arriving.bytes.data()), arriving.bytes.size(),
-                script.clockMs, c.keys);
+    decodeBytes(c.terminal->scriptDecoder, KeyInput{}, reinterpret_cast<const uint8_t*>(arriving.bytes.data()),
+                arriving.bytes.size(), script.clockMs, c.keys);
   }
 }
 
@@ -62,12 +61,12 @@ void scriptPause(Console& c, int64_t lengthMs) {
   const int64_t start = script.clockMs;
   readScriptBytes(c);  // what came before the pause
   const size_t waiting = c.keys.size();
-  const int reports = c.terminal != nullptr ? c.terminal->decoder.shiftReports : 0;
+  const int reports = c.terminal != nullptr ? c.terminal->scriptDecoder.shiftReports : 0;
   const bool keyMarked = script.next < script.keys.size() && script.keys[script.next].duringPause;
   ScriptKey* key = keyMarked ? &script.keys[script.next] : nullptr;
   const bool keyInThisPause = key != nullptr && key->afterMs < lengthMs;
   const int64_t end = start + (keyInThisPause ? key->afterMs : lengthMs);
-  while (c.keys.size() == waiting && (c.terminal == nullptr || !shiftEndsPause(c.terminal->decoder, reports))) {
+  while (c.keys.size() == waiting && (c.terminal == nullptr || !shiftEndsPause(c.terminal->scriptDecoder, reports))) {
     const std::vector<ScriptBytes>& bytes = script.terminalBytes;
     if (script.nextBytes >= bytes.size() || bytes[script.nextBytes].atMs >= end) {
       script.clockMs = end;

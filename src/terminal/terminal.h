@@ -1,10 +1,14 @@
-// The real terminal: raw mode, the renderer's shadow of what the terminal shows, reading
-// and decoding the tty's bytes, resizes, signals and the bell. The only place in the
-// program that touches the operating system's terminal. On Windows the same operations
-// stand over the console API instead (terminal_win32.cpp: virtual-terminal output, keys
-// from input records by terminal/windows_console.h's rules, a control handler for Ctrl-C
-// and the window's closing); what is said below of signals, Ctrl-Z, door mode and the
-// kitty keyboard mode is POSIX's.
+// The terminal end of the console, as the console's dispatch (console/ends.cpp) calls it:
+// raw mode, the renderer's shadow of what the terminal shows, reading and decoding the
+// tty's bytes, resizes, signals and the bell. The only place in the program that touches
+// the operating system's terminal. One policy for every system (terminal.cpp: frames due,
+// the wait limit, the pause, the idle limit, the stop) over each system's end
+// (terminal/terminal_platform.h): POSIX's (terminal_posix.cpp) and the Windows console's
+// (terminal_win32.cpp: virtual-terminal output, keys from input records by
+// terminal/windows_console.h's rules, a control handler for Ctrl-C and the window's
+// closing); what is said below of signals, Ctrl-Z, door mode and the kitty keyboard mode
+// is POSIX's. The end's state is terminal/terminal_state.h; the console holds it without
+// knowing its fields.
 //
 // Signals: raw mode keeps ISIG, so Ctrl-C and Ctrl-Z reach the program as SIGINT and
 // SIGTSTP even while it is busy, and the kernel's own handling of them (flushing typed

@@ -1,4 +1,4 @@
-// The operating system's side of the terminal end, for terminal.cpp: raw mode, whole
+// The operating system's side of the terminal end, for terminal_posix.cpp: raw mode, whole
 // writes, the window size, and the signal handlers that note a signal and wake the wait.
 #pragma once
 
