@@ -154,7 +154,7 @@ int waitLimitMs(Console& c, int timeoutMs, int64_t now) {
   const int decoderWait = decoderWaitMs(t.decoder, t.input, now);
   if (decoderWait >= 0) cap(decoderWait);
   if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(c.screen)) {
-    cap(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
+    cap(msUntilBlinkTurns(now));
   }
   if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
   return static_cast<int>(std::min<int64_t>(limit, INT_MAX));

@@ -67,7 +67,7 @@ void flushTerminal(Console& c, bool showCursor) {
     t.pendingBells.clear();
     return;
   }
-  t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
+  t.render.blinkShown = blinkShownAt(monotonicMs());
   std::string frame = renderFrame(t.render, c.screen, showCursor);
   frame += t.pendingBells;
   t.pendingBells.clear();

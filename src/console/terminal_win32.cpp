@@ -135,7 +135,7 @@ DWORD waitLimitMs(Console& c, int timeoutMs, int64_t now) {
   const TerminalState& t = c.terminal;
   int64_t limit = timeoutMs;
   if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(c.screen)) {
-    const int64_t blink = blinkHalfPeriodMs - now % blinkHalfPeriodMs;
+    const int64_t blink = msUntilBlinkTurns(now);
     limit = limit < 0 ? blink : std::min(limit, blink);
   }
   return limit < 0 ? INFINITE : static_cast<DWORD>(std::min<int64_t>(limit, INT_MAX));
