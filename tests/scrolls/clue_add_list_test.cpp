@@ -8,6 +8,7 @@
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
 #include "shell/main_menu.h"
+#include "support/golden_screen.h"
 #include "support/scripted_tool.h"
 #include "scrolls/clue_fixtures.h"
 
@@ -43,14 +44,7 @@ TEST_F(ClueAddListTest, AFullFileTakesNoFurtherClue) {
 
 TEST_F(ClueAddListTest, AddShowsTheNoteAndAsks) {
   EXPECT_FALSE(runAdd("n\r"));
-  const console::Console& c = ctx.console;
-  EXPECT_TRUE(cellsAre(c, 5, 1, "Note:  You may add as many clues as you wish however note you must", 9));
-  EXPECT_TRUE(cellsAre(c, 6, 1, "       have an equal number of scroll characters (", 9));
-  EXPECT_TRUE(cellsAre(c, 6, 51, "\xF7", 14 + 6 * 16));
-  EXPECT_TRUE(cellsAre(c, 6, 52, ") in your ANSI Room", 9));
-  EXPECT_TRUE(cellsAre(c, 7, 1, "       files (###.ans).  If you do not then none of the added clues", 9));
-  EXPECT_TRUE(cellsAre(c, 8, 1, "       will ever be displayed to the user!", 9));
-  EXPECT_TRUE(cellsAre(c, 12, 20, "Do you wish to continue (y/N)? n", 3));
+  EXPECT_TRUE(matchesGolden(ctx.console.screen, "clue-add-note"));
   EXPECT_FALSE(fileExists("clue.dat"));  // declining opens nothing
 }
 

@@ -101,15 +101,8 @@ TEST_F(ClueEditTest, NoLinkShowsTheMessageAndEditingGoesOn) {
     if (test.linkFile) writeLinks({"0000101001", "0030512002"});
     if (!test.linkFile) std::remove("linkscrl.dat");
     restart();
-    runEdit("3\ry\r\r\r\r\rn\r");
-    EXPECT_TRUE(cellsAre(ctx.console, 15, 43, "Could not find a matching record", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 16, 43, "in ", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 16, 46, "LINKSCRL.DAT!", 15));
-    EXPECT_TRUE(cellsAre(ctx.console, 16, 59, " Use a text editor", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 17, 43, "and add a record for this scroll.", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 18, 43, "Next Compile the scroll data file.", 12));
-    expectClueShown(3);
-    EXPECT_TRUE(charsAre(ctx.console, 21, 5, "SAVE this record <Y/n> "));
+    runEditFromTheMenu("3\ry\r\r\r\r\r");  // every line kept: at the SAVE question
+    EXPECT_TRUE(matchesGolden(ctx.console.screen, "clue-edit-no-link"));
   }
 }
 
