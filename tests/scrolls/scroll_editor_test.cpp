@@ -4,12 +4,12 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "screen/keys.h"
+#include "scrolls/clue_fixtures.h"
 #include "scrolls/scroll_editor.h"
 #include "shell/main_menu.h"
 #include "support/golden_screen.h"
 #include "support/scripted_tool.h"
-#include "scrolls/clue_fixtures.h"
 
 namespace {
 

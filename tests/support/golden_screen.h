@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen.h"
+#include "screen/screen.h"
 
 namespace testing_support {
 

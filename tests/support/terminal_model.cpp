@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "console/colours.h"
-#include "console/cp437.h"
+#include "screen/colours.h"
+#include "screen/cp437.h"
 
 namespace testing_support {
 
