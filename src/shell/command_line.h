@@ -42,7 +42,7 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
 // terminal).
 console::TerminalSetup terminalSetup(const CommandLine& line);
 
-// The text of --help.
-extern const char* const usageText;
+// The text of --help (help_text.cpp).
+std::string usageText();
 
 }  // namespace shell

@@ -81,7 +81,7 @@ int runProgram(int argc, char** argv) {
   }
   switch (line.command) {
     case Command::Help:
-      console::printOut(usageText);
+      console::printOut(usageText());
       return 0;
     case Command::Version:
       console::printOut(std::string("vorlane-util ") + VORLANE_VERSION +
