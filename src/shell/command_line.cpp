@@ -1,7 +1,8 @@
 // Options follow the common conventions of command-line tools: short options alone or with
-// their value attached (-C DIR, -CDIR), long options with "=" (--format=json), options and
-// words in any order, "--" ending the options. An option the program does not know is
-// refused rather than taken as a word, so a mistyped option never starts the menu. Which
+// their value attached (-C DIR, -CDIR), long options with "=" or their value as the next
+// word (--format=json, --format json), options and words in any order, "--" ending the
+// options. An option or a command word the program does not know is refused rather than
+// taken as a word, so a mistype never starts the menu or runs something else. Which
 // options there are, what they take and which commands they go with is the tables' (see
 // command_table.h).
 #include "shell/command_line.h"
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/text.h"
 #include "shell/command_table.h"
 
 namespace shell {
@@ -84,8 +86,13 @@ std::string takeOption(int argc, const char* const* argv, int& i, GivenOptions& 
       return std::string("unrecognized option '") + arg + "'";
     }
     if (option->argument != Argument::None) {
-      if (equals == nullptr) return std::string("option '") + arg + "' requires an argument";
-      value = equals + 1;
+      if (equals != nullptr) {
+        value = equals + 1;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return std::string("option '") + arg + "' requires an argument";
+      }
     }
   } else {
     option = shortOption(arg[1]);
@@ -102,6 +109,7 @@ std::string takeOption(int argc, const char* const* argv, int& i, GivenOptions& 
       }
     }
   }
+  if (!inThisBuild(*option)) return "option '" + optionName(*option) + "' is not available on Windows (door mode is POSIX's only)";
   if (std::string error = valueError(*option, value); !error.empty()) return error;
   const auto slot = static_cast<size_t>(option->id);
   given.given[slot] = true;
@@ -127,10 +135,29 @@ std::string applyOptions(const GivenOptions& given, CommandLine& line) {
   return "";
 }
 
+bool isOverride(const std::string& word) { return common::upperCase(word) == overrideWord; }
+
+// Without a command the first word must be OVERRIDE: anything else is a command mistyped
+// or one that does not exist.
+std::string unknownCommand(const std::vector<std::string>& words, const CommandLine& line) {
+  if (line.command != Command::Menu || words.empty() || isOverride(words[0])) return "";
+  std::string error = "unknown command '" + words[0] + "'\n";
+  if (const std::string nearest = nearestCommand(words[0]); !nearest.empty()) {
+    return error + "did you mean '" + nearest + "'?";
+  }
+  const std::span<const CommandSpec> commands = commandTable();
+  error += "The commands are";
+  for (size_t i = 0; i < commands.size(); ++i) {
+    error += std::string(i == 0 ? " " : i + 1 == commands.size() ? " and " : ", ") + commands[i].word;
+  }
+  return error + "; without one the menu starts.";
+}
+
 // The words beside the options: the menu's, or what the command takes.
 std::string applyWords(const std::vector<std::string>& words, CommandLine& line) {
   if (line.command == Command::Menu) {
-    for (const std::string& word : words) line.menuWords += (line.menuWords.empty() ? "" : " ") + word;
+    if (words.size() > 1) return words[0] + " takes no further word ('" + words[1] + "')";
+    if (!words.empty()) line.menuWords = words[0];
     return "";
   }
   const CommandSpec& command = *commandSpec(line.command);
@@ -189,6 +216,7 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
     line.command = Command::Version;
     return "";
   }
+  if (std::string error = unknownCommand(words, line); !error.empty()) return error;
   if (std::string error = applyOptions(given, line); !error.empty()) return error;
   return applyWords(words, line);
 }

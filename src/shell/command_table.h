@@ -36,6 +36,7 @@ struct OptionSpec {
   Argument argument;
   const char* value;     // --help's name of the value ("DIR", "N"); for a Choice its values, "|" between
   CommandSet commands;   // the commands it goes with
+  bool posixOnly;        // not in the Windows build (door mode): refused there, and not in its --help
   const char* help;      // --help's lines for it, "\n" between; nullptr when its command's text tells of it
 };
 
@@ -67,10 +68,20 @@ const CommandSpec* commandSpec(Command command);
 // The name an option goes by in messages: its long name, else "-" and its letter.
 std::string optionName(const OptionSpec& option);
 
+// Whether this build has `option` (the Windows build has no door mode).
+bool inThisBuild(const OptionSpec& option);
+
 // Whether `option` may be given with `command`.
 bool optionGoesWith(const OptionSpec& option, Command command);
 
 // The values of a "|"-separated list ("text|json").
 std::vector<std::string> listValues(const char* list);
+
+// The word the menu takes instead of a command, in any case.
+constexpr const char* overrideWord = "OVERRIDE";
+
+// The command (or OVERRIDE) nearest to a mistyped word: one or two letters off, or the
+// word the start of one; empty when none is that near.
+std::string nearestCommand(std::string_view word);
 
 }  // namespace shell

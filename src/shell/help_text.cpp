@@ -55,7 +55,7 @@ std::string usageText() {
   }
   text += "\nOptions:\n";
   for (const OptionSpec& option : optionTable()) {
-    if (option.help != nullptr) text += columns(optionLabel(option), option.help, optionColumn);
+    if (option.help != nullptr && inThisBuild(option)) text += columns(optionLabel(option), option.help, optionColumn);
   }
   text +=
       "The terminal settings may also come from VORLANE_CHARSET, VORLANE_COLOURS and\n"

@@ -170,6 +170,21 @@ TEST(CommandsE2E, ExitStatuses) {
 
 // A read-only link file in a read-only folder: the run is refused with status 1 and the
 // old files stay. Permission bits do not stop root, so as root the binary runs as nobody.
+// Both streams into one file, as a cron job's log takes them: what standard output holds is
+// written before the count goes to standard error, so the count is the last line.
+TEST(CommandsE2E, TheCountIsTheLastLineWhenBothStreamsGoToOneFile) {
+  const std::string dir = e2e::copySampleGame("one-log");
+  std::system(("printf 'stale\\r\\n' >" + quote(dir + "/linkscrl.dat")).c_str());
+  std::system(("cd " + quote(dir) + " && " VORLANE_BINARY " check >log 2>&1 </dev/null").c_str());
+  const std::string log = e2e::readFileBytes(dir + "/log");
+  ASSERT_FALSE(log.empty());
+  const size_t lastLine = log.rfind('\n', log.size() - 2);
+  ASSERT_NE(lastLine, std::string::npos) << log;
+  EXPECT_EQ(log.substr(lastLine + 1), "check: 4 notes, 1 warning, 2 errors\n") << log;
+  EXPECT_EQ(log.rfind("013.ans:0:0: note: ", 0), 0u) << log;
+  e2e::removeScratchGame(dir);
+}
+
 TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   const std::string dir = e2e::copySampleGame("read-only");
   ASSERT_EQ(runIn(dir, "compile -q").status, 0);
