@@ -13,3 +13,8 @@ add_test(NAME debian_package
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/debian_package_test.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
 set_tests_properties(debian_package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900 LABELS package
   RESOURCE_LOCK debian_package)
+
+# The README's build where GoogleTest is missing: the program builds, the tests are off.
+add_test(NAME build_without_googletest
+  COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/no_googletest_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/no-googletest)
+set_tests_properties(build_without_googletest PROPERTIES TIMEOUT 900 LABELS install)
