@@ -14,6 +14,7 @@
 #include "shell/compile_command.h"
 #include "shell/main_menu.h"
 #include "shell/show_command.h"
+#include "shell/version_text.h"
 
 namespace shell {
 
@@ -84,9 +85,7 @@ int runProgram(int argc, char** argv) {
       console::printOut(usageText());
       return 0;
     case Command::Version:
-      console::printOut(std::string("vorlane-util ") + VORLANE_VERSION +
-                        "\nLicence: MIT (see the LICENSE file, or /usr/share/doc/vorlane-util/copyright when installed).\n"
-                        "Report bugs on the project's issue tracker.\n");
+      console::printOut(versionText());
       return 0;
     default:
       break;
