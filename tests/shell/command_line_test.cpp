@@ -98,7 +98,9 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"-C"}, "option requires an argument -- 'C'"},
       {{"--charset=latin1"}, "invalid argument 'latin1' for '--charset'\nValid arguments are: 'utf-8' 'cp437'"},
       {{"--colours"}, "option '--colours' requires an argument"},
+#ifndef _WIN32
       {{"--idle-minutes=ten"}, "invalid number of minutes 'ten'"},
+#endif
       {{"-q"}, "option '-q' belongs to a command"},
       {{"check", "-q"}, "option '-q' does not go with check"},
       {{"compile", "--format=json"}, "option '--format' does not go with compile"},

@@ -43,6 +43,11 @@ TEST(CommandTable, HelpListsEveryRowWithinEightyColumns) {
   }
   for (const shell::OptionSpec& option : shell::optionTable()) {
     if (option.help == nullptr) continue;
+    if (!shell::inThisBuild(option)) {
+      // Only what this build accepts (the Windows build has no door mode).
+      EXPECT_EQ(help.find(shell::optionName(option)), std::string::npos) << shell::optionName(option);
+      continue;
+    }
     const std::string text = option.help;
     const std::string first = text.substr(0, text.find('\n'));
     const size_t at = help.find(shell::optionName(option));
