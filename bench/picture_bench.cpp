@@ -28,10 +28,11 @@
 #include "common/game_files.h"
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
-#include "console/ansi_picture.h"
-#include "console/cp437.h"
+#include "console/picture_drawing.h"
+#include "screen/cp437.h"
 #include "shell/context.h"
 #include "shell/main_menu.h"
+#include "terminal/terminal.h"
 
 #ifdef VORLANE_HAVE_VTERM
 #include <vterm.h>

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "common/text.h"
-#include "console/renderer.h"
 #include "players/player_editor.h"
 #include "players/player_file.h"
 #include "shell/context.h"
 #include "shell/main_menu.h"
+#include "terminal/renderer.h"
 
 namespace {
 

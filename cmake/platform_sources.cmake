@@ -1,22 +1,11 @@
-# Which sources build for which system. A file for one system alone is named for it:
-# name_posix.cpp or name_win32.cpp. The older files that call POSIX directly are listed
-# here instead.
-
-# Only for POSIX: the terminal end (termios, poll, signals) and the signal hold.
-set(VORLANE_POSIX_ONLY_SOURCES
-  src/console/terminal.cpp
-  src/console/terminal_io.cpp
-  src/common/signal_hold.cpp)
+# Which sources build for which system. A file for one system alone is named for it,
+# name_posix.cpp or name_win32.cpp, and the name alone decides.
 
 # Keeps in the list named `list_var` the sources for the system being built for.
 function(vorlane_select_platform_sources list_var)
   set(sources ${${list_var}})
   if(WIN32)
     list(FILTER sources EXCLUDE REGEX "_posix\\.cpp$")
-    foreach(posix_only ${VORLANE_POSIX_ONLY_SOURCES})
-      string(REPLACE "." "\\." pattern "${posix_only}")
-      list(FILTER sources EXCLUDE REGEX "/${pattern}$")
-    endforeach()
   else()
     list(FILTER sources EXCLUDE REGEX "_win32\\.cpp$")
   endif()

@@ -8,9 +8,9 @@
 
 #include "common/finding.h"
 #include "compiler/link_check.h"
-#include "console/ansi_picture.h"
 #include "console/console.h"
-#include "console/screen_text.h"
+#include "console/picture_drawing.h"
+#include "screen/screen_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);

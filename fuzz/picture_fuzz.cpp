@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "console/ansi_picture.h"
 #include "console/console.h"
+#include "console/picture_drawing.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "sauce.h"
+#include "screen/cp437.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "common/game_files.h"
 #include "compiler/scroll_compiler.h"
-#include "console/picture_file.h"
+#include "console/picture_drawing.h"
 
 namespace compiler {
 

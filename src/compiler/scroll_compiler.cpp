@@ -3,7 +3,7 @@
 #include "compiler/scroll_compiler.h"
 
 #include "common/text.h"
-#include "console/picture_file.h"
+#include "console/picture_drawing.h"
 #include "console/read_line.h"
 
 namespace compiler {

@@ -11,8 +11,8 @@
 
 #include "compiler/link_file.h"
 #include "console/console.h"
-#include "console/picture_file.h"
-#include "console/picture_read_ahead.h"
+#include "screen/picture_file.h"
+#include "screen/picture_read_ahead.h"
 
 namespace compiler {
 

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "console/keys.h"
-#include "console/screen.h"
 #include "console/script.h"
-#include "console/terminal.h"
+#include "screen/keys.h"
+#include "screen/screen.h"
 
 namespace console {
 
@@ -27,12 +27,11 @@ struct NoKeyboard {
   std::string where;  // which wait asked
 };
 
-// Thrown by the terminal end when the program must end now (Ctrl-C, SIGTERM, a hang-up, a
-// terminal that has gone): the terminal is already given back; the top of the program ends
-// with `status` once the callers on the way have let go of what they hold.
-struct ProgramEnd {
-  int status = 0;
-};
+// The terminal end's state and setup (terminal/terminal_state.h, terminal/terminal.h):
+// held here, known only to the console's dispatch and the terminal. Its operations throw
+// ProgramEnd (terminal/terminal.h) when the program must end.
+struct TerminalState;
+struct TerminalSetup;
 
 struct Tone {
   int hertz = 0;   // pitch; 0 for the bell character (code 7 in writeText)
@@ -44,16 +43,30 @@ struct Console {
   End end = End::Script;         // where keys and time come from
   KeyQueue keys;                 // typed keys not yet taken by pollKey
   Script script;                 // the test end's keys and clock
-  TerminalState terminal;        // the terminal's state (End::Terminal only)
+  std::unique_ptr<TerminalState> terminal;  // the terminal's state, from the first startTerminal
   std::vector<Tone> toneLog;     // every tone and bell, in order
   std::string fixedDate;         // todayDate under the test end ("mm-dd-yyyy")
   std::string commandTail;       // the text after the program's name, leading blanks dropped
+
+  // Made and dropped where the terminal's state is known (console/ends.cpp).
+  Console();
+  Console(Console&&) noexcept;
+  Console& operator=(Console&&) noexcept;
+  ~Console();
 };
 
 // A console on the test end, with a fixed date and an empty script.
 Console scriptConsole(const std::string& date = "12-22-2026");
 // A console on the headless end.
 Console headlessConsole();
+
+// --- the terminal end ---------------------------------------------------------------------
+// Puts the console on the terminal end (terminal/terminal.h, openTerminal); returns the
+// refusal, and leaves the console as it was, when the terminal cannot be taken.
+std::string startTerminal(Console& c, const TerminalSetup& setup);
+// Gives the terminal back (closeTerminal) and puts the console on the headless end.
+// Harmless when the console is not on the terminal end.
+void stopTerminal(Console& c);
 
 // --- writing at the cursor ---------------------------------------------------------------
 void clearScreen(Console& c);

@@ -2,7 +2,7 @@
 // time, tones and the date come from, and whether the screen reaches a terminal.
 //
 //   Script    the tests: keys from a list, a virtual clock, a fixed date.
-//   Terminal  the program at a terminal or on a door connection (console/terminal.h).
+//   Terminal  the program at a terminal or on a door connection (terminal/terminal.h).
 //   Headless  the commands: no terminal at all. The screen is drawn in memory only, a
 //             pause is over at once, and a wait for a key is an error (NoKeyboard).
 //
@@ -13,12 +13,23 @@
 
 #include "console/console.h"
 #include "console/ends.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_state.h"
 
 namespace console {
 
 namespace {
 
 bool onTerminal(const Console& c) { return c.end == End::Terminal; }
+
+TerminalEnd terminalEnd(Console& c) { return TerminalEnd{*c.terminal, c.screen, c.keys}; }
+
+// Called in a handler of ProgramEnd: the terminal end gave the terminal back before it
+// threw, and the console goes on headless, so that nothing waits on a terminal gone.
+[[noreturn]] void leaveTerminal(Console& c) {
+  c.end = End::Headless;
+  throw;
+}
 
 // The next script key goes into the queue; false when the script has run out.
 bool typeNextScriptKey(Console& c) {
@@ -47,6 +58,28 @@ void scriptPause(Console& c, int64_t lengthMs) {
 
 }  // namespace
 
+Console::Console() = default;
+Console::Console(Console&&) noexcept = default;
+Console& Console::operator=(Console&&) noexcept = default;
+Console::~Console() = default;
+
+std::string startTerminal(Console& c, const TerminalSetup& setup) {
+  if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
+  try {
+    const std::string refusal = openTerminal(terminalEnd(c), setup);
+    if (refusal.empty()) c.end = End::Terminal;
+    return refusal;
+  } catch (const ProgramEnd&) {
+    leaveTerminal(c);
+  }
+}
+
+void stopTerminal(Console& c) {
+  if (!onTerminal(c)) return;
+  closeTerminal(terminalEnd(c));
+  c.end = End::Headless;
+}
+
 Console scriptConsole(const std::string& date) {
   Console c;
   c.end = End::Script;
@@ -61,11 +94,22 @@ Console headlessConsole() {
 }
 
 void afterWrite(Console& c) {
-  if (onTerminal(c)) flushIfDue(c);
+  if (!onTerminal(c)) return;
+  try {
+    flushIfDue(terminalEnd(c));
+  } catch (const ProgramEnd&) {
+    leaveTerminal(c);
+  }
 }
 
 std::string pollKey(Console& c) {
-  if (c.keys.empty() && onTerminal(c)) readTerminalKeys(c, 0, false);
+  if (c.keys.empty() && onTerminal(c)) {
+    try {
+      readTerminalKeys(terminalEnd(c), 0, false);
+    } catch (const ProgramEnd&) {
+      leaveTerminal(c);
+    }
+  }
   if (c.keys.empty()) return "";
   std::string key = c.keys.front();
   c.keys.pop_front();
@@ -81,8 +125,12 @@ void awaitKey(Console& c, bool showCursor) {
     case End::Headless:
       throw NoKeyboard{"a wait for a key"};
     case End::Terminal:
-      flushTerminal(c, showCursor);
-      while (c.keys.empty()) readTerminalKeys(c, -1, showCursor);
+      try {
+        flushTerminal(terminalEnd(c), showCursor);
+        while (c.keys.empty()) readTerminalKeys(terminalEnd(c), -1, showCursor);
+      } catch (const ProgramEnd&) {
+        leaveTerminal(c);
+      }
       return;
   }
 }
@@ -107,7 +155,11 @@ void pause(Console& c, double seconds) {
     case End::Headless:
       return;  // nobody watches: nothing to wait for
     case End::Terminal:
-      terminalPause(c, lengthMs);
+      try {
+        terminalPause(terminalEnd(c), lengthMs);
+      } catch (const ProgramEnd&) {
+        leaveTerminal(c);
+      }
       return;
   }
 }
@@ -115,12 +167,18 @@ void pause(Console& c, double seconds) {
 void tone(Console& c, int hertz, int ticks) {
   c.toneLog.push_back(Tone{hertz, ticks});
   if (c.end == End::Script) c.script.clockMs += static_cast<int64_t>(std::llround(ticks * 1000.0 / 18.2));
-  if (onTerminal(c)) terminalTone(c, hertz, ticks);
+  if (!onTerminal(c)) return;
+  try {
+    terminalTone(terminalEnd(c), hertz, ticks);
+  } catch (const ProgramEnd&) {
+    leaveTerminal(c);
+  }
 }
 
 void bell(Console& c) {
   c.toneLog.push_back(Tone{0, 0});
-  if (onTerminal(c)) terminalTone(c, 0, 0);
+  // Only noted, sent with the next frame: nothing is written that could fail.
+  if (onTerminal(c)) terminalTone(terminalEnd(c), 0, 0);
 }
 
 std::string todayDate(const Console& c) {
@@ -139,7 +197,12 @@ std::string commandTail(const Console& c) {
 }
 
 void refresh(Console& c) {
-  if (onTerminal(c)) flushTerminal(c, false);
+  if (!onTerminal(c)) return;
+  try {
+    flushTerminal(terminalEnd(c), false);
+  } catch (const ProgramEnd&) {
+    leaveTerminal(c);
+  }
 }
 
 // --- test end ----------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // drawFrame and ErrorBeep: the parts that both menus share.
+#include "console/frame.h"
+
 #include <algorithm>
 #include <string>
-
-#include "console/menus.h"
 
 namespace console {
 

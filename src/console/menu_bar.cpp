@@ -1,6 +1,8 @@
 // MenuBar: a framed single row of words; the bar moves with Right and Left (and so with
 // the capitals M and K) and wraps at both ends. It redraws its row through the cursor.
-#include "console/menus.h"
+#include "console/menu_bar.h"
+
+#include "console/frame.h"
 
 namespace console {
 

@@ -1,8 +1,10 @@
 // PickMenu: a framed vertical list; the bar moves with Down and Up (and so with the
 // capitals P and H, whose codes are those scan codes) and wraps at both ends.
+#include "console/pick_menu.h"
+
 #include <algorithm>
 
-#include "console/menus.h"
+#include "console/frame.h"
 
 namespace console {
 

@@ -7,11 +7,12 @@
 
 #include "common/numbers.h"
 #include "common/text.h"
-#include "console/menus.h"
+#include "console/drawing.h"
+#include "console/frame.h"
+#include "console/menu_bar.h"
 #include "console/read_line.h"
 #include "players/player_file.h"
 #include "players/player_screens.h"
-#include "console/drawing.h"
 
 namespace players {
 

@@ -4,7 +4,7 @@
 
 #include "common/text.h"
 #include "compiler/link_file.h"
-#include "console/menus.h"
+#include "console/frame.h"
 #include "console/read_line.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"

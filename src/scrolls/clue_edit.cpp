@@ -8,9 +8,9 @@
 #include "common/numbers.h"
 #include "common/text.h"
 #include "compiler/link_file.h"
-#include "console/picture_file.h"
 #include "console/edit_field.h"
-#include "console/menus.h"
+#include "console/frame.h"
+#include "console/picture_drawing.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
 

@@ -1,7 +1,7 @@
 // The Scroll Editor's menu loop, its title screen and the clue lines shown by Edit.
 #include "scrolls/scroll_editor.h"
 
-#include "console/menus.h"
+#include "console/menu_bar.h"
 
 namespace scrolls {
 

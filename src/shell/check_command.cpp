@@ -8,9 +8,9 @@
 #include "common/whole_file.h"
 #include "compiler/link_check.h"
 #include "compiler/room_check.h"
-#include "console/command_output.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 

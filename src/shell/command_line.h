@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/terminal.h"
+#include "terminal/terminal.h"
 
 namespace shell {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "common/text.h"
-#include "console/command_output.h"
 #include "console/console.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 

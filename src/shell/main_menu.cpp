@@ -3,7 +3,7 @@
 #include "common/text.h"
 #include "compiler/scroll_compiler.h"
 #include "console/drawing.h"
-#include "console/menus.h"
+#include "console/pick_menu.h"
 
 namespace shell {
 

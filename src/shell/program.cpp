@@ -7,7 +7,6 @@
 #include "common/file_failure.h"
 #include "common/file_io.h"
 #include "common/program_arguments.h"
-#include "console/command_output.h"
 #include "console/console.h"
 #include "shell/check_command.h"
 #include "shell/command_line.h"
@@ -15,6 +14,7 @@
 #include "shell/main_menu.h"
 #include "shell/show_command.h"
 #include "shell/version_text.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 

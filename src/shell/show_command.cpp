@@ -5,10 +5,10 @@
 
 #include "common/file_failure.h"
 #include "common/game_files.h"
-#include "console/command_output.h"
 #include "console/console.h"
-#include "console/picture_file.h"
-#include "console/screen_text.h"
+#include "console/picture_drawing.h"
+#include "screen/screen_text.h"
+#include "terminal/command_output.h"
 
 namespace shell {
 

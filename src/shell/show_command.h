@@ -6,7 +6,7 @@
 #include <string>
 
 #include "compiler/scroll_compiler.h"
-#include "console/screen.h"
+#include "screen/screen.h"
 #include "shell/command_line.h"
 
 namespace shell {

@@ -2,8 +2,8 @@
 // a wait for a key refused with NoKeyboard instead of a loop that never ends.
 #include <gtest/gtest.h>
 
-#include "console/ansi_picture.h"
-#include "console/menus.h"
+#include "console/pick_menu.h"
+#include "console/picture_drawing.h"
 #include "console/read_line.h"
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"

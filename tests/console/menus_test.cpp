@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "console/menus.h"
+#include "console/frame.h"
+#include "console/menu_bar.h"
+#include "console/pick_menu.h"
 #include "support/screen_checks.h"
 
 namespace {

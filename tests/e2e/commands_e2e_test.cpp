@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "console/ansi_picture.h"
 #include "console/console.h"
-#include "console/cp437.h"
+#include "console/picture_drawing.h"
 #include "e2e/tmux_session.h"
+#include "screen/cp437.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 #!/bin/sh
 # Fails when a file below SRC includes a header of a layer it may not depend on. Layers
-# point one way: shell -> the tools (players, scrolls, compiler) -> console -> common. The
-# tools never include each other, except that the Scroll Editor reads the compiler's link
-# format (compiler/link_file.h).
+# point one way: shell -> the tools (players, scrolls, compiler) -> the console layer ->
+# common. The console layer is three folders, again one way: console (the operations the
+# tools call, the ends' dispatch, the widgets) -> terminal (profile, renderer, keys from
+# bytes, the POSIX and Windows ends) -> screen (the grid, pictures, code page 437). The
+# tools take the console and the screen, never the terminal. The tools never include each
+# other, except that the Scroll Editor reads the compiler's link format
+# (compiler/link_file.h).
 # Usage: check_layers.sh SRC
 src=${1:?usage: check_layers.sh SRC}
 status=0
@@ -11,11 +15,13 @@ for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' -o -name '*.inc' 
   [ "$folder" = "$file" ] && folder=main
   case $folder in
     common) allowed="common" ;;
-    console) allowed="common console" ;;
-    players) allowed="common console players" ;;
-    scrolls) allowed="common console scrolls compiler/link_file.h" ;;
-    compiler) allowed="common console compiler" ;;
-    shell) allowed="common console players scrolls compiler shell" ;;
+    screen) allowed="common screen" ;;
+    terminal) allowed="common screen terminal" ;;
+    console) allowed="common screen terminal console" ;;
+    players) allowed="common screen console players" ;;
+    scrolls) allowed="common screen console scrolls compiler/link_file.h" ;;
+    compiler) allowed="common screen console compiler" ;;
+    shell) allowed="common screen terminal console players scrolls compiler shell" ;;
     main) allowed="shell" ;;
     *) echo "$file: a folder the layer rule does not know"; status=1; continue ;;
   esac

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/keys.h"
+#include "screen/keys.h"
+#include "scrolls/clue_fixtures.h"
 #include "scrolls/scroll_editor.h"
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
-#include "scrolls/clue_fixtures.h"
 
 namespace {
 

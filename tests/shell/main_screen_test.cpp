@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/drawing.h"
-#include "console/menus.h"
+#include "console/pick_menu.h"
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "console/colours.h"
-#include "console/cp437.h"
+#include "screen/colours.h"
+#include "screen/cp437.h"
 
 namespace testing_support {
 

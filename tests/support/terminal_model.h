@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/screen.h"
-#include "console/terminal_profile.h"
+#include "screen/screen.h"
+#include "terminal/terminal_profile.h"
 
 namespace testing_support {
 

@@ -1,0 +1,67 @@
+// Drawing a room picture on the console: the interpreter's cells, its bells rung, and a
+// note on row 25 when the picture was cut there.
+#include "console/picture_drawing.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/game_files.h"
+
+namespace console {
+
+void ringPictureBells(Console& c, PictureState& p) {
+  for (; p.bellsRung < p.bells; ++p.bellsRung) bell(c);
+}
+
+void drawPictureBytes(Console& c, std::string_view bytes) {
+  PictureState p = beginPicture(c.screen);
+  feedPictureBytes(c.screen, p, bytes);
+  endPicture(c.screen, p);
+  ringPictureBells(c, p);
+}
+
+bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& shownName, PictureOutcome* outcome) {
+  PictureOutcome result;
+  if (picture.error != 0) {
+    // A directory or a device of that name shows as not found; the outcome keeps the real
+    // reason.
+    const bool notAFile = picture.error == EISDIR || picture.error == ENODEV;
+    result.error = picture.error == ENODEV ? ENOENT : picture.error;
+    writeLine(c, notAFile || result.error == ENOENT
+                     ? "Picture not found: " + shownName
+                     : "Picture cannot be read: " + shownName + " (" + std::strerror(result.error) + ")");
+    if (outcome != nullptr) *outcome = result;
+    return false;
+  }
+  PictureState p = beginPicture(c.screen);
+  feedPictureBytes(c.screen, p, picture.bytes);
+  ringPictureBells(c, p);
+  endPicture(c.screen, p);
+  result.drawn = true;
+  result.cutOff = picture.goesOn && !p.ended;
+  result.skippedSequences = p.skippedSequences;
+  if (outcome != nullptr) *outcome = result;
+  // The note goes straight into the bottom row: written at the cursor, which a long picture
+  // leaves on row 25, its line end would scroll the whole picture up one row.
+  if (result.cutOff) {
+    const std::string note = "Picture " + shownName + " is cut off: only its first " +
+                             std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.";
+    putText(c, note.substr(0, screenColumns), screenRows, 1, currentColour(c.screen));
+  }
+  return true;
+}
+
+bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* outcome) {
+  if (!common::isPlainFileName(fileName)) {
+    writeLine(c, "Picture not found: " + fileName.substr(0, 60));
+    if (outcome != nullptr) *outcome = PictureOutcome{false, ENOENT, false, 0};
+    return false;
+  }
+  return drawReadPicture(c, readGamePicture(fileName), fileName, outcome);
+}
+
+bool drawPicturePath(Console& c, const std::string& path, const std::string& shownName, PictureOutcome* outcome) {
+  return drawReadPicture(c, readPictureFile(path), shownName, outcome);
+}
+
+}  // namespace console

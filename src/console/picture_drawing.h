@@ -1,0 +1,36 @@
+// Room pictures drawn on the console: a picture as read (screen/picture_file.h) drawn into
+// the screen by the interpreter (screen/ansi_picture.h), its bells rung, and a one-line
+// complaint for a file that could not be read.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "screen/ansi_picture.h"
+#include "screen/picture_file.h"
+
+namespace console {
+
+// The bells the picture met and the console has not rung yet, rung now.
+void ringPictureBells(Console& c, PictureState& picture);
+
+// Draws the picture bytes into the cells from the cursor and rings its bells. The current
+// colours are left alone; the cursor stays where the picture leaves it.
+void drawPictureBytes(Console& c, std::string_view bytes);
+
+// Draws a picture as read at the cursor; one that could not be opened draws a one-line
+// complaint naming `shownName` in the current colours. Returns whether a picture was drawn.
+bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& shownName,
+                     PictureOutcome* outcome = nullptr);
+
+// Reads and draws the picture file of that name in the game directory. A name that is not
+// a plain file name draws the complaint of a missing file.
+bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* outcome = nullptr);
+
+// The same for a file at any path (the show command's picture); `shownName` is the name
+// the complaint and the cut-off note give.
+bool drawPicturePath(Console& c, const std::string& path, const std::string& shownName,
+                     PictureOutcome* outcome = nullptr);
+
+}  // namespace console

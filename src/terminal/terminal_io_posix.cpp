@@ -1,0 +1,174 @@
+// Raw mode, tty writes, the window size and the signal handlers of the terminal end.
+#include "terminal/terminal_io_posix.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace console::tty {
+
+namespace {
+
+struct termios savedMode;     // the terminal's mode before raw mode
+bool modeSaved = false;
+
+int wakePipe[2] = {-1, -1};   // the handlers write a byte here to wake a poll
+
+volatile sig_atomic_t endingSignal = 0;
+volatile sig_atomic_t suspendNoted = 0;
+volatile sig_atomic_t resizeNoted = 0;
+
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void noteSignal(int signal) {
+  const int savedErrno = errno;
+  if (signal == SIGTSTP) {
+    suspendNoted = 1;
+  } else if (signal == SIGWINCH || signal == SIGCONT) {
+    resizeNoted = 1;
+  } else if (endingSignal == 0) {
+    endingSignal = signal;
+  }
+  if (wakePipe[1] >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+  }
+  errno = savedErrno;
+}
+
+void setHandler(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;  // file operations elsewhere never see EINTR
+  sigaction(signal, &action, nullptr);
+}
+
+void makeWakePipe() {
+  if (wakePipe[0] >= 0) return;
+  if (::pipe(wakePipe) != 0) return;
+  for (const int fd : wakePipe) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
+}  // namespace
+
+bool enterRawMode(int fd) {
+  struct termios mode;
+  if (::tcgetattr(fd, &mode) != 0) return false;
+  if (!modeSaved) {
+    savedMode = mode;
+    modeSaved = true;
+  }
+  // Input: bytes as typed; CR stays CR (Enter is told from Ctrl-J by the decoder anyway),
+  // no XON/XOFF so Ctrl-S and Ctrl-Q are keys, no stripping of the eighth bit (UTF-8).
+  mode.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  // Output: no processing, so a line feed is only a line feed in the renderer's moves.
+  mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  // No echo, no line editing, no Ctrl-V; ISIG stays for Ctrl-C and Ctrl-Z.
+  mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  mode.c_lflag |= ISIG;
+  mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  mode.c_cflag |= CS8;
+  mode.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is a key, not a core dump with the terminal raw
+  mode.c_cc[VMIN] = 1;
+  mode.c_cc[VTIME] = 0;
+  return ::tcsetattr(fd, TCSADRAIN, &mode) == 0;
+}
+
+void leaveRawMode(int fd) {
+  if (modeSaved) ::tcsetattr(fd, TCSADRAIN, &savedMode);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) {
+      done += static_cast<size_t>(wrote);
+    } else if (wrote < 0 && errno == EINTR) {
+      continue;
+    } else if (wrote < 0 && errno == EAGAIN) {
+      struct pollfd out {fd, POLLOUT, 0};
+      ::poll(&out, 1, 100);
+    } else {
+      return false;  // EIO, EPIPE: the terminal has gone
+    }
+  }
+  return true;
+}
+
+bool windowSize(int fd, int& rows, int& columns) {
+  struct winsize size {};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+bool linuxShiftDown(int fd, bool& known) {
+  known = false;
+#ifdef TIOCLINUX
+  // TIOCLINUX 6 (TIOCL_GETSHIFTSTATE): the console's shift state, a bit per modifier;
+  // bit 0 is either Shift, bits 4 and 5 the left and the right one.
+  char state = 6;
+  if (::ioctl(fd, TIOCLINUX, &state) != 0) return false;
+  known = true;
+  return (static_cast<unsigned char>(state) & 0x31) != 0;
+#else
+  (void)fd;
+  return false;
+#endif
+}
+
+void installSignalHandlers() {
+  makeWakePipe();
+  for (const int signal : endingSignals) setHandler(signal, noteSignal);
+  setHandler(SIGTSTP, noteSignal);
+  setHandler(SIGWINCH, noteSignal);
+  setHandler(SIGCONT, noteSignal);
+  // A terminal that goes away shows as EPIPE or EIO on the write, not as a killing signal.
+  ::signal(SIGPIPE, SIG_IGN);
+}
+
+void removeSignalHandlers() {
+  for (const int signal : endingSignals) ::signal(signal, SIG_DFL);
+  ::signal(SIGTSTP, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+  ::signal(SIGCONT, SIG_DFL);
+}
+
+int wakeFd() { return wakePipe[0]; }
+
+Signals takeSignals() {
+  char drain[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) > 0) {
+  }
+  Signals noted;
+  noted.ending = endingSignal;
+  noted.suspend = suspendNoted != 0;
+  noted.resize = resizeNoted != 0;
+  suspendNoted = 0;
+  resizeNoted = 0;
+  return noted;
+}
+
+bool signalsNoted() { return endingSignal != 0 || suspendNoted != 0 || resizeNoted != 0; }
+
+void suspendSelf() {
+  ::signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  ::raise(SIGTSTP);  // stops here until continued
+  setHandler(SIGTSTP, noteSignal);
+}
+
+}  // namespace console::tty

@@ -1,0 +1,257 @@
+// The POSIX end of the terminal: taking the tty (or a door connection) and giving it back,
+// reading its bytes with a time limit through the key decoder, the signals, the window's
+// size, Shift alone (the kitty keyboard mode or the Linux console's shift state), a door's
+// idle limit and the bell. The policy around it is the shared one (terminal.cpp).
+#include "terminal/terminal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "terminal/terminal_io_posix.h"
+#include "terminal/terminal_platform.h"
+#include "terminal/terminal_state.h"
+
+namespace console {
+
+namespace {
+
+constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
+constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
+constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+
+// The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
+// all keys as escape codes (8, which reports the modifier keys alone), with their releases
+// (2, so a held Shift is known) and the text each key types (16, whatever the layout).
+constexpr const char* keyboardQuery = "\x1b[?u";
+constexpr const char* keyboardPush = "\x1b[>26u";
+constexpr const char* keyboardPop = "\x1b[<u";
+
+// The bytes that give the terminal back: the keyboard mode popped, attributes plain, the
+// cursor shown at column 1 of row 25, autowrap on, the Linux console's bell as it was; then
+// one line end, so the shell's prompt starts below the screen.
+std::string restoreBytes(const PosixTerminal& p) {
+  std::string bytes = p.keyboardModePushed ? keyboardPop : "";
+  bytes += "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h";
+  if (p.bellChanged) bytes += "\x1b[10]\x1b[11]";
+  bytes += "\r\n";
+  return bytes;
+}
+
+// Asks the window's size; a terminal that does not tell is taken as large enough, and a
+// door connection is 80 x 25 by definition.
+void checkWindow(TerminalState& t) {
+  int rows = 0, columns = 0;
+  const bool known = !t.posix.door && tty::windowSize(t.posix.outFd, rows, columns);
+  t.windowRows = rows;
+  t.windowColumns = columns;
+  t.tooSmall = known && (rows < screenRows || columns < screenColumns);
+}
+
+// Raw mode, autowrap off and the keyboard mode where the terminal has it; the screen will
+// be drawn afresh.
+bool takeTerminal(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  if (!p.door && !tty::enterRawMode(p.inFd)) return false;
+  takeFrames(t);
+  checkWindow(t);
+  sendToTerminal(t, p.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
+  p.keyboardModePushed = p.keyboardModeKnown;
+  return true;
+}
+
+void suspend(TerminalEnd e) {
+  restoreTerminal(e.state);
+  tty::suspendSelf();
+  // A terminal that cannot be taken back has gone; the program cannot go on without it.
+  if (!takeTerminal(e.state)) endProgram(e.state, exitTerminalGone);
+  flushTerminal(e, false);
+}
+
+// With the kitty keyboard mode on, Ctrl-C and Ctrl-Z come as key reports, not as signals:
+// they act as the signals would.
+void actOnControlKeys(TerminalEnd e, size_t from) {
+  for (size_t i = from; i < e.keys.size();) {
+    if (e.keys[i] == ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
+    if (e.keys[i] == ordinaryKey(26)) {
+      e.keys.erase(e.keys.begin() + static_cast<std::ptrdiff_t>(i));
+      suspend(e);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// The terminal answered the keyboard query: the mode goes on now.
+void noteKeyboardAnswer(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  if (p.keyboardModeKnown || p.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
+  p.keyboardModeKnown = true;
+  sendToTerminal(t, keyboardPush);
+  p.keyboardModePushed = true;
+}
+
+}  // namespace
+
+// --- what the shared policy asks of this end ----------------------------------------------
+
+bool writeToTerminal(TerminalState& t, const std::string& bytes) { return tty::writeAll(t.posix.outFd, bytes); }
+
+// A door's connection closing is its normal end; a terminal that goes is not.
+int statusWhenGone(const TerminalState& t) { return t.posix.door ? 0 : exitTerminalGone; }
+
+// Gives the terminal back (where it still exists); the program may go on or end.
+void restoreTerminal(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  if (!t.active) return;
+  t.active = false;
+  tty::writeAll(p.outFd, restoreBytes(p));
+  p.keyboardModePushed = false;
+  if (!p.door) tty::leaveRawMode(p.inFd);
+}
+
+bool eventsNoted() { return tty::signalsNoted(); }
+
+void actOnEvents(TerminalEnd e) {
+  const tty::Signals noted = tty::takeSignals();
+  if (noted.ending != 0) endProgram(e.state, e.state.posix.door && noted.ending == SIGHUP ? 0 : 128 + noted.ending);
+  if (noted.suspend) suspend(e);
+  if (noted.resize) {
+    // A resized or continued terminal may show anything: everything is drawn again.
+    checkWindow(e.state);
+    invalidateShadow(e.state.render);
+    e.state.noticeShown = false;
+  }
+}
+
+void releaseEvents() { tty::removeSignalHandlers(); }
+
+InputWait waitForInput(TerminalEnd e, int limitMs) {
+  struct pollfd fds[2] = {{e.state.posix.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, tty::wakeFd() >= 0 ? 2 : 1, limitMs);
+  const bool input = ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return input ? InputWait::Ready : InputWait::Nothing;
+}
+
+void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
+  TerminalState& t = e.state;
+  PosixTerminal& p = t.posix;
+  const size_t queuedBefore = e.keys.size();
+  if (wait == InputWait::Ready) {
+    uint8_t bytes[256];
+    const ssize_t got = ::read(p.inFd, bytes, sizeof bytes);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(t, statusWhenGone(t));
+    if (got > 0) {
+      t.lastActivityMs = now;
+      decodeBytes(p.decoder, p.input, bytes, static_cast<size_t>(got), now, e.keys);
+    }
+  }
+  decodeTimeout(p.decoder, p.input, now, e.keys);
+  noteKeyboardAnswer(t);
+  if (p.keyboardModePushed) actOnControlKeys(e, queuedBefore);
+  // While the notice hides the screen, keys would act on what the user cannot see.
+  if (t.tooSmall) e.keys.resize(std::min(e.keys.size(), queuedBefore));
+}
+
+int inputDueMs(const TerminalState& t, int64_t now) { return decoderWaitMs(t.posix.decoder, t.posix.input, now); }
+
+// Ctrl-C comes as a key report in the kitty keyboard mode.
+bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushed; }
+
+// Only a Shift key counts here: the other keys end a pause by being queued.
+int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftPresses; }
+
+bool keyWentDown(TerminalState& t, int pressesBefore) {
+  PosixTerminal& p = t.posix;
+  if (p.keyboardModePushed) return p.decoder.shiftPresses != pressesBefore || p.decoder.shiftHeld;
+  if (!p.linuxShift) return false;
+  bool known = false;
+  const bool down = tty::linuxShiftDown(p.inFd, known);
+  p.linuxShift = known;
+  return down;
+}
+
+// The Linux console tells of Shift only when asked: the pause asks every 20 ms.
+int64_t pauseStepMs(const TerminalState& t, int64_t left) {
+  return t.posix.linuxShift ? std::min<int64_t>(left, shiftPollMs) : left;
+}
+
+std::string bellBytes(TerminalState& t) {
+  const bool changed = t.posix.bellChanged;
+  t.posix.bellChanged = false;
+  return changed ? "\x1b[10]\x1b[11]\a" : "\a";
+}
+
+void soundTone(TerminalEnd e, int hertz, int64_t lengthMs) {
+  TerminalState& t = e.state;
+  PosixTerminal& p = t.posix;
+  const int64_t now = monotonicMs();
+  if (!t.profile.linuxConsole) {
+    // One bell for tones that follow each other without a pause (ErrorBeep's three).
+    if (now >= p.toneEndsMs) sendToTerminal(t, "\a");
+    p.toneEndsMs = std::max(now, p.toneEndsMs) + lengthMs;
+    return;
+  }
+  // The Linux console sounds each tone at its pitch; tones follow one another, so this one
+  // waits for the one still sounding.
+  if (p.toneEndsMs > now) ::poll(nullptr, 0, static_cast<int>(p.toneEndsMs - now));
+  if (hertz > 0 && lengthMs > 0) {
+    sendToTerminal(t, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
+    p.bellChanged = true;
+  }
+  p.toneEndsMs = monotonicMs() + lengthMs;
+}
+
+// --- what the console calls ---------------------------------------------------------------
+
+// The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
+// since the oldest change not yet shown, so it must cost next to nothing: the coarse clock,
+// a few milliseconds behind at most, which neither the 50 ms flush, the Esc delay, soft
+// blink's 267 ms nor a pause notices, and several times cheaper to read than the exact one.
+int64_t monotonicMs() {
+  timespec now{};
+#ifdef CLOCK_MONOTONIC_COARSE
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+#else
+  clock_gettime(CLOCK_MONOTONIC, &now);
+#endif
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
+  TerminalState& t = e.state;
+  PosixTerminal& p = t.posix;
+  if (!setup.door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
+    return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
+  }
+  const ProfileChoice choice = chooseTerminalProfile(setup, nullptr);
+  if (!choice.refusal.empty()) return choice.refusal;
+
+  p.inFd = setup.inFd;
+  p.outFd = setup.outFd;
+  p.door = setup.door;
+  t.profile = choice.profile;
+  t.render.profile = choice.profile;
+  p.input = KeyInput{choice.profile.input, setup.door,
+                     escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
+  t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
+  t.lastActivityMs = monotonicMs();
+  bool known = false;
+  if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
+  p.linuxShift = known;
+  tty::installSignalHandlers();
+  if (!takeTerminal(t)) {
+    tty::removeSignalHandlers();
+    return "the terminal refused raw mode";
+  }
+  watchTerminal(t);
+  // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
+  if (!p.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(t, keyboardQuery);
+  return "";
+}
+
+}  // namespace console

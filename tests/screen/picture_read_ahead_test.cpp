@@ -1,0 +1,114 @@
+// The compile's read-ahead of the room pictures: what it hands over is what reading each
+// file at that moment gives, in whichever order the taker and the reader get to a file,
+// and it holds no more than its share of memory however large the pictures.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "screen/picture_file.h"
+#include "screen/picture_read_ahead.h"
+#include "support/screen_checks.h"
+
+namespace {
+
+const size_t cap = static_cast<size_t>(console::pictureSizeLimit);
+
+class PictureReadAheadTest : public testing_support::InScratchDir {};
+
+void expectSame(const console::ReadPicture& got, const console::ReadPicture& wanted, const std::string& name) {
+  EXPECT_EQ(got.error, wanted.error) << name;
+  EXPECT_EQ(got.goesOn, wanted.goesOn) << name;
+  EXPECT_TRUE(got.bytes == wanted.bytes) << name << ": " << got.bytes.size() << " bytes, not " << wanted.bytes.size();
+}
+
+TEST_F(PictureReadAheadTest, HandsOverWhatReadingEachFileGives) {
+  testing_support::writeFile("000.ans", "\x1b[1;33mroom");
+  testing_support::writeFile("001.ANS", "upper case name");
+  ASSERT_TRUE(std::filesystem::create_directory("003.ans"));
+  testing_support::writeFile("004.ans", std::string(cap, 'x') + "more");
+  testing_support::writeFile("005.ans", std::string(cap, 'y') + "\x1a" + "sauce");
+  testing_support::writeFile("006.ans", "");
+  const std::vector<std::string> names = {"000.ans", "001.ans", "002.ans", "003.ans", "004.ans", "005.ans", "006.ans"};
+  // Taken at once (the taker often reads a file itself), and taken after the reader had
+  // time to get ahead.
+  for (const bool letReaderAhead : {false, true}) {
+    console::PictureReadAhead ahead;
+    console::startPictureReadAhead(ahead, names);
+    if (letReaderAhead) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (const std::string& name : names) expectSame(console::takePicture(ahead, name), console::readGamePicture(name), name);
+  }
+  EXPECT_EQ(console::readGamePicture("001.ans").bytes, "upper case name");
+  EXPECT_EQ(console::readGamePicture("002.ans").error, ENOENT);
+  EXPECT_EQ(console::readGamePicture("003.ans").error, EISDIR);
+  EXPECT_TRUE(console::readGamePicture("004.ans").goesOn);
+  EXPECT_FALSE(console::readGamePicture("005.ans").goesOn);
+}
+
+TEST_F(PictureReadAheadTest, NamesOutOfItsOrderAreReadWhenTaken) {
+  testing_support::writeFile("000.ans", "zero");
+  testing_support::writeFile("001.ans", "one");
+  testing_support::writeFile("002.ans", "two");
+  console::PictureReadAhead ahead;
+  console::startPictureReadAhead(ahead, {"000.ans", "001.ans", "002.ans"});
+  EXPECT_EQ(console::takePicture(ahead, "001.ans").bytes, "one");  // not the next: read now
+  EXPECT_EQ(console::takePicture(ahead, "000.ans").bytes, "zero");
+  EXPECT_EQ(console::takePicture(ahead, "001.ans").bytes, "one");
+  EXPECT_EQ(console::takePicture(ahead, "002.ans").bytes, "two");
+  EXPECT_EQ(console::takePicture(ahead, "002.ans").bytes, "two");  // past the end of its list
+}
+
+TEST_F(PictureReadAheadTest, HoldsAtMostAboutTwoPicturesOfTheLargestSize) {
+  constexpr int files = 12;
+  std::vector<std::string> names;
+  for (int i = 0; i < files; ++i) {
+    names.push_back("big" + std::to_string(i) + ".ans");
+    testing_support::writeFile(names.back(), std::string(cap / 2, static_cast<char>('a' + i)));
+  }
+  console::PictureReadAhead ahead;
+  console::startPictureReadAhead(ahead, names);
+  // Nothing taken: the reader stops once it holds a picture's cap.
+  size_t held = 0;
+  for (int look = 0; look < 100; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    held = ahead.bytesHeld.load();
+    if (held >= cap) break;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GE(ahead.bytesHeld.load(), cap);
+  EXPECT_LE(ahead.bytesHeld.load(), cap + cap / 2);
+  for (int i = 0; i < files; ++i) {
+    const console::ReadPicture picture = console::takePicture(ahead, names[static_cast<size_t>(i)]);
+    ASSERT_EQ(picture.bytes.size(), cap / 2);
+    EXPECT_EQ(picture.bytes.front(), static_cast<char>('a' + i));
+    EXPECT_LE(ahead.bytesHeld.load(), cap + cap / 2);
+  }
+}
+
+TEST_F(PictureReadAheadTest, ARunGivenUpPartWayStopsTheReader) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) {
+    names.push_back(std::to_string(i) + ".ans");
+    testing_support::writeFile(names.back(), std::string(cap / 4, 'z'));
+  }
+  {
+    console::PictureReadAhead ahead;
+    console::startPictureReadAhead(ahead, names);
+    console::takePicture(ahead, names[0]);
+    // Gone out of scope as a run cut off by a failure or Ctrl-C is: the reader is stopped
+    // and waited for, and what it held is freed (the sanitizer build checks for leaks).
+  }
+  console::PictureReadAhead ahead;
+  console::startPictureReadAhead(ahead, names);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  console::stopPictureReadAhead(ahead);
+  EXPECT_FALSE(ahead.reader.joinable());
+  // What the reader held went with it: the file is read when taken.
+  EXPECT_EQ(console::takePicture(ahead, names[0]).bytes.size(), cap / 4);
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The terminal profile: what each terminal type, variable and option gives, and what is
+// refused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "terminal/terminal_profile.h"
+
+namespace {
+
+using console::BlinkForm;
+using console::Charset;
+using console::ColourForm;
+using console::ProfileInputs;
+using console::ShiftSource;
+
+struct ProfileCase {
+  const char* name;
+  ProfileInputs in;
+  Charset output;
+  ColourForm colours;
+  bool colours256;
+  BlinkForm blink;
+  ShiftSource shift;
+};
+
+ProfileInputs term(const char* type, const char* colorTerm = nullptr, const char* termProgram = nullptr) {
+  ProfileInputs in;
+  in.term = type;
+  in.colorTerm = colorTerm;
+  in.termProgram = termProgram;
+  return in;
+}
+
+ProfileInputs with(ProfileInputs in, const char* charsetVariable, const char* coloursVariable, const char* blinkVariable) {
+  in.charsetVariable = charsetVariable;
+  in.coloursVariable = coloursVariable;
+  in.blinkVariable = blinkVariable;
+  return in;
+}
+
+ProfileInputs options(ProfileInputs in, const char* charset, const char* colours, const char* blink) {
+  in.charsetOption = charset;
+  in.coloursOption = colours;
+  in.blinkOption = blink;
+  return in;
+}
+
+ProfileInputs door(ProfileInputs in) {
+  in.door = true;
+  return in;
+}
+
+ProfileInputs repeat(ProfileInputs in, const char* repeatVariable) {
+  in.repeatVariable = repeatVariable;
+  return in;
+}
+
+TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
+  using C = Charset;
+  using F = ColourForm;
+  using B = BlinkForm;
+  using S = ShiftSource;
+  const ProfileCase cases[] = {
+      {"xterm", term("xterm"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
+      {"xterm-256color", term("xterm-256color"), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
+      {"inside tmux", term("tmux-256color"), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
+      {"inside screen", term("screen"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
+      {"truecolor", term("xterm-256color", "truecolor"), C::Utf8, F::TrueColour, true, B::Terminal, S::KittyQuery},
+      {"24bit", term("xterm", "24bit"), C::Utf8, F::TrueColour, false, B::Terminal, S::KittyQuery},
+      {"ansi", term("ansi"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"ansi-bbs", term("ansi-bbs"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"pcansi-25", term("pcansi-25"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"syncterm", term("syncterm"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"scoansi", term("scoansi"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"linux", term("linux"), C::Utf8, F::Bold, false, B::Terminal, S::LinuxConsole},
+      {"vt100", term("vt100"), C::Utf8, F::Bold, false, B::Terminal, S::None},
+      {"vt220", term("vt220"), C::Utf8, F::Bold, false, B::Terminal, S::None},
+      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), C::Utf8, F::Bright, true, B::Soft, S::KittyQuery},
+      {"vscode", term("xterm-256color", "truecolor", "vscode"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
+      {"variables", with(term("xterm"), "cp437", "bold", "off"), C::Cp437, F::Bold, false, B::Off, S::KittyQuery},
+      {"empty variables count as unset", with(term("xterm"), "", "", ""), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
+      {"options win over variables", options(with(term("syncterm"), "cp437", "bold", "off"), "utf-8", "24bit", "soft"),
+       C::Utf8, F::TrueColour, false, B::Soft, S::None},
+      {"--blink=terminal in rxvt", options(term("rxvt"), "", "", "terminal"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
+      {"door", door(term("xterm-256color", "truecolor")), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"door without TERM", door(term(nullptr)), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"door told otherwise", door(options(term(nullptr), "utf-8", "16", "soft")), C::Utf8, F::Bright, false, B::Soft, S::None},
+  };
+  for (const ProfileCase& test : cases) {
+    const console::ProfileChoice choice = console::chooseProfile(test.in);
+    ASSERT_EQ(choice.refusal, "") << test.name;
+    const console::TerminalProfile& p = choice.profile;
+    EXPECT_EQ(p.output, test.output) << test.name;
+    EXPECT_EQ(p.input, test.output) << test.name << ": typed bytes as the output's";
+    EXPECT_EQ(p.colours, test.colours) << test.name;
+    EXPECT_EQ(p.colours256, test.colours256) << test.name;
+    EXPECT_EQ(p.blink, test.blink) << test.name;
+    EXPECT_EQ(p.shift, test.shift) << test.name;
+    EXPECT_EQ(p.linuxConsole, test.shift == ShiftSource::LinuxConsole) << test.name;
+  }
+}
+
+TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {
+  struct RefusalCase {
+    ProfileInputs in;
+    std::string expected;  // a part of the one-line refusal
+  };
+  const RefusalCase cases[] = {
+      {term(nullptr), "TERM is not set"},
+      {term(""), "TERM is not set"},
+      {term("dumb"), "TERM=dumb cannot place the cursor"},
+      {term("unknown"), "TERM=unknown cannot place the cursor"},
+      {term("vt52"), "TERM=vt52 cannot place the cursor"},
+      {with(term("xterm"), "latin1", nullptr, nullptr), "VORLANE_CHARSET: invalid value 'latin1'"},
+      {with(term("xterm"), nullptr, "256", nullptr), "VORLANE_COLOURS: invalid value '256'"},
+      {with(term("xterm"), nullptr, nullptr, "fast"), "VORLANE_BLINK: invalid value 'fast'"},
+      {with(door(term(nullptr)), nullptr, nullptr, "fast"), "VORLANE_BLINK"},
+      {repeat(term("xterm"), "yes"), "VORLANE_REP: invalid value 'yes' (valid values: on, off)"},
+  };
+  for (const RefusalCase& test : cases) {
+    const std::string refusal = console::chooseProfile(test.in).refusal;
+    EXPECT_NE(refusal.find(test.expected), std::string::npos) << test.expected << " / " << refusal;
+    EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
+  }
+  // The option wins even over a variable that is wrong.
+  EXPECT_EQ(console::chooseProfile(options(with(term("xterm"), nullptr, nullptr, "fast"), "", "", "off")).refusal, "");
+}
+
+TEST(TerminalProfile, RepeatOnlyWhereTheTerminalTypeHasIt) {
+  struct RepeatCase {
+    const char* name;
+    ProfileInputs in;
+    bool repeat;
+  };
+  const RepeatCase cases[] = {
+      {"xterm", term("xterm"), true},
+      {"xterm-256color", term("xterm-256color"), true},
+      {"xterm-direct, 24-bit", term("xterm-direct", "truecolor"), true},
+      {"kitty", term("xterm-kitty"), true},
+      {"foot", term("foot"), true},
+      {"WezTerm", term("wezterm"), true},
+      {"xterm-color: another terminal's type", term("xterm-color"), false},
+      {"inside tmux", term("tmux-256color"), false},
+      {"inside screen", term("screen-256color"), false},
+      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), false},
+      {"linux", term("linux"), false},
+      {"ansi: the PC's driver", term("ansi"), false},
+      {"syncterm", term("syncterm"), false},
+      {"xterm in code page 437", with(term("xterm-256color"), "cp437", nullptr, nullptr), false},
+      {"door", door(term("xterm-256color")), false},
+      {"VORLANE_REP=off", repeat(term("xterm-256color"), "off"), false},
+      {"VORLANE_REP=on", repeat(term("tmux-256color"), "on"), true},
+      {"VORLANE_REP=on on a door", repeat(door(term(nullptr)), "on"), true},
+      {"empty VORLANE_REP counts as unset", repeat(term("xterm"), ""), true},
+  };
+  for (const RepeatCase& test : cases) {
+    const console::ProfileChoice choice = console::chooseProfile(test.in);
+    ASSERT_EQ(choice.refusal, "") << test.name;
+    EXPECT_EQ(choice.profile.repeatCharacter, test.repeat) << test.name;
+  }
+}
+
+}  // namespace
