@@ -78,7 +78,8 @@ std::vector<std::string> writeFolder(const uint8_t* data, size_t size) {
     std::string name;
     if (which < 202) {
       const int room = which % 101;
-      name = std::string(room < 10 ? "00" : room < 100 ? "0" : "") + std::to_string(room) + (which < 101 ? ".ans" : ".ANS");
+      name = std::string(room < 10 ? "00" : room < 100 ? "0" : "") + std::to_string(room) +
+             (which < 101 ? ".ans" : ".ANS");
     } else {
       name = dataFiles[which % 8];
     }

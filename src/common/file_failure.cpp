@@ -12,7 +12,9 @@ std::string fileErrorText(int error) {
   return std::strerror(error);
 }
 
-std::string fileFailureMessage(const std::string& fileName, int error) { return fileName + ": " + fileErrorText(error); }
+std::string fileFailureMessage(const std::string& fileName, int error) {
+  return fileName + ": " + fileErrorText(error);
+}
 
 void failFile(const std::string& fileName, int error) {
   throw FileFailure{fileName, error, fileFailureMessage(fileName, error)};

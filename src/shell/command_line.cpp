@@ -109,7 +109,9 @@ std::string takeOption(int argc, const char* const* argv, int& i, GivenOptions& 
       }
     }
   }
-  if (!inThisBuild(*option)) return "option '" + optionName(*option) + "' is not available on Windows (door mode is POSIX's only)";
+  if (!inThisBuild(*option)) {
+    return "option '" + optionName(*option) + "' is not available on Windows (door mode is POSIX's only)";
+  }
   if (std::string error = valueError(*option, value); !error.empty()) return error;
   const auto slot = static_cast<size_t>(option->id);
   given.given[slot] = true;

@@ -86,7 +86,9 @@ TEST(CompletionWords, AreTheCommandLineTables) {
       }
     }
     commandOptions[command.word] = sorted(own);
-    if (command.formats != nullptr) values[std::string(command.word) + " --format"] = sorted(blankSeparated(command.formats));
+    if (command.formats != nullptr) {
+      values[std::string(command.word) + " --format"] = sorted(blankSeparated(command.formats));
+    }
   }
   EXPECT_EQ(words.options, sorted(everywhere));
   EXPECT_EQ(words.commandOptions, commandOptions);
