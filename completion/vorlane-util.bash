@@ -3,16 +3,21 @@
 # share/bash-completion/completions/vorlane-util, where bash-completion finds it the first
 # time the command is completed; it needs nothing of bash-completion's own.
 #
-# The words are data: a new command is one line in _vorlane_util_command_options, a new
-# option one word in _vorlane_util_options (and a line in _vorlane_util_values when it
-# takes one of a few values). tests/shell/completion_words_test.cpp holds them to the
-# program's own tables.
+# The words are data: a new command is one line in _vorlane_util_command_options (and one
+# in _vorlane_util_command_words for the words it takes), a new option one word in
+# _vorlane_util_options (and a line in _vorlane_util_values when it takes one of a few
+# values). tests/shell/completion_words_test.cpp holds them to the program's own tables.
 
 # Each command, with the options that go with it alone.
 declare -gA _vorlane_util_command_options=(
   [compile]="-q"
   [check]="--format="
   [show]="--format= --scan"
+)
+# The words a command takes after it ("@rooms": a room picture of the game folder, or any
+# file by its path); a command without a line takes none.
+declare -gA _vorlane_util_command_words=(
+  [show]="@rooms"
 )
 # The options of the menu and of every command ("=": a value follows).
 _vorlane_util_options="-C --charset= --colours= --blink= --door --idle-minutes= --help --version"
@@ -107,11 +112,12 @@ _vorlane_util() {
     # The first word: a command, or the menu's one word (in any case).
     mapfile -t COMPREPLY < <(compgen -W "${!_vorlane_util_command_options[*]}" -- "$cur")
     [[ OVERRIDE == "${cur^^}"* ]] && COMPREPLY+=(OVERRIDE)
-  elif [[ $command == show ]]; then
-    # A room of the game folder, or any picture file by its path.
+  elif [[ ${_vorlane_util_command_words[$command]-} == @rooms ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -W "$(_vorlane_util_rooms "$folder")" -- "$cur")
     [[ $cur == */* || ${#COMPREPLY[@]} -eq 0 ]] && mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+  else
+    mapfile -t COMPREPLY < <(compgen -W "${_vorlane_util_command_words[$command]-}" -- "$cur")
   fi
   return 0
 }

@@ -35,6 +35,7 @@ struct CompletionWords {
   std::map<std::string, std::string> commandOptions;  // [compile]="-q"
   std::string options;                                // _vorlane_util_options="..."
   std::map<std::string, std::string> values;          // [--charset]="utf-8 cp437"
+  std::map<std::string, std::string> commandWords;    // [show]="@rooms"
 };
 
 // The text between the first pair of double quotes on a line.
@@ -51,6 +52,7 @@ CompletionWords readCompletionWords(const std::string& path) {
   for (std::string line; std::getline(file, line);) {
     if (line.find("_vorlane_util_command_options=(") != std::string::npos) block = &words.commandOptions;
     if (line.find("_vorlane_util_values=(") != std::string::npos) block = &words.values;
+    if (line.find("_vorlane_util_command_words=(") != std::string::npos) block = &words.commandWords;
     if (line == ")") block = nullptr;
     const size_t open = line.find('['), close = line.find("]=\"");
     if (block != nullptr && open != std::string::npos && close != std::string::npos) {
@@ -72,7 +74,7 @@ std::string completionWord(const shell::OptionSpec& option) {
 TEST(CompletionWords, AreTheCommandLineTables) {
   const CompletionWords words = readCompletionWords(VORLANE_SOURCE_DIR "/completion/vorlane-util.bash");
   ASSERT_FALSE(words.options.empty()) << "no _vorlane_util_options in the completion script";
-  std::map<std::string, std::string> commandOptions, values;
+  std::map<std::string, std::string> commandOptions, values, commandWords;
   std::string everywhere;
   for (const shell::OptionSpec& option : shell::optionTable()) {
     if (option.commands == shell::everyCommand) everywhere += (everywhere.empty() ? "" : " ") + completionWord(option);
@@ -86,6 +88,7 @@ TEST(CompletionWords, AreTheCommandLineTables) {
       }
     }
     commandOptions[command.word] = sorted(own);
+    if (command.words == shell::Words::OnePicture) commandWords[command.word] = "@rooms";
     if (command.formats != nullptr) {
       values[std::string(command.word) + " --format"] = sorted(blankSeparated(command.formats));
     }
@@ -93,6 +96,7 @@ TEST(CompletionWords, AreTheCommandLineTables) {
   EXPECT_EQ(words.options, sorted(everywhere));
   EXPECT_EQ(words.commandOptions, commandOptions);
   EXPECT_EQ(words.values, values);
+  EXPECT_EQ(words.commandWords, commandWords);
 }
 
 }  // namespace
