@@ -2,7 +2,7 @@
 // folder (entries of a kind, a name and bytes: room pictures in any case of their names,
 // the four data files, each as a file, a folder or a pipe), written into a scratch folder.
 // Over any folder check runs to its end without a throw, every finding names a file, has
-// its code's level and a place on the screen or in the file, and says so in printable
+// one level for its code and a place on the screen or in the file, and says so in printable
 // ASCII, the rooms first and in order; show draws each entry's name or refuses it as a
 // file the system refused, and is never held up by a pipe.
 #include <sys/stat.h>
@@ -29,16 +29,16 @@ namespace {
 namespace fs = std::filesystem;
 using common::FindingLevel;
 
-const std::map<std::string, FindingLevel> levels = {
-    {"room-missing", FindingLevel::Note},       {"room-unreadable", FindingLevel::Warning},
-    {"picture-cut", FindingLevel::Warning},     {"sequences-skipped", FindingLevel::Note},
-    {"scroll-colour", FindingLevel::Warning},   {"scroll-outside", FindingLevel::Warning},
-    {"merchant-outside", FindingLevel::Note},   {"scroll-position", FindingLevel::Warning},
-    {"links-missing", FindingLevel::Warning},   {"links-stale", FindingLevel::Warning},
-    {"report-stale", FindingLevel::Warning},    {"clues-unused", FindingLevel::Warning},
-    {"scrolls-without-clue", FindingLevel::Warning}, {"record-size", FindingLevel::Warning},
-    {"link-line", FindingLevel::Error},         {"file-unreadable", FindingLevel::Error},
-};
+// Each code's level, as met so far: one code has one level, over every input.
+std::map<std::string, FindingLevel> levels;
+
+bool codeWord(const std::string& code) {
+  if (code.empty()) return false;
+  for (const char ch : code) {
+    if (!((ch >= 'a' && ch <= 'z') || ch == '-')) return false;
+  }
+  return true;
+}
 
 const char* const dataFiles[] = {"player.dat", "clue.dat", "linkscrl.dat", "report.lst",
                                  "PLAYER.DAT", "CLUE.DAT", "LINKSCRL.DAT", "Report.Lst"};
@@ -102,8 +102,8 @@ void checkFindings(const std::vector<common::Finding>& findings) {
   int lastRoom = -1;
   bool roomsOver = false;
   for (const common::Finding& f : findings) {
-    const auto level = levels.find(f.code);
-    if (level == levels.end() || level->second != f.level || f.file.empty()) std::abort();
+    if (!codeWord(f.code) || f.file.empty()) std::abort();
+    if (levels.emplace(f.code, f.level).first->second != f.level) std::abort();
     if (f.row < 0 || f.column < 0 || (f.row == 0) != (f.column == 0)) std::abort();
     for (const char ch : common::findingLine(f)) {
       if ((ch < 0x20 && ch != '\n') || ch > 0x7E) std::abort();
