@@ -20,7 +20,7 @@ declare -gA _vorlane_util_command_words=(
   [show]="@rooms"
 )
 # The options of the menu and of every command ("=": a value follows).
-_vorlane_util_options="-C --charset= --colours= --blink= --door --idle-minutes= --help --version"
+_vorlane_util_options="-C --charset= --colours= --blink= --door --telnet --idle-minutes= --help --version"
 # The values of the options that take one of a few; --format's are the command's own.
 declare -gA _vorlane_util_values=(
   [--charset]="utf-8 cp437"

@@ -22,7 +22,7 @@ bool oneOf(const std::string& value, const char* list) {
 bool sameLine(const shell::CommandLine& a, const shell::CommandLine& b) {
   return a.command == b.command && a.directory == b.directory && a.menuWords == b.menuWords && a.quiet == b.quiet &&
          a.format == b.format && a.scan == b.scan && a.file == b.file && a.charset == b.charset &&
-         a.colours == b.colours && a.blink == b.blink && a.door == b.door && a.idleMinutes == b.idleMinutes;
+         a.colours == b.colours && a.blink == b.blink && a.door == b.door && a.telnet == b.telnet && a.idleMinutes == b.idleMinutes;
 }
 
 // The words that say what `line` holds, options first, the file after "--".
@@ -33,6 +33,7 @@ std::vector<std::string> wordsOf(const shell::CommandLine& line) {
   if (!line.colours.empty()) words.insert(words.end(), {"--colours", line.colours});
   if (!line.blink.empty()) words.push_back("--blink=" + line.blink);
   if (line.door) words.push_back("--door");
+  if (line.telnet) words.push_back("--telnet");
   words.push_back("--idle-minutes=" + std::to_string(line.idleMinutes));
   if (const shell::CommandSpec* command = shell::commandSpec(line.command)) words.push_back(command->word);
   if (line.quiet) words.push_back("-q");

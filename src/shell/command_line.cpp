@@ -67,6 +67,7 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
     case OptionId::Colours: line.colours = value; break;
     case OptionId::Blink: line.blink = value; break;
     case OptionId::Door: line.door = true; break;
+    case OptionId::Telnet: line.telnet = true; break;
     case OptionId::IdleMinutes: line.idleMinutes = std::stoi(value); break;
     case OptionId::Help:
     case OptionId::Version: break;
@@ -180,7 +181,8 @@ std::string applyWords(const std::vector<std::string>& words, CommandLine& line)
 
 console::TerminalSetup terminalSetup(const CommandLine& line) {
   console::TerminalSetup setup;
-  setup.door = line.door;
+  setup.door = line.door || line.telnet;
+  setup.telnet = line.telnet;
   setup.charset = line.charset;
   setup.colours = line.colours;
   setup.blink = line.blink;

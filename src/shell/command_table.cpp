@@ -29,8 +29,11 @@ constexpr OptionSpec options[] = {
      "blinking by the terminal, drawn by the program,\nor none"},
     {OptionId::Door, "--door", 0, Argument::None, nullptr, everyCommand, true,
      "standard input and output are a BBS door\nconnection (code page 437, 80 x 25)"},
+    {OptionId::Telnet, "--telnet", 0, Argument::None, nullptr, everyCommand, true,
+     "door mode on a telnet connection nobody has\nnegotiated (inetd, a socket unit): the client's\n"
+     "terminal type and window size are asked for"},
     {OptionId::IdleMinutes, "--idle-minutes", 0, Argument::Minutes, "N", everyCommand, true,
-     "door mode: end after N idle minutes (default 10,\n0 never)"},
+     "door mode: end after N idle minutes, or when the\ncaller stops reading for as long (default 10,\n0 never)"},
     {OptionId::Help, "--help", 'h', Argument::None, nullptr, everyCommand, false,
      "show this text and exit"},
     {OptionId::Version, "--version", 'V', Argument::None, nullptr, everyCommand, false,

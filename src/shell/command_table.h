@@ -13,7 +13,9 @@
 namespace shell {
 
 // The options, each once.
-enum class OptionId { Directory, Quiet, Scan, Format, Charset, Colours, Blink, Door, IdleMinutes, Help, Version };
+enum class OptionId {
+  Directory, Quiet, Scan, Format, Charset, Colours, Blink, Door, Telnet, IdleMinutes, Help, Version
+};
 
 // What an option takes after it.
 enum class Argument {

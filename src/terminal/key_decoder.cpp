@@ -65,7 +65,6 @@ constexpr int modShift = 1, modAlt = 2, modCtrl = 4, modCapsLock = 64, modLocks 
 constexpr int eventRepeat = 2, eventRelease = 3;
 
 constexpr uint8_t esc = 0x1B;
-constexpr uint8_t iac = 255;  // telnet: interpret as command
 
 // --- helpers -----------------------------------------------------------------------------
 
@@ -367,38 +366,11 @@ KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
   return finish(d, KeyStep::Drop);
 }
 
-// The telnet layer of a door connection: IAC IAC is the byte 255, every other command is
-// dropped (WILL, WONT, DO, DONT with their option byte; SB up to IAC SE; the rest alone).
-// Returns true when the byte is data for the key layer.
-bool telnetData(KeyDecoder& d, uint8_t byte) {
-  constexpr uint8_t se = 240, sb = 250, will = 251;
-  switch (d.telnet) {
-    case TelnetState::Data:
-      if (byte != iac) return true;
-      d.telnet = TelnetState::Command;
-      return false;
-    case TelnetState::Command:
-      d.telnet = byte == sb ? TelnetState::Subnegotiation : byte >= will && byte != iac ? TelnetState::Option : TelnetState::Data;
-      return byte == iac;
-    case TelnetState::Option:
-      d.telnet = TelnetState::Data;
-      return false;
-    case TelnetState::Subnegotiation:
-      if (byte == iac) d.telnet = TelnetState::SubnegotiationIac;
-      return false;
-    case TelnetState::SubnegotiationIac:
-      d.telnet = byte == se ? TelnetState::Data : TelnetState::Subnegotiation;
-      return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 // --- the state machine -------------------------------------------------------------------
 
 KeyStep decodeByte(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out) {
-  if (input.door && !telnetData(d, byte)) return KeyStep::Drop;
   return decodeData(d, input, byte, nowMs, out);
 }
 

@@ -159,7 +159,20 @@ struct Glyph {
 };
 using GlyphTable = std::array<Glyph, 256>;
 
-const GlyphTable& glyphTable(Charset charset) {
+// Code page 437 bytes; on a door connection code 255, which a telnet client reads as IAC,
+// goes as the blank it looks like, or doubled (IAC IAC) on a telnet connection of our own.
+GlyphTable cp437Glyphs(Link link) {
+  GlyphTable table;
+  for (int code = 0; code < 256; ++code) {
+    table[code].bytes[0] = static_cast<char>(cp437WireByte(static_cast<uint8_t>(code)));
+    table[code].length = 1;
+  }
+  if (link == Link::Door) table[255].bytes[0] = ' ';
+  if (link == Link::Telnet) table[255] = Glyph{{'\xff', '\xff'}, 2};
+  return table;
+}
+
+const GlyphTable& glyphTable(const TerminalProfile& profile) {
   static const GlyphTable utf8 = [] {
     GlyphTable table;
     for (int code = 0; code < 256; ++code) {
@@ -169,15 +182,11 @@ const GlyphTable& glyphTable(Charset charset) {
     }
     return table;
   }();
-  static const GlyphTable cp437 = [] {
-    GlyphTable table;
-    for (int code = 0; code < 256; ++code) {
-      table[code].bytes[0] = static_cast<char>(cp437WireByte(static_cast<uint8_t>(code)));
-      table[code].length = 1;
-    }
-    return table;
-  }();
-  return charset == Charset::Cp437 ? cp437 : utf8;
+  static const GlyphTable cp437 = cp437Glyphs(Link::Terminal);
+  static const GlyphTable cp437Door = cp437Glyphs(Link::Door);
+  static const GlyphTable cp437Telnet = cp437Glyphs(Link::Telnet);
+  if (profile.output != Charset::Cp437) return utf8;  // UTF-8 has no byte 255
+  return profile.link == Link::Door ? cp437Door : profile.link == Link::Telnet ? cp437Telnet : cp437;
 }
 
 // The most bytes one cell can cost: the longest SGR, the longest move, its glyph with the
@@ -405,7 +414,7 @@ size_t bridgeCost(const RenderState& state, const Screen& screen, int row, int f
   char bytes[longestBridge * cellBytesLimit];
   FrameBytes trial;
   trial.at = bytes;
-  trial.glyphs = &glyphTable(state.profile.output);
+  trial.glyphs = &glyphTable(state.profile);
   for (int column = from; column < to; ++column) {
     appendCell(trial, now, shownCell(state, cellAt(screen, row, column)), state.profile);
   }
@@ -537,7 +546,7 @@ void renderRow(RenderState& state, FrameBytes& w, Look& now, const Screen& scree
 std::string renderFrame(RenderState& state, const Screen& screen, bool showCursor) {
   FrameBytes w;
   w.at = state.frameBytes.data();
-  w.glyphs = &glyphTable(state.profile.output);
+  w.glyphs = &glyphTable(state.profile);
   w.canRepeat = state.profile.repeatCharacter;
   makeRoom(state.frameBytes, w, cellBytesLimit);
   if (!state.shadowValid) clearTerminal(state, w);

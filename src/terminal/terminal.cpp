@@ -91,13 +91,16 @@ void sendToTerminal(TerminalState& t, const std::string& bytes) {
   if (!writeToTerminal(t, bytes)) endProgram(t, statusWhenGone(t));
 }
 
-ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset) {
+ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
+                                    const std::string& callerType) {
   ProfileInputs inputs = profileInputsFromEnvironment();
   if (termWhenUnset != nullptr && (inputs.term == nullptr || *inputs.term == '\0')) inputs.term = termWhenUnset;
   inputs.charsetOption = setup.charset;
   inputs.coloursOption = setup.colours;
   inputs.blinkOption = setup.blink;
-  inputs.door = setup.door;
+  inputs.door = setup.door || setup.telnet;
+  inputs.telnet = setup.telnet;
+  inputs.callerType = callerType;
   return chooseProfile(inputs);
 }
 

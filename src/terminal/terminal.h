@@ -23,11 +23,18 @@
 // follows, so what the shell prints next stands below the screen, which stays as it was.
 //
 // Door mode: standard input and output are a connection a BBS hands over (a socket, a
-// pipe pair, a pty whose settings are the BBS's). Nothing about the connection is changed
-// or asked; the window is 80 x 25. The connection closing (end of input, a refused write,
-// a hang-up) ends the program at once with status 0, as does an idle connection after
-// the given minutes; a file write under way completes first (the signal hold), and a
-// compile under way leaves the old link files.
+// pipe pair, a pty whose other settings are the BBS's). A terminal line is put in raw mode,
+// as the terminal end's, and given back at every end; nothing else about the connection is
+// changed or asked, and the window is 80 x 25. The bytes come through a telnet layer
+// (terminal/telnet.h) that drops telnet's commands, and a cell of code 255 goes as a blank.
+// With --telnet the connection is one nobody has negotiated (inetd, a socket unit, socat):
+// this side then negotiates as a telnet server at the start, waits up to a second for the
+// client's terminal type (which chooses the profile as TERM would) and window size (which
+// stands for the window's, resizes included), and sends code 255 as IAC IAC. The connection
+// closing (end of input, a refused write, a hang-up) ends the program at once with status
+// 0, as does an idle connection after the given minutes, and a connection whose output
+// has not drained for as long (the caller stopped reading); a file write under way
+// completes first (the signal hold), and a compile under way leaves the old link files.
 //
 // Shift alone: where the terminal answers the kitty keyboard protocol's query, its mode
 // "report all keys as escape codes" (with key releases and the keys' text) is pushed, the
@@ -59,11 +66,12 @@ struct TerminalSetup {
   int inFd = 0;          // keys come from here
   int outFd = 1;         // the screen goes here
   bool door = false;     // a connection a BBS hands over (its settings are the BBS's own):
-                         // no raw mode, no window size, the window taken as 80 x 25
+                         // raw mode only on a terminal line, the window taken as 80 x 25
   std::string charset{}; // --charset: "utf-8", "cp437", "" to let the profile choose
   std::string colours{}; // --colours: "16", "bold", "24bit", ""
   std::string blink{};   // --blink: "terminal", "soft", "off", ""
   int idleMinutes = 0;   // door: end after this many minutes without a key, 0 never
+  bool telnet = false;   // door on a connection nobody negotiated: negotiate as a telnet server
 };
 
 // What the terminal end works on: its own state, the console's screen it shows and the
@@ -74,16 +82,17 @@ struct TerminalEnd {
   KeyQueue& keys;
 };
 
-// Takes the terminal: the profile chosen (terminal/terminal_profile.h), raw mode (not for
-// a door), signal handlers, autowrap off, the kitty keyboard query where the profile asks
+// Takes the terminal: for --telnet the negotiation first, the profile chosen
+// (terminal/terminal_profile.h), raw mode (a door's only on a terminal line), signal
+// handlers, autowrap off, the kitty keyboard query where the profile asks
 // it; the first flush clears the terminal and draws the screen. Returns a one-line refusal
 // when standard input or output is not a terminal (and it is no door), when the terminal
 // type cannot place the cursor, or when a VORLANE_ variable holds no valid value; it then
 // touches nothing.
 std::string openTerminal(TerminalEnd e, const TerminalSetup& setup);
 // Gives the terminal back at any end, normal or not: the screen brought up to date, cursor
-// where the program's cursor stands, shown, attributes reset, autowrap on, the mode as it
-// was. The screen is left as it is. Harmless when the terminal is given back already.
+// where the program's cursor stands, shown, attributes reset, autowrap on, the mode (and a
+// door's blocking writes) as it was. The screen is left as it is. Harmless when the terminal is given back already.
 void closeTerminal(TerminalEnd e);
 // Sends the screen's changes; the terminal cursor is shown at the program's cursor when
 // `showCursor` is set, else hidden.

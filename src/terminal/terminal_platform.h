@@ -61,8 +61,10 @@ void soundTone(TerminalEnd e, int hertz, int64_t lengthMs);
 // Sends the bytes; a terminal that has gone ends the program.
 void sendToTerminal(TerminalState& t, const std::string& bytes);
 // The profile chosen for the setup from the environment and the options; `termWhenUnset`
-// stands for TERM where it is unset or empty (nullptr: nothing does).
-ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset);
+// stands for TERM where it is unset or empty (nullptr: nothing does); `callerType` is the
+// terminal type a telnet client reported ("" none).
+ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
+                                    const std::string& callerType = "");
 // The terminal taken: the next frame draws the whole screen and sets the cursor.
 void takeFrames(TerminalState& t);
 // While a terminal is taken: the program's exit and std::terminate give it back too

@@ -1,7 +1,7 @@
 // The POSIX end of the terminal: taking the tty (or a door connection) and giving it back,
-// reading its bytes with a time limit through the key decoder, the signals, the window's
-// size, Shift alone (the kitty keyboard mode or the Linux console's shift state), a door's
-// idle limit and the bell. The policy around it is the shared one (terminal.cpp).
+// reading its bytes with a time limit through the key decoder (a door's through its telnet
+// layer first), the signals, the window's size, Shift alone (the kitty keyboard mode or the
+// Linux console's shift state), a door whose caller stopped reading, and the bell. The policy around it is the shared one (terminal.cpp).
 #include "terminal/terminal.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "terminal/door_connection_posix.h"
 #include "terminal/terminal_io_posix.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
@@ -23,6 +24,7 @@ namespace {
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
 constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
 constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+constexpr int doorRestoreWaitMs = 1000;    // how long the last bytes wait for a full connection
 
 // The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
 // all keys as escape codes (8, which reports the modifier keys alone), with their releases
@@ -43,10 +45,11 @@ std::string restoreBytes(const PosixTerminal& p) {
 }
 
 // Asks the window's size; a terminal that does not tell is taken as large enough, and a
-// door connection is 80 x 25 by definition.
+// door connection is 80 x 25 by definition, unless a telnet client has reported its window.
 void checkWindow(TerminalState& t) {
-  int rows = 0, columns = 0;
-  const bool known = !t.posix.door && tty::windowSize(t.posix.outFd, rows, columns);
+  const PosixTerminal& p = t.posix;
+  int rows = p.telnet.windowRows, columns = p.telnet.windowColumns;
+  const bool known = p.door ? rows > 0 && columns > 0 : tty::windowSize(p.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
   t.tooSmall = known && (rows < screenRows || columns < screenColumns);
@@ -56,7 +59,12 @@ void checkWindow(TerminalState& t) {
 // be drawn afresh.
 bool takeTerminal(TerminalState& t) {
   PosixTerminal& p = t.posix;
-  if (!p.door && !tty::enterRawMode(p.inFd)) return false;
+  // A door behind a pty (socat's pty, ssh -tt) needs raw mode as much as a terminal does.
+  if (!p.door || ::isatty(p.inFd) != 0) {
+    if (!tty::enterRawMode(p.inFd, p.door)) return false;
+    p.rawMode = true;
+  }
+  if (p.door) tty::holdOutputNonBlocking(p.outFd);
   takeFrames(t);
   checkWindow(t);
   sendToTerminal(t, p.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
@@ -86,6 +94,18 @@ void actOnControlKeys(TerminalEnd e, size_t from) {
   }
 }
 
+// A resized or continued terminal may show anything: everything is drawn again.
+void redrawAll(TerminalState& t) {
+  checkWindow(t);
+  invalidateShadow(t.render);
+  t.noticeShown = false;
+}
+
+// A terminating signal ends the program (on a door a hang-up is its normal end).
+[[noreturn]] void endBySignal(TerminalState& t, int signal) {
+  endProgram(t, t.posix.door && signal == SIGHUP ? 0 : 128 + signal);
+}
+
 // The terminal answered the keyboard query: the mode goes on now.
 void noteKeyboardAnswer(TerminalState& t) {
   PosixTerminal& p = t.posix;
@@ -99,7 +119,18 @@ void noteKeyboardAnswer(TerminalState& t) {
 
 // --- what the shared policy asks of this end ----------------------------------------------
 
-bool writeToTerminal(TerminalState& t, const std::string& bytes) { return tty::writeAll(t.posix.outFd, bytes); }
+// On a door a write waits for a full connection up to the idle limit: a caller whose
+// output has not drained for that long has stopped reading, which is a hang-up.
+bool writeToTerminal(TerminalState& t, const std::string& bytes) {
+  PosixTerminal& p = t.posix;
+  switch (tty::writeAll(p.outFd, bytes, p.door && t.idleLimitMs > 0 ? t.idleLimitMs : -1)) {
+    case tty::Written::All: return true;
+    case tty::Written::Ending: endBySignal(t, tty::takeSignals().ending);
+    case tty::Written::Stalled: p.outputStalled = true; return false;
+    case tty::Written::Gone: return false;
+  }
+  return false;
+}
 
 // A door's connection closing is its normal end; a terminal that goes is not.
 int statusWhenGone(const TerminalState& t) { return t.posix.door ? 0 : exitTerminalGone; }
@@ -109,23 +140,21 @@ void restoreTerminal(TerminalState& t) {
   PosixTerminal& p = t.posix;
   if (!t.active) return;
   t.active = false;
-  tty::writeAll(p.outFd, restoreBytes(p));
+  // A door's caller who stopped reading is not waited for again.
+  tty::writeAll(p.outFd, restoreBytes(p), !p.door ? -1 : p.outputStalled ? 0 : doorRestoreWaitMs);
   p.keyboardModePushed = false;
-  if (!p.door) tty::leaveRawMode(p.inFd);
+  if (p.rawMode) tty::leaveRawMode(p.inFd);
+  p.rawMode = false;
+  if (p.door) tty::releaseOutputNonBlocking(p.outFd);
 }
 
 bool eventsNoted() { return tty::signalsNoted(); }
 
 void actOnEvents(TerminalEnd e) {
   const tty::Signals noted = tty::takeSignals();
-  if (noted.ending != 0) endProgram(e.state, e.state.posix.door && noted.ending == SIGHUP ? 0 : 128 + noted.ending);
+  if (noted.ending != 0) endBySignal(e.state, noted.ending);
   if (noted.suspend) suspend(e);
-  if (noted.resize) {
-    // A resized or continued terminal may show anything: everything is drawn again.
-    checkWindow(e.state);
-    invalidateShadow(e.state.render);
-    e.state.noticeShown = false;
-  }
+  if (noted.resize) redrawAll(e.state);
 }
 
 void releaseEvents() { tty::removeSignalHandlers(); }
@@ -147,8 +176,13 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(t, statusWhenGone(t));
     if (got > 0) {
       t.lastActivityMs = now;
-      decodeBytes(p.decoder, p.input, bytes, static_cast<size_t>(got), now, e.keys);
+      const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
+      decodeBytes(p.decoder, p.input, bytes, data, now, e.keys);
     }
+  }
+  if (p.telnet.windowChanged) {
+    p.telnet.windowChanged = false;  // a telnet client's window changed: as a resize
+    redrawAll(t);
   }
   decodeTimeout(p.decoder, p.input, now, e.keys);
   noteKeyboardAnswer(t);
@@ -225,32 +259,45 @@ int64_t monotonicMs() {
 std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   TerminalState& t = e.state;
   PosixTerminal& p = t.posix;
-  if (!setup.door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
+  const bool door = setup.door || setup.telnet;
+  if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
-  const ProfileChoice choice = chooseTerminalProfile(setup, nullptr);
+  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, "");
   if (!choice.refusal.empty()) return choice.refusal;
 
   p.inFd = setup.inFd;
   p.outFd = setup.outFd;
-  p.door = setup.door;
+  p.door = door;
+  p.telnet = TelnetSession{};
+  p.outputStalled = false;
+  t.idleLimitMs = door ? doorIdleLimitMs(setup.idleMinutes, std::getenv("VORLANE_IDLE_SECONDS")) : 0;
+  tty::installSignalHandlers();  // SIGPIPE too, before the first byte goes to a connection
+  std::string early;             // keys typed while the telnet client answered
+  if (setup.telnet) {
+    tty::holdOutputNonBlocking(p.outFd);
+    negotiateTelnet(t, telnetAnswerWaitMs, early);
+    p.telnet.windowChanged = false;  // taken as the window's size from the start
+    choice = chooseTerminalProfile(setup, nullptr, p.telnet.terminalType);
+  }
   t.profile = choice.profile;
   t.render.profile = choice.profile;
-  p.input = KeyInput{choice.profile.input, setup.door,
-                     escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
-  t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
+  p.input = KeyInput{choice.profile.input, door, escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
   t.lastActivityMs = monotonicMs();
   bool known = false;
   if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
   p.linuxShift = known;
-  tty::installSignalHandlers();
   if (!takeTerminal(t)) {
     tty::removeSignalHandlers();
+    if (door) tty::releaseOutputNonBlocking(p.outFd);
     return "the terminal refused raw mode";
   }
   watchTerminal(t);
   // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
-  if (!p.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(t, keyboardQuery);
+  // A BBS's door is never asked; a telnet client's terminal type is asked as TERM is.
+  if (choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(t, keyboardQuery);
+  const auto* earlyBytes = reinterpret_cast<const uint8_t*>(early.data());
+  decodeBytes(p.decoder, p.input, earlyBytes, early.size(), t.lastActivityMs, e.keys);
   return "";
 }
 

@@ -29,6 +29,13 @@ constexpr std::string_view repeatTypes[] = {"xterm",        "xterm-new",   "xter
                                             "xterm-256color", "xterm-direct", "xterm-kitty", "kitty",
                                             "kitty-direct", "foot",        "foot-direct",  "wezterm"};
 
+bool cannotPlace(std::string_view term) {
+  for (const std::string_view type : cannotPlaceCursor) {
+    if (term == type) return true;
+  }
+  return false;
+}
+
 bool isVtClass(std::string_view term) {
   return term.size() >= 3 && term[0] == 'v' && term[1] == 't' && term[2] >= '1' && term[2] <= '5';
 }
@@ -107,9 +114,17 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
 
   TerminalProfile& p = choice.profile;
   if (in.door) {
-    // The BBS's own TERM says nothing about the caller's terminal.
-    p.output = p.input = Charset::Cp437;
-    p.colours = ColourForm::Bold;
+    // The BBS's own TERM says nothing about the caller's terminal; nor do this side's
+    // COLORTERM and TERM_PROGRAM, so a type the caller reports stands alone.
+    std::string caller = in.callerType;
+    for (char& ch : caller) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    if (in.telnet && !caller.empty() && !cannotPlace(caller)) {
+      p = fromTerminalType(caller, ProfileInputs{});
+    } else {
+      p.output = p.input = Charset::Cp437;
+      p.colours = ColourForm::Bold;
+    }
+    p.link = in.telnet ? Link::Telnet : Link::Door;
   } else {
     const std::string_view term = in.term != nullptr ? in.term : "";
     if (term.empty()) {
@@ -117,12 +132,10 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
                        "xterm-256color, linux or ansi), or --door for a BBS connection";
       return choice;
     }
-    for (const std::string_view type : cannotPlaceCursor) {
-      if (term == type) {
-        choice.refusal = "TERM=" + std::string(term) + " cannot place the cursor: a terminal that can is needed "
-                         "(TERM such as xterm-256color, linux or ansi), or --door for a BBS connection";
-        return choice;
-      }
+    if (cannotPlace(term)) {
+      choice.refusal = "TERM=" + std::string(term) + " cannot place the cursor: a terminal that can is needed "
+                       "(TERM such as xterm-256color, linux or ansi), or --door for a BBS connection";
+      return choice;
     }
     p = fromTerminalType(term, in);
   }

@@ -21,7 +21,11 @@
 //                                          protocol (Shift alone)
 // COLORTERM=truecolor or 24bit: the 24-bit form. TERM_PROGRAM=vscode: blink drawn by the
 // program (that terminal keeps SGR 5 but never blinks). A door connection ignores all of
-// these: code page 437 and SGR 1, as a BBS terminal expects. VORLANE_CHARSET,
+// these: code page 437 and SGR 1, as a BBS terminal expects; a telnet connection of its own
+// (--telnet) takes the terminal type the client reports exactly as TERM, in any case, and
+// the door's choice when the client reports none (or one that cannot place the cursor).
+// On either, no byte 255 goes alone: a telnet client would read it as IAC and swallow the
+// byte after it. VORLANE_CHARSET,
 // VORLANE_COLOURS and VORLANE_BLINK override the choice, and the options override those;
 // VORLANE_REP (on, off) overrides the choice of REP, for a terminal that names itself
 // xterm without having it, or one known to have it under another name.
@@ -49,6 +53,14 @@ enum class BlinkForm : uint8_t {
   Off,       // blinking cells stand still
 };
 
+// What carries the bytes, for the one byte telnet gives a meaning: 255, IAC.
+enum class Link : uint8_t {
+  Terminal,  // a terminal: every byte as it is
+  Door,      // a BBS's door connection: code 255 (a blank) goes as the blank 32, which looks
+             // the same, where IAC IAC would show two cells on a line that is not telnet
+  Telnet,    // a telnet connection of this program's own: code 255 goes as IAC IAC
+};
+
 // Where a Shift key pressed alone can be learnt.
 enum class ShiftSource : uint8_t {
   None,          // nowhere: a pause ends on character keys only
@@ -67,6 +79,7 @@ struct TerminalProfile {
   Charset input = Charset::Utf8;               // what typed bytes 128-255 are
   ShiftSource shift = ShiftSource::None;       // where Shift alone comes from
   bool linuxConsole = false;                   // the Linux console: tones with pitch and length
+  Link link = Link::Terminal;                  // what carries the bytes: how byte 255 goes
 };
 
 // The settings the choice is made from; a variable that is not set is nullptr.
@@ -82,6 +95,8 @@ struct ProfileInputs {
   std::string coloursOption;             // --colours: "16", "bold", "24bit", ""
   std::string blinkOption;               // --blink: "terminal", "soft", "off", ""
   bool door = false;                     // a door connection
+  bool telnet = false;                   // a telnet connection of its own (door as well)
+  std::string callerType;                // telnet: the terminal type the client reported, ""
 };
 
 struct ProfileChoice {

@@ -9,6 +9,7 @@
 
 #include "terminal/key_decoder.h"
 #include "terminal/renderer.h"
+#include "terminal/telnet.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/windows_console.h"
 
@@ -19,7 +20,10 @@ namespace console {
 struct PosixTerminal {
   int inFd = 0;                   // the tty read from
   int outFd = 1;                  // the tty written to
-  bool door = false;              // a door connection: no tty modes, no size query, 80 x 25
+  bool door = false;              // a door connection: no size query, 80 x 25 (or NAWS's)
+  bool rawMode = false;           // the tty's mode was changed and must be given back
+  TelnetSession telnet;           // door: the telnet layer of the connection
+  bool outputStalled = false;     // door: the caller stopped reading; no write waits again
   KeyDecoder decoder;             // state of a key sequence not yet complete
   KeyInput input;                 // what the typed bytes are (from the profile)
   bool keyboardModeKnown = false; // the terminal answered the kitty keyboard query

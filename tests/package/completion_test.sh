@@ -34,7 +34,7 @@ cases=(
   "--blink = s|soft"
   "--charset |cp437 utf-8"
   "--c|--charset= --colours="
-  "compile -|--blink= --charset= --colours= --door --help --idle-minutes= --version -C -q"
+  "compile -|--blink= --charset= --colours= --door --help --idle-minutes= --telnet --version -C -q"
   "show --s|--scan"
   "check --s|"
   "-C $work/games/|$work/games/alpha $work/games/beta"

@@ -46,7 +46,7 @@ files="$(
     echo usr/share/bash-completion/completions/vorlane-util
     (cd "$source" && find docs/screenshots -type f -name '*.png') | sed "s|^|$doc/|"
     for name in README.md changelog.gz changelog.Debian.gz copyright; do echo "$doc/$name"; done
-    (cd "$source/examples" && find game -type f) | sed "s|^|$doc/examples/|"
+    (cd "$source/examples" && find game telnet -type f) | sed "s|^|$doc/examples/|"
   } | sort
 )"
 expected="$(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A build configured for a temporary prefix and installed there with `cmake --install`:
 # exactly the program, its manual page, its bash completion, the three documents with the
-# README's screenshots and the sample game are there; the installed program runs, and it
+# README's screenshots, the sample game and the telnet examples are there; the installed program runs, and it
 # and its manual page name the documentation folder under that prefix. An install under
 # another prefix than the configured one says so.
 #   install_test.sh SOURCE_DIR WORK_DIR VERSION
@@ -30,7 +30,7 @@ expected="$(
     echo share/bash-completion/completions/vorlane-util
     for name in README.md CHANGELOG.md LICENSE; do echo "$doc/$name"; done
     (cd "$source" && find docs/screenshots -type f -name '*.png') | sed "s|^|$doc/|"
-    (cd "$source/examples" && find game -type f) | sed "s|^|$doc/examples/|"
+    (cd "$source/examples" && find game telnet -type f) | sed "s|^|$doc/examples/|"
   } | sort
 )"
 installed="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"

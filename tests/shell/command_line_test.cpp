@@ -73,9 +73,13 @@ TEST(CommandLine, TerminalSettings) {
   EXPECT_EQ(line.idleMinutes, 3);
   ASSERT_EQ(parse({"--idle-minutes", "0"}, line), "");
   EXPECT_EQ(line.idleMinutes, 0);
+  EXPECT_FALSE(shell::terminalSetup(line).telnet);
+  ASSERT_EQ(parse({"--telnet"}, line), "");
+  EXPECT_TRUE(shell::terminalSetup(line).door) << "telnet is door mode as well";
+  EXPECT_TRUE(shell::terminalSetup(line).telnet);
 #else
   // The Windows build has no door mode: its options are refused, not ignored.
-  for (const char* door : {"--door", "--idle-minutes=3"}) {
+  for (const char* door : {"--door", "--telnet", "--idle-minutes=3"}) {
     EXPECT_NE(parse({door}, line).find("is not available on Windows"), std::string::npos) << door;
   }
 #endif

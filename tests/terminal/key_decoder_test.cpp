@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminal/key_decoder.h"
+#include "terminal/telnet.h"
 
 namespace {
 
@@ -41,10 +42,18 @@ std::string printable(const std::string& bytes) {
   return out;
 }
 
+// A door connection's bytes pass its telnet layer (a BBS's: nothing answered) first, as
+// the terminal end sends them.
 std::vector<std::string> decode(console::KeyDecoder& decoder, const std::string& bytes, int64_t atMs,
                                 const console::KeyInput& input = terminalInput) {
+  std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  if (input.door) {
+    console::TelnetSession telnet;
+    std::string replies;
+    data.resize(console::telnetReceive(telnet, data.data(), data.size(), replies));
+  }
   KeyQueue queue;
-  console::decodeBytes(decoder, input, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), atMs, queue);
+  console::decodeBytes(decoder, input, data.data(), data.size(), atMs, queue);
   return {queue.begin(), queue.end()};
 }
 

@@ -468,6 +468,28 @@ TEST(RendererProfiles, ControlCodesGoAsPrintableLookAlikesInCodePage437) {
   }
 }
 
+// A telnet client reads the byte 255 as IAC and swallows the byte after it: on a door it
+// never goes alone. The frames are the terminal's but for the bytes of code 255.
+TEST(RendererProfiles, Code255GoesAsABlankOnADoorAndAsIacIacOnTelnet) {
+  const auto frameOn = [](console::Link link) {
+    console::Console c = console::scriptConsole();
+    console::putText(c, "\xff\xff" "A\xff", 3, 1, 0x1F);
+    console::TerminalProfile profile = profileOf("ansi");
+    profile.link = link;
+    RenderState state = stateFor(profile);
+    return console::renderFrame(state, c.screen, false);
+  };
+  const std::string terminal = frameOn(console::Link::Terminal);
+  ASSERT_NE(terminal.find("\xff\xff"), std::string::npos) << terminal;
+  const auto replaced = [&terminal](const std::string& by) {
+    std::string frame;
+    for (const char ch : terminal) frame += ch == '\xff' ? by : std::string(1, ch);
+    return frame;
+  };
+  EXPECT_EQ(frameOn(console::Link::Door), replaced(" "));
+  EXPECT_EQ(frameOn(console::Link::Telnet), replaced("\xff\xff"));
+}
+
 TEST(RendererProfiles, TrueColourClearsAndBlanksInThePalettesBlack) {
   console::Console c = console::scriptConsole();
   console::setColour(c, 7, 1);

@@ -51,6 +51,13 @@ ProfileInputs door(ProfileInputs in) {
   return in;
 }
 
+// A telnet connection of its own whose client reported `type`.
+ProfileInputs telnet(ProfileInputs in, const char* type) {
+  in.door = in.telnet = true;
+  in.callerType = type;
+  return in;
+}
+
 ProfileInputs repeat(ProfileInputs in, const char* repeatVariable) {
   in.repeatVariable = repeatVariable;
   return in;
@@ -86,6 +93,17 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
       {"door", door(term("xterm-256color", "truecolor")), C::Cp437, F::Bold, false, B::Terminal, S::None},
       {"door without TERM", door(term(nullptr)), C::Cp437, F::Bold, false, B::Terminal, S::None},
       {"door told otherwise", door(options(term(nullptr), "utf-8", "16", "soft")), C::Utf8, F::Bright, false, B::Soft, S::None},
+      {"a door ignores a reported type", [] { ProfileInputs in = telnet(term(nullptr), "xterm"); in.telnet = false; return in; }(),
+       C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"telnet ANSI", telnet(term("xterm-256color"), "ANSI"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"telnet SyncTERM", telnet(term(nullptr), "SyncTERM"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"telnet XTERM-256COLOR, this side's COLORTERM not the caller's", telnet(term(nullptr, "truecolor"), "XTERM-256COLOR"),
+       C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
+      {"telnet LINUX", telnet(term(nullptr), "LINUX"), C::Utf8, F::Bold, false, B::Terminal, S::LinuxConsole},
+      {"telnet without an answer", telnet(term("xterm"), ""), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"telnet DUMB", telnet(term(nullptr), "DUMB"), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"telnet told otherwise", telnet(options(term(nullptr), "cp437", "", ""), "xterm"), C::Cp437, F::Bright, false,
+       B::Terminal, S::KittyQuery},
   };
   for (const ProfileCase& test : cases) {
     const console::ProfileChoice choice = console::chooseProfile(test.in);
@@ -99,6 +117,13 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
     EXPECT_EQ(p.shift, test.shift) << test.name;
     EXPECT_EQ(p.linuxConsole, test.shift == ShiftSource::LinuxConsole) << test.name;
   }
+}
+
+TEST(TerminalProfile, TheLinkSaysHowByte255Goes) {
+  EXPECT_EQ(console::chooseProfile(term("ansi")).profile.link, console::Link::Terminal);
+  EXPECT_EQ(console::chooseProfile(door(term(nullptr))).profile.link, console::Link::Door);
+  EXPECT_EQ(console::chooseProfile(telnet(term(nullptr), "ANSI")).profile.link, console::Link::Telnet);
+  EXPECT_EQ(console::chooseProfile(telnet(term(nullptr), "")).profile.link, console::Link::Telnet);
 }
 
 TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {
