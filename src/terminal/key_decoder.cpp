@@ -246,7 +246,7 @@ KeyStep kittyKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
     if (event == eventRelease) {
       d.shiftHeld = false;
     } else {
-      if (event != eventRepeat) ++d.shiftPresses;
+      ++d.shiftReports;
       d.shiftHeld = true;
     }
     return finish(d, KeyStep::Drop);
@@ -390,6 +390,14 @@ int decoderWaitMs(const KeyDecoder& d, const KeyInput& input, int64_t nowMs) {
   if (d.state == KeyState::Ground) return -1;
   const int64_t left = d.startedMs + input.escapeDelayMs - nowMs;
   return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool shiftEndsPause(KeyDecoder& d, int reportsAtStart) {
+  const bool reportDuring = d.shiftReports != reportsAtStart;
+  const bool heldUnused = d.shiftHeld && d.shiftReports != d.shiftReportsUsed;
+  if (!reportDuring && !heldUnused) return false;
+  d.shiftReportsUsed = d.shiftReports;
+  return true;
 }
 
 int escapeDelayFrom(const char* setting, int fallbackMs) {

@@ -20,7 +20,7 @@
 //   SS3 M                   keypad Enter (13)
 //   CSI code;mods:event;text u   the kitty keyboard protocol's key reports, as the same PC
 //                           keys as the bytes the key sends without it; a Shift key alone is
-//                           noted (shiftPresses, shiftHeld), no key; releases are dropped
+//                           noted (shiftReports, shiftHeld), no key; releases are dropped
 //   CSI ? flags u           the answer to the kitty keyboard query: noted (keyboardFlags)
 //   UTF-8                   the code page 437 code of the character (32-255), else dropped;
 //                           with code page 437 input, bytes 128-255 are their own codes
@@ -73,8 +73,9 @@ struct KeyDecoder {
   char32_t smallest = 0;                            // least code point of that length (no overlong forms)
   int64_t startedMs = 0;                            // when the sequence's first byte arrived
   bool afterCr = false;                             // door: a CR made Enter; LF or NUL next is its own
-  int shiftPresses = 0;                             // Shift keys pressed alone, counted from the start
+  int shiftReports = 0;                             // press and repeat reports of Shift alone, from the start
   bool shiftHeld = false;                           // a Shift key is down (kitty reports)
+  int shiftReportsUsed = 0;                         // shiftReports when Shift last ended a pause
   int keyboardFlags = -1;                           // the kitty keyboard query's answer, -1 none yet
 };
 
@@ -98,6 +99,13 @@ void decodeBytes(KeyDecoder& decoder, const KeyInput& input, const uint8_t* byte
 void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, KeyQueue& out);
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowMs);
+
+// Shift alone and a pause, as the PC's keyboard repeats a held key: each press or repeat
+// report ends one pause, a release none. A pause that began with `reportsAtStart` counted
+// ends on a report that came after (however many came, one pause); a Shift that is held
+// ends the pause too if its press has ended none yet, so a Shift held without repeat
+// reports ends one pause, not all. When it says so, the reports so far are used up.
+bool shiftEndsPause(KeyDecoder& decoder, int reportsAtStart);
 
 // The escape delay from the ESCDELAY setting (milliseconds, as curses programs read it);
 // `fallbackMs` when it is missing or not a sensible number.

@@ -37,7 +37,7 @@ constexpr std::array<Kind, 256> kinds = [] {
 
 bool isBlank(uint8_t ch) { return kinds[ch] == Kind::Blank; }
 constexpr int brown = 6;
-constexpr int brownOf256 = 130;  // #AF5F00, beside the VGA brown #AA5500
+constexpr int brownOf256 = nearestOf256[brown];  // #AF5F00, beside the VGA brown #AA5500
 
 // Attributes of the terminal: what a cell needs (-1 where it does not matter), or what the
 // terminal holds as far as it is known (-1 unknown).
@@ -128,6 +128,8 @@ void addOf256(SgrParams& params, int selector, int index) {
 void addForeground(SgrParams& params, const TerminalProfile& p, int fg) {
   if (p.colours == ColourForm::TrueColour) {
     addTrueColour(params, 38, vgaPalette[fg]);
+  } else if (p.colours == ColourForm::Of256) {
+    addOf256(params, 38, nearestOf256[fg]);
   } else if (fg == brown && p.colours256) {
     addOf256(params, 38, brownOf256);
   } else if (p.colours == ColourForm::Bold || fg < 8) {
@@ -140,6 +142,8 @@ void addForeground(SgrParams& params, const TerminalProfile& p, int fg) {
 void addBackground(SgrParams& params, const TerminalProfile& p, int bg) {
   if (p.colours == ColourForm::TrueColour) {
     addTrueColour(params, 48, vgaPalette[bg]);
+  } else if (p.colours == ColourForm::Of256) {
+    addOf256(params, 48, nearestOf256[bg]);
   } else if (bg == brown && p.colours256) {
     addOf256(params, 48, brownOf256);
   } else if (bg < 8) {
@@ -392,11 +396,14 @@ void invalidateShadow(RenderState& state) { state.shadowValid = false; }
 namespace {
 
 // The first frame: the terminal cleared with an explicit black background (erasing takes
-// the current background), after which the shadow holds blanks on black. In 24-bit form
-// that black is the palette's own, so the cleared areas match the drawn black cells.
+// the current background), after which the shadow holds blanks on black. In the 24-bit
+// and 256-colour forms that black is the form's own, so the cleared areas match the drawn
+// black cells whatever the user's palette makes of colour 0.
 void clearTerminal(RenderState& state, FrameBytes& w) {
-  const std::string_view clear =
-      state.profile.colours == ColourForm::TrueColour ? "\x1b[0;48;2;0;0;0m\x1b[2J" : "\x1b[0;40m\x1b[2J";
+  const ColourForm form = state.profile.colours;
+  const std::string_view clear = form == ColourForm::TrueColour ? "\x1b[0;48;2;0;0;0m\x1b[2J"
+                                 : form == ColourForm::Of256    ? "\x1b[0;48;5;16m\x1b[2J"
+                                                                : "\x1b[0;40m\x1b[2J";
   sendBytes(w, clear.data(), clear.size());
   state.fg = -1;
   state.bg = 0;

@@ -92,9 +92,11 @@ void sendToTerminal(TerminalState& t, const std::string& bytes) {
 }
 
 ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
-                                    const std::string& callerType) {
+                                    const char* colorTermWhenUnset, const std::string& callerType) {
   ProfileInputs inputs = profileInputsFromEnvironment();
-  if (termWhenUnset != nullptr && (inputs.term == nullptr || *inputs.term == '\0')) inputs.term = termWhenUnset;
+  const auto unset = [](const char* value) { return value == nullptr || *value == '\0'; };
+  if (termWhenUnset != nullptr && unset(inputs.term)) inputs.term = termWhenUnset;
+  if (colorTermWhenUnset != nullptr && unset(inputs.colorTerm)) inputs.colorTerm = colorTermWhenUnset;
   inputs.charsetOption = setup.charset;
   inputs.coloursOption = setup.colours;
   inputs.blinkOption = setup.blink;
@@ -102,6 +104,12 @@ ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* term
   inputs.telnet = setup.telnet;
   inputs.callerType = callerType;
   return chooseProfile(inputs);
+}
+
+std::string lastFrame(TerminalState& t) {
+  if (!t.active || t.tooSmall || !t.render.shadowValid || t.profile.blink != BlinkForm::Soft) return "";
+  t.render.blinkShown = true;
+  return renderFrame(t.render, t.shownScreen, false);
 }
 
 void takeFrames(TerminalState& t) {
@@ -146,6 +154,7 @@ void flushTerminal(TerminalEnd e, bool showCursor) {
   }
   t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
   std::string frame = renderFrame(t.render, e.screen, showCursor);
+  if (t.profile.blink == BlinkForm::Soft) t.shownScreen = e.screen;
   frame += t.pendingBells;
   t.pendingBells.clear();
   sendToTerminal(t, frame);

@@ -40,8 +40,8 @@
 // "report all keys as escape codes" (with key releases and the keys' text) is pushed, the
 // reports are read as the same PC keys as the plain bytes (Ctrl-C and Ctrl-Z, which then
 // come as reports instead of signals, act as the signals do), and the mode is popped
-// whenever the terminal is given back. On the Linux console a pause asks the console's
-// shift state instead.
+// whenever the terminal is given back; each press or repeat report of Shift ends one pause
+// (shiftEndsPause). On the Linux console a pause asks the console's shift state instead.
 #pragma once
 
 #include <cstdint>
@@ -104,7 +104,8 @@ void flushIfDue(TerminalEnd e);
 // hang-ups on the way, soft blink's changes, and a door's idle limit.
 void readTerminalKeys(TerminalEnd e, int timeoutMs, bool showCursor);
 // The terminal end's pause: up to `lengthMs`, over early when a key typed during it is
-// queued or a Shift key is down (where the terminal tells).
+// queued or Shift alone ends it (where the terminal tells: kitty's reports by
+// shiftEndsPause, the Linux console's state while it is down).
 void terminalPause(TerminalEnd e, int64_t lengthMs);
 // The bell, or on the Linux console a tone of that pitch and length; (0, 0) is the bell
 // character.

@@ -33,9 +33,10 @@ constexpr const char* keyboardQuery = "\x1b[?u";
 constexpr const char* keyboardPush = "\x1b[>26u";
 constexpr const char* keyboardPop = "\x1b[<u";
 
-// The bytes that give the terminal back: the keyboard mode popped, attributes plain, the
-// cursor shown at column 1 of row 25, autowrap on, the Linux console's bell as it was; then
-// one line end, so the shell's prompt starts below the screen.
+// The bytes that give the terminal back after the last frame (lastFrame): the keyboard
+// mode popped, attributes plain, the cursor shown at column 1 of row 25, autowrap on, the
+// Linux console's bell as it was; then one line end, so the shell's prompt starts below the
+// screen.
 std::string restoreBytes(const PosixTerminal& p) {
   std::string bytes = p.keyboardModePushed ? keyboardPop : "";
   bytes += "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h";
@@ -139,9 +140,10 @@ int statusWhenGone(const TerminalState& t) { return t.posix.door ? 0 : exitTermi
 void restoreTerminal(TerminalState& t) {
   PosixTerminal& p = t.posix;
   if (!t.active) return;
+  const std::string bytes = lastFrame(t) + restoreBytes(p);
   t.active = false;
   // A door's caller who stopped reading is not waited for again.
-  tty::writeAll(p.outFd, restoreBytes(p), !p.door ? -1 : p.outputStalled ? 0 : doorRestoreWaitMs);
+  tty::writeAll(p.outFd, bytes, !p.door ? -1 : p.outputStalled ? 0 : doorRestoreWaitMs);
   p.keyboardModePushed = false;
   if (p.rawMode) tty::leaveRawMode(p.inFd);
   p.rawMode = false;
@@ -197,11 +199,12 @@ int inputDueMs(const TerminalState& t, int64_t now) { return decoderWaitMs(t.pos
 bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushed; }
 
 // Only a Shift key counts here: the other keys end a pause by being queued.
-int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftPresses; }
+int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftReports; }
 
-bool keyWentDown(TerminalState& t, int pressesBefore) {
+// Shift alone: kitty's reports by shiftEndsPause, the Linux console's state while it is down.
+bool keyWentDown(TerminalState& t, int reportsBefore) {
   PosixTerminal& p = t.posix;
-  if (p.keyboardModePushed) return p.decoder.shiftPresses != pressesBefore || p.decoder.shiftHeld;
+  if (p.keyboardModePushed) return shiftEndsPause(p.decoder, reportsBefore);
   if (!p.linuxShift) return false;
   bool known = false;
   const bool down = tty::linuxShiftDown(p.inFd, known);
@@ -263,7 +266,7 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
-  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, "");
+  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
   if (!choice.refusal.empty()) return choice.refusal;
 
   p.inFd = setup.inFd;
@@ -278,7 +281,7 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
     tty::holdOutputNonBlocking(p.outFd);
     negotiateTelnet(t, telnetAnswerWaitMs, early);
     p.telnet.windowChanged = false;  // taken as the window's size from the start
-    choice = chooseTerminalProfile(setup, nullptr, p.telnet.terminalType);
+    choice = chooseTerminalProfile(setup, nullptr, nullptr, p.telnet.terminalType);
   }
   t.profile = choice.profile;
   t.render.profile = choice.profile;

@@ -51,6 +51,10 @@ struct TerminalState {
   bool noticeShown = false;       // the notice is on the terminal now
   int windowRows = 0;             // the window's size as last asked, 0 when unknown
   int windowColumns = 0;
+  Screen shownScreen;             // soft blink: the screen as the last frame drew it, drawn
+                                  // again as the terminal is given back (lastFrame)
+  KeyDecoder scriptDecoder;       // the test end's: the bytes a script has a terminal send
+                                  // (console/script.h), decoded as the POSIX end does
 #ifdef _WIN32
   WindowsTerminal windows;
 #else
