@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <exception>
 
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
-#include "terminal/window_notice.h"
+#include "codec/window_notice.h"
 
 namespace console {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "terminal/terminal.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/key_decoder.h"
-#include "terminal/renderer.h"
-#include "terminal/telnet.h"
-#include "terminal/terminal_profile.h"
-#include "terminal/windows_console.h"
+#include "codec/key_decoder.h"
+#include "codec/renderer.h"
+#include "codec/telnet.h"
+#include "codec/terminal_profile.h"
+#include "codec/windows_console.h"
 
 namespace console {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace testing_support {
 

@@ -40,7 +40,7 @@
 #include <string>
 
 #include "screen/keys.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 

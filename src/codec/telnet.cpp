@@ -1,6 +1,6 @@
 // The telnet layer: the parser of commands in received bytes, the server's negotiation
 // and the two subnegotiations it reads (TERMINAL-TYPE and NAWS).
-#include "terminal/telnet.h"
+#include "codec/telnet.h"
 
 namespace console {
 

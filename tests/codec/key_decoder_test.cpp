@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
-#include "terminal/telnet.h"
+#include "codec/key_decoder.h"
+#include "codec/telnet.h"
 
 namespace {
 

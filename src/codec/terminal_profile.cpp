@@ -1,4 +1,4 @@
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 #include <cstdlib>
 #include <iterator>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/telnet.h"
+#include "codec/telnet.h"
 
 namespace {
 

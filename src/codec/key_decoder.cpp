@@ -1,6 +1,6 @@
 // The key decoder: a small state machine over the bytes a terminal sends for a key, with
 // the sequences it knows as tables. See key_decoder.h for what is understood.
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 #include <cstdlib>
 #include <iterator>

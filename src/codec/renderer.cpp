@@ -3,7 +3,7 @@
 // cells on a row it either moves the cursor or sends the unchanged cells again, whichever
 // takes fewer bytes; colours are sent only where they change, and only the attributes
 // that change.
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 
 #include <algorithm>
 #include <array>

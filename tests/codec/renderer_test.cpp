@@ -16,7 +16,7 @@
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
 #include "support/terminal_model.h"
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 
 namespace {
 

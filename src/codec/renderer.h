@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 
