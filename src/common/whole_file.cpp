@@ -29,4 +29,18 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   return bytes;
 }
 
+std::optional<std::string> readCheckedFile(const std::string& path, std::vector<Finding>& findings,
+                                           bool* unreadable) {
+  if (unreadable != nullptr) *unreadable = false;
+  try {
+    return readWholeFile(path);
+  } catch (const FileFailure& failure) {
+    if (unreadable != nullptr) *unreadable = true;
+    findings.push_back({path, 0, 0, FindingLevel::Error, "file-unreadable",
+                        "the file cannot be read (" + fileErrorText(failure.error) +
+                            "): what depends on it is not checked"});
+    return std::nullopt;
+  }
+}
+
 }  // namespace common

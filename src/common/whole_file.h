@@ -4,11 +4,22 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "common/finding.h"
 
 namespace common {
 
 // The bytes of the file at `path`; nothing when it does not exist. Any other refusal (a
 // directory, no permission, a read error) is thrown as a FileFailure.
 std::optional<std::string> readWholeFile(const std::string& path);
+
+// What a check reads of a game file: its bytes, or nothing when it is missing. A file that
+// is there but cannot be read (a directory, a pipe or a device, no permission, a read
+// error) gives nothing too, and an error finding (file-unreadable) is added to `findings`
+// in place of a throw, so that the check goes on with the other files; `unreadable` then
+// tells it from a missing file.
+std::optional<std::string> readCheckedFile(const std::string& path, std::vector<Finding>& findings,
+                                           bool* unreadable = nullptr);
 
 }  // namespace common

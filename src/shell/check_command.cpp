@@ -21,9 +21,10 @@ using common::FindingLevel;
 
 constexpr const char* playerFileName = "player.dat";
 
-// A record file's size; nothing when it is missing (a new game has none yet).
-std::optional<long long> fileSize(const std::string& name) {
-  const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(name));
+// A record file's size; nothing when it is missing (a new game has none yet) or cannot be
+// read (then a finding says so, and `unreadable` is set).
+std::optional<long long> fileSize(const std::string& name, std::vector<Finding>& findings, bool& unreadable) {
+  const std::optional<std::string> bytes = common::readCheckedFile(common::gameFilePath(name), findings, &unreadable);
   if (!bytes) return std::nullopt;
   return static_cast<long long>(bytes->size());
 }
@@ -55,7 +56,9 @@ std::string clueRange(long long first, long long last, const char* mark) {
 
 // As many clues as scrolls: clue n is shown for the n-th scroll found.
 void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Finding>& findings) {
-  const std::optional<long long> size = fileSize(scrolls::clueFileName);
+  bool unreadable = false;
+  const std::optional<long long> size = fileSize(scrolls::clueFileName, findings, unreadable);
+  if (unreadable) return;  // how many clues there are is not known
   if (size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *size, findings);
   const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
   const long long scrollCount = static_cast<long long>(links.size());
@@ -82,7 +85,8 @@ std::vector<Finding> checkGame(console::Console& c) {
   const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
   checkLinkFiles(links, findings);
   checkClues(links, findings);
-  if (const std::optional<long long> size = fileSize(playerFileName)) {
+  bool unreadable = false;
+  if (const std::optional<long long> size = fileSize(playerFileName, findings, unreadable)) {
     checkRecordSize(playerFileName, players::playerRecordLength, *size, findings);
   }
   return findings;
