@@ -1,11 +1,13 @@
 #include "shell/check_command.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
 
 #include "common/game_files.h"
 #include "common/numbers.h"
-#include "common/whole_file.h"
+#include "common/file_failure.h"
+#include "common/file_io.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 #include "shell/check_links.h"
@@ -21,11 +23,20 @@ using common::FindingLevel;
 
 constexpr const char* playerFileName = "player.dat";
 
-// A record file's size; nothing when it is missing (a new game has none yet).
+// A record file's size as the file system knows it, without reading a byte of it (a huge
+// or sparse file costs nothing); nothing when it is missing (a new game has none yet).
 std::optional<long long> fileSize(const std::string& name) {
-  const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(name));
-  if (!bytes) return std::nullopt;
-  return static_cast<long long>(bytes->size());
+  const std::string path = common::gameFilePath(name);
+  common::FileHandle file;
+  if (const int error = common::openForReading(path, file); error != 0) {
+    if (error == ENOENT) return std::nullopt;
+    common::failFile(path, error);
+  }
+  long long size = 0;
+  const int error = common::fileSize(file, size);
+  common::closeFile(file);
+  if (error != 0) common::failFile(path, error);
+  return size;
 }
 
 // The record count as the editors compute it: the length over the record length, rounded

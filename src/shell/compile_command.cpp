@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "common/text.h"
@@ -29,6 +30,14 @@ std::string tallyText(const compiler::MerchantTally& tally) {
   std::string text;
   for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(console::rowText(c->screen, row)) + "\n";
   return text;
+}
+
+// The folder as the operator named it, or the current directory's full name.
+std::string folderName(const std::string& folder) {
+  if (!folder.empty()) return folder;
+  std::error_code failed;
+  const std::u8string name = std::filesystem::current_path(failed).u8string();
+  return failed ? std::string(".") : std::string(name.begin(), name.end());
 }
 
 }  // namespace
@@ -61,7 +70,14 @@ std::string compileReport(const compiler::CompileSummary& summary) {
   return text + tallyText(summary.shownTally);
 }
 
-int runCompileCommand(bool quiet) {
+int runCompileCommand(bool quiet, const std::string& folder) {
+  // A wrong -C, or rooms moved away: a run would replace the link file by its header alone
+  // and the report by nothing. The menu's tool shows every room missing instead, and the
+  // operator sees it.
+  if (!compiler::anyRoomPicture()) {
+    console::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(folder) + "\n");
+    return 1;
+  }
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   const compiler::CompileSummary summary = compiler::compileRooms(*c);
   // A picture that is there but cannot be read yields nothing, as in the interactive run;

@@ -53,7 +53,7 @@ int runInteractive(Context& ctx, const CommandLine& line) {
 int runCommand(const CommandLine& line) {
   try {
     switch (line.command) {
-      case Command::Compile: return runCompileCommand(line.quiet);
+      case Command::Compile: return runCompileCommand(line.quiet, line.directory);
       case Command::Check: return runCheckCommand(line.format);
       case Command::Show: return runShowCommand(line);
       default: return fail("no such command", 2);
