@@ -199,6 +199,54 @@ TEST(CommandsE2E, AFolderWithoutRoomsIsRefused) {
   e2e::removeScratchGame(dir);
 }
 
+// A nightly compile run as root in a folder that the BBS's user may write: a link at
+// linkscrl.dat that this user made, to a file outside the folder, is refused; the same link
+// made by root, or one that stays inside the folder, is followed.
+TEST(CommandsE2E, ALinkOfAnotherUserOutOfTheFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
+  const std::string dir = e2e::copySampleGame("links");
+  const std::string outside = emptyScratch("outside");
+  const std::string system = outside + "/passwd";
+  std::system(("printf 'root:x:0:0\\n' >" + quote(system)).c_str());
+  const std::string systemBytes = e2e::readFileBytes(system);
+  const std::string report = e2e::readFileBytes(dir + "/report.lst");
+  const std::string expected = e2e::readFileBytes(dir + "/linkscrl.dat");
+  const std::string link = dir + "/linkscrl.dat";
+  fs::remove(link);
+  fs::create_directory(dir + "/data");
+  const struct {
+    const char* what;
+    std::string to;
+    bool nobody;
+    int status;
+  } cases[] = {
+      {"the BBS user's link out of the folder", system, true, 1},
+      {"root's link out of the folder", system, false, 0},
+      {"the BBS user's link inside the folder", "data/linkscrl.dat", true, 0},
+  };
+  for (const auto& k : cases) {
+    fs::remove(link);
+    fs::create_symlink(k.to, link);
+    if (k.nobody) {
+      ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
+    const ProcessRun run = runIn(dir, "compile -q");
+    EXPECT_EQ(run.status, k.status) << k.what << "\n" << run.err;
+    if (k.status == 1) {
+      EXPECT_EQ(run.err, "vorlane-util: linkscrl.dat: a symbolic link of another user that leads out of the game "
+                         "folder: not followed\n")
+          << k.what;
+      EXPECT_EQ(e2e::readFileBytes(system), systemBytes) << k.what;
+      EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.what << ": nothing written";
+    } else {
+      EXPECT_EQ(e2e::readFileBytes(link), expected) << k.what;
+      EXPECT_TRUE(fs::is_symlink(link)) << k.what;
+    }
+  }
+  e2e::removeScratchGame(outside);
+  e2e::removeScratchGame(dir);
+}
+
 // A read-only link file in a read-only folder: the run is refused with status 1 and the
 // old files stay. Permission bits do not stop root, so as root the binary runs as nobody.
 TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
