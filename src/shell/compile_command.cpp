@@ -7,6 +7,7 @@
 
 #include "common/text.h"
 #include "console/console.h"
+#include "terminal/terminal.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -79,7 +80,11 @@ int runCompileCommand(bool quiet, const std::string& folder) {
     return 1;
   }
   auto c = std::make_unique<console::Console>(console::headlessConsole());
+  // Ctrl-C, SIGTERM or SIGHUP ends the run after the room it is at, its temporary files
+  // removed and the old files whole, as in the menu's run.
+  console::noteEndingSignals();
   const compiler::CompileSummary summary = compiler::compileRooms(*c);
+  if (const int status = console::endingSignalStatus(); status != 0) return status;
   // A picture that is there but cannot be read yields nothing, as in the interactive run;
   // the operator hears of it even with -q.
   for (const compiler::RoomScan& room : summary.rooms) {

@@ -63,6 +63,9 @@ int runCommand(const CommandLine& line) {
     return fail(failure.message, 1);
   } catch (const console::NoKeyboard& missing) {
     return fail(missing.where + " needs a keyboard, and this run has none", 2);
+  } catch (const console::ProgramEnd& end) {
+    std::fflush(stdout);
+    return end.status;  // a signal noted by compile, after its temporary files went
   }
 }
 

@@ -137,6 +137,10 @@ void installSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+void installEndingSignalHandlers() {
+  for (const int signal : endingSignals) setHandler(signal, noteSignal);
+}
+
 void removeSignalHandlers() {
   for (const int signal : endingSignals) ::signal(signal, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
@@ -160,6 +164,8 @@ Signals takeSignals() {
 }
 
 bool signalsNoted() { return endingSignal != 0 || suspendNoted != 0 || resizeNoted != 0; }
+
+int endingSignalNoted() { return endingSignal; }
 
 void suspendSelf() {
   ::signal(SIGTSTP, SIG_DFL);

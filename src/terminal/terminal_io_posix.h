@@ -32,12 +32,16 @@ struct Signals {
 };
 
 void installSignalHandlers();
+// Only the ending signals, for a command without a terminal.
+void installEndingSignalHandlers();
 void removeSignalHandlers();
 // Becomes readable when a signal has been noted, so a poll on it wakes the wait.
 int wakeFd();
 Signals takeSignals();
 // Whether a signal has been noted, without a system call (for the checks after writes).
 bool signalsNoted();
+// The ending signal noted, 0 for none; it stays noted.
+int endingSignalNoted();
 // Stops the program as Ctrl-Z would without a handler; returns when it is continued.
 void suspendSelf();
 

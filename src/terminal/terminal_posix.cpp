@@ -337,4 +337,11 @@ void terminalTone(TerminalEnd e, int hertz, int ticks) {
   t.toneEndsMs = monotonicMs() + lengthMs;
 }
 
+void noteEndingSignals() { tty::installEndingSignalHandlers(); }
+
+int endingSignalStatus() {
+  const int signal = tty::endingSignalNoted();
+  return signal == 0 ? 0 : 128 + signal;
+}
+
 }  // namespace console
