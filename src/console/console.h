@@ -123,5 +123,9 @@ void typeText(Console& c, const std::string& text);
 void typeKey(Console& c, const std::string& key);
 // A key typed `afterMs` into the next pause.
 void typeDuringPause(Console& c, const std::string& key, int64_t afterMs = 0);
+// Bytes a terminal sends at `atMs` on the virtual clock (in time order), such as the kitty
+// keyboard protocol's reports of Shift alone: read by the pause that time falls in, or
+// the next pause when it falls outside one (only pauses and tones move the clock).
+void typeTerminalBytes(Console& c, int64_t atMs, const std::string& bytes);
 
 }  // namespace console

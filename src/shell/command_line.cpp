@@ -45,7 +45,11 @@ const char* const usageText =
     "                             or none\n"
     "  --door                     standard input and output are a BBS door\n"
     "                             connection (code page 437, 80 x 25)\n"
-    "  --idle-minutes=N           door mode: end after N idle minutes (default 10,\n"
+    "  --telnet                   door mode on a telnet connection nobody has\n"
+    "                             negotiated (inetd, a socket unit): the client's\n"
+    "                             terminal type and window size are asked for\n"
+    "  --idle-minutes=N           door mode: end after N idle minutes, or when the\n"
+    "                             caller stops reading for as long (default 10,\n"
     "                             0 never)\n"
     "  -h, --help                 show this text and exit\n"
     "  -V, --version              show the version and exit\n"
@@ -120,7 +124,8 @@ std::string notFor(const char* option, Command command) {
 
 console::TerminalSetup terminalSetup(const CommandLine& line) {
   console::TerminalSetup setup;
-  setup.door = line.door;
+  setup.door = line.door || line.telnet;
+  setup.telnet = line.telnet;
   setup.charset = line.charset;
   setup.colours = line.colours;
   setup.blink = line.blink;
@@ -179,6 +184,8 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
       if (std::string error = choose("--blink", blink, {"terminal", "soft", "off"}, line.blink); !error.empty()) return error;
     } else if (std::strcmp(arg, "--door") == 0) {
       line.door = true;
+    } else if (std::strcmp(arg, "--telnet") == 0) {
+      line.telnet = true;
     } else if (const char* minutes = longValue(arg, "--idle-minutes")) {
       if (std::string error = parseMinutes(minutes, line.idleMinutes); !error.empty()) return error;
     } else if (isLongOption(arg, "--format") || isLongOption(arg, "--charset") || isLongOption(arg, "--colours") ||

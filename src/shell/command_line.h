@@ -31,6 +31,7 @@ struct CommandLine {
   std::string colours;        // "16", "bold" or "24bit"
   std::string blink;          // "terminal", "soft" or "off"
   bool door = false;          // standard input and output are a BBS door connection
+  bool telnet = false;        // door mode on a telnet connection this side negotiates
   int idleMinutes = 10;       // door mode: an idle connection ends after this long (0: never)
 };
 

@@ -1,30 +1,30 @@
-// The terminal end of the console: start and end, flushing the screen through the
-// renderer, reading keys without using CPU while nothing happens, signals, the window's
-// size, soft blink's clock, Shift alone, a door's idle limit and the bell.
+// The POSIX end of the terminal: taking the tty (or a door connection) and giving it back,
+// reading its bytes with a time limit through the key decoder (a door's through its telnet
+// layer first), the signals, the window's size, Shift alone (the kitty keyboard mode or the
+// Linux console's shift state), a door whose caller stopped reading, and the bell. The policy around it is the shared one (terminal.cpp).
 #include "terminal/terminal.h"
-#include "terminal/terminal_frames.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
+#include "terminal/door_connection_posix.h"
 #include "terminal/terminal_io_posix.h"
+#include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 
 namespace console {
 
 namespace {
 
-constexpr int flushIntervalMs = 50;
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
 constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
 constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+constexpr int doorRestoreWaitMs = 1000;    // how long the last bytes wait for a full connection
 
 // The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
 // all keys as escape codes (8, which reports the modifier keys alone), with their releases
@@ -33,51 +33,24 @@ constexpr const char* keyboardQuery = "\x1b[?u";
 constexpr const char* keyboardPush = "\x1b[>26u";
 constexpr const char* keyboardPop = "\x1b[<u";
 
-double msPerTick() { return 1000.0 / 18.2; }
-
-// The bytes that give the terminal back: the keyboard mode popped, attributes plain, the
-// cursor shown at column 1 of row 25, autowrap on, the Linux console's bell as it was; then
-// one line end, so the shell's prompt starts below the screen.
-std::string restoreBytes(const TerminalState& t) {
-  std::string bytes = t.keyboardModePushed ? keyboardPop : "";
+// The bytes that give the terminal back after the last frame (lastFrame): the keyboard
+// mode popped, attributes plain, the cursor shown at column 1 of row 25, autowrap on, the
+// Linux console's bell as it was; then one line end, so the shell's prompt starts below the
+// screen.
+std::string restoreBytes(const PosixTerminal& p) {
+  std::string bytes = p.keyboardModePushed ? keyboardPop : "";
   bytes += "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h";
-  if (t.bellChanged) bytes += "\x1b[10]\x1b[11]";
+  if (p.bellChanged) bytes += "\x1b[10]\x1b[11]";
   bytes += "\r\n";
   return bytes;
 }
 
-}  // namespace
-
-// Gives the terminal back (where it still exists); the program may go on or end.
-void restoreTerminal(TerminalState& t) {
-  if (!t.active) return;
-  t.active = false;
-  tty::writeAll(t.outFd, restoreBytes(t));
-  t.keyboardModePushed = false;
-  if (!t.door) tty::leaveRawMode(t.inFd);
-}
-
-namespace {
-
-// The terminal is given back at once; the program ends at the top, after the callers on
-// the way have let go of what they hold (a compile's temporary files).
-[[noreturn]] void endProgram(TerminalEnd e, int status) {
-  restoreTerminal(e.state);
-  tty::removeSignalHandlers();
-  unwatchTerminal();
-  throw ProgramEnd{status};
-}
-
-// A door's connection closing is its normal end; a terminal that goes is not.
-int statusWhenGone(const TerminalState& t) { return t.door ? 0 : exitTerminalGone; }
-
-
 // Asks the window's size; a terminal that does not tell is taken as large enough, and a
-// door connection is 80 x 25 by definition.
-void checkWindow(TerminalEnd e) {
-  TerminalState& t = e.state;
-  int rows = 0, columns = 0;
-  const bool known = !t.door && tty::windowSize(t.outFd, rows, columns);
+// door connection is 80 x 25 by definition, unless a telnet client has reported its window.
+void checkWindow(TerminalState& t) {
+  const PosixTerminal& p = t.posix;
+  int rows = p.telnet.windowRows, columns = p.telnet.windowColumns;
+  const bool known = p.door ? rows > 0 && columns > 0 : tty::windowSize(p.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
   t.tooSmall = known && (rows < screenRows || columns < screenColumns);
@@ -85,16 +58,18 @@ void checkWindow(TerminalEnd e) {
 
 // Raw mode, autowrap off and the keyboard mode where the terminal has it; the screen will
 // be drawn afresh.
-bool takeTerminal(TerminalEnd e) {
-  TerminalState& t = e.state;
-  if (!t.door && !tty::enterRawMode(t.inFd)) return false;
-  t.active = true;
-  invalidateShadow(t.render);
-  t.render.cursorShown = true;  // unknown: the first frame hides it
-  t.noticeShown = false;
-  checkWindow(e);
-  sendToTerminal(e, t.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
-  t.keyboardModePushed = t.keyboardModeKnown;
+bool takeTerminal(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  // A door behind a pty (socat's pty, ssh -tt) needs raw mode as much as a terminal does.
+  if (!p.door || ::isatty(p.inFd) != 0) {
+    if (!tty::enterRawMode(p.inFd, p.door)) return false;
+    p.rawMode = true;
+  }
+  if (p.door) tty::holdOutputNonBlocking(p.outFd);
+  takeFrames(t);
+  checkWindow(t);
+  sendToTerminal(t, p.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
+  p.keyboardModePushed = p.keyboardModeKnown;
   return true;
 }
 
@@ -102,28 +77,15 @@ void suspend(TerminalEnd e) {
   restoreTerminal(e.state);
   tty::suspendSelf();
   // A terminal that cannot be taken back has gone; the program cannot go on without it.
-  if (!takeTerminal(e)) endProgram(e, exitTerminalGone);
+  if (!takeTerminal(e.state)) endProgram(e.state, exitTerminalGone);
   flushTerminal(e, false);
-}
-
-// Acts on the signals noted since the last look.
-void actOnSignals(TerminalEnd e) {
-  const tty::Signals noted = tty::takeSignals();
-  if (noted.ending != 0) endProgram(e, e.state.door && noted.ending == SIGHUP ? 0 : 128 + noted.ending);
-  if (noted.suspend) suspend(e);
-  if (noted.resize) {
-    // A resized or continued terminal may show anything: everything is drawn again.
-    checkWindow(e);
-    invalidateShadow(e.state.render);
-    e.state.noticeShown = false;
-  }
 }
 
 // With the kitty keyboard mode on, Ctrl-C and Ctrl-Z come as key reports, not as signals:
 // they act as the signals would.
 void actOnControlKeys(TerminalEnd e, size_t from) {
   for (size_t i = from; i < e.keys.size();) {
-    if (e.keys[i] == ordinaryKey(3)) endProgram(e, 128 + SIGINT);
+    if (e.keys[i] == ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
     if (e.keys[i] == ordinaryKey(26)) {
       e.keys.erase(e.keys.begin() + static_cast<std::ptrdiff_t>(i));
       suspend(e);
@@ -133,54 +95,155 @@ void actOnControlKeys(TerminalEnd e, size_t from) {
   }
 }
 
+// A resized or continued terminal may show anything: everything is drawn again.
+void redrawAll(TerminalState& t) {
+  checkWindow(t);
+  invalidateShadow(t.render);
+  t.noticeShown = false;
+}
+
+// A terminating signal ends the program (on a door a hang-up is its normal end).
+[[noreturn]] void endBySignal(TerminalState& t, int signal) {
+  endProgram(t, t.posix.door && signal == SIGHUP ? 0 : 128 + signal);
+}
+
 // The terminal answered the keyboard query: the mode goes on now.
-void noteKeyboardAnswer(TerminalEnd e) {
-  TerminalState& t = e.state;
-  if (t.keyboardModeKnown || t.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
-  t.keyboardModeKnown = true;
-  sendToTerminal(e, keyboardPush);
-  t.keyboardModePushed = true;
-}
-
-
-// How long a wait may last before something falls due: a lone Esc, soft blink's next
-// change, a door's idle limit. -1: nothing.
-int waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
-  TerminalState& t = e.state;
-  int64_t limit = timeoutMs;
-  const auto cap = [&limit](int64_t ms) { limit = limit < 0 ? ms : std::min(limit, ms); };
-  const int decoderWait = decoderWaitMs(t.decoder, t.input, now);
-  if (decoderWait >= 0) cap(decoderWait);
-  if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(e.screen)) {
-    cap(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
-  }
-  if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
-  return static_cast<int>(std::min<int64_t>(limit, INT_MAX));
-}
-
-void endWhenIdle(TerminalEnd e, int64_t now) {
-  const TerminalState& t = e.state;
-  if (t.idleLimitMs > 0 && now - t.lastActivityMs >= t.idleLimitMs) endProgram(e, 0);
-}
-
-// Whether a Shift key has gone down since `pressesBefore` was counted, or is down now.
-bool shiftIsDown(TerminalEnd e, int pressesBefore) {
-  TerminalState& t = e.state;
-  if (t.keyboardModePushed) return t.decoder.shiftPresses != pressesBefore || t.decoder.shiftHeld;
-  if (!t.linuxShift) return false;
-  bool known = false;
-  const bool down = tty::linuxShiftDown(t.inFd, known);
-  t.linuxShift = known;
-  return down;
+void noteKeyboardAnswer(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  if (p.keyboardModeKnown || p.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
+  p.keyboardModeKnown = true;
+  sendToTerminal(t, keyboardPush);
+  p.keyboardModePushed = true;
 }
 
 }  // namespace
 
-// Sends bytes; a terminal that has gone ends the program.
-void sendToTerminal(TerminalEnd e, const std::string& bytes) {
-  if (bytes.empty()) return;
-  if (!tty::writeAll(e.state.outFd, bytes)) endProgram(e, statusWhenGone(e.state));
+// --- what the shared policy asks of this end ----------------------------------------------
+
+// On a door a write waits for a full connection up to the idle limit: a caller whose
+// output has not drained for that long has stopped reading, which is a hang-up.
+bool writeToTerminal(TerminalState& t, const std::string& bytes) {
+  PosixTerminal& p = t.posix;
+  switch (tty::writeAll(p.outFd, bytes, p.door && t.idleLimitMs > 0 ? t.idleLimitMs : -1)) {
+    case tty::Written::All: return true;
+    case tty::Written::Ending: endBySignal(t, tty::takeSignals().ending);
+    case tty::Written::Stalled: p.outputStalled = true; return false;
+    case tty::Written::Gone: return false;
+  }
+  return false;
 }
+
+// A door's connection closing is its normal end; a terminal that goes is not.
+int statusWhenGone(const TerminalState& t) { return t.posix.door ? 0 : exitTerminalGone; }
+
+// Gives the terminal back (where it still exists); the program may go on or end.
+void restoreTerminal(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  if (!t.active) return;
+  const std::string bytes = lastFrame(t) + restoreBytes(p);
+  t.active = false;
+  // A door's caller who stopped reading is not waited for again.
+  tty::writeAll(p.outFd, bytes, !p.door ? -1 : p.outputStalled ? 0 : doorRestoreWaitMs);
+  p.keyboardModePushed = false;
+  if (p.rawMode) tty::leaveRawMode(p.inFd);
+  p.rawMode = false;
+  if (p.door) tty::releaseOutputNonBlocking(p.outFd);
+}
+
+bool eventsNoted() { return tty::signalsNoted(); }
+
+void actOnEvents(TerminalEnd e) {
+  const tty::Signals noted = tty::takeSignals();
+  if (noted.ending != 0) endBySignal(e.state, noted.ending);
+  if (noted.suspend) suspend(e);
+  if (noted.resize) redrawAll(e.state);
+}
+
+void releaseEvents() { tty::removeSignalHandlers(); }
+
+InputWait waitForInput(TerminalEnd e, int limitMs) {
+  struct pollfd fds[2] = {{e.state.posix.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, tty::wakeFd() >= 0 ? 2 : 1, limitMs);
+  const bool input = ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+  return input ? InputWait::Ready : InputWait::Nothing;
+}
+
+void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
+  TerminalState& t = e.state;
+  PosixTerminal& p = t.posix;
+  const size_t queuedBefore = e.keys.size();
+  if (wait == InputWait::Ready) {
+    uint8_t bytes[256];
+    const ssize_t got = ::read(p.inFd, bytes, sizeof bytes);
+    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(t, statusWhenGone(t));
+    if (got > 0) {
+      t.lastActivityMs = now;
+      const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
+      decodeBytes(p.decoder, p.input, bytes, data, now, e.keys);
+    }
+  }
+  if (p.telnet.windowChanged) {
+    p.telnet.windowChanged = false;  // a telnet client's window changed: as a resize
+    redrawAll(t);
+  }
+  decodeTimeout(p.decoder, p.input, now, e.keys);
+  noteKeyboardAnswer(t);
+  if (p.keyboardModePushed) actOnControlKeys(e, queuedBefore);
+  // While the notice hides the screen, keys would act on what the user cannot see.
+  if (t.tooSmall) e.keys.resize(std::min(e.keys.size(), queuedBefore));
+}
+
+int inputDueMs(const TerminalState& t, int64_t now) { return decoderWaitMs(t.posix.decoder, t.posix.input, now); }
+
+// Ctrl-C comes as a key report in the kitty keyboard mode.
+bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushed; }
+
+// Only a Shift key counts here: the other keys end a pause by being queued.
+int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftReports; }
+
+// Shift alone: kitty's reports by shiftEndsPause, the Linux console's state while it is down.
+bool keyWentDown(TerminalState& t, int reportsBefore) {
+  PosixTerminal& p = t.posix;
+  if (p.keyboardModePushed) return shiftEndsPause(p.decoder, reportsBefore);
+  if (!p.linuxShift) return false;
+  bool known = false;
+  const bool down = tty::linuxShiftDown(p.inFd, known);
+  p.linuxShift = known;
+  return down;
+}
+
+// The Linux console tells of Shift only when asked: the pause asks every 20 ms.
+int64_t pauseStepMs(const TerminalState& t, int64_t left) {
+  return t.posix.linuxShift ? std::min<int64_t>(left, shiftPollMs) : left;
+}
+
+std::string bellBytes(TerminalState& t) {
+  const bool changed = t.posix.bellChanged;
+  t.posix.bellChanged = false;
+  return changed ? "\x1b[10]\x1b[11]\a" : "\a";
+}
+
+void soundTone(TerminalEnd e, int hertz, int64_t lengthMs) {
+  TerminalState& t = e.state;
+  PosixTerminal& p = t.posix;
+  const int64_t now = monotonicMs();
+  if (!t.profile.linuxConsole) {
+    // One bell for tones that follow each other without a pause (ErrorBeep's three).
+    if (now >= p.toneEndsMs) sendToTerminal(t, "\a");
+    p.toneEndsMs = std::max(now, p.toneEndsMs) + lengthMs;
+    return;
+  }
+  // The Linux console sounds each tone at its pitch; tones follow one another, so this one
+  // waits for the one still sounding.
+  if (p.toneEndsMs > now) ::poll(nullptr, 0, static_cast<int>(p.toneEndsMs - now));
+  if (hertz > 0 && lengthMs > 0) {
+    sendToTerminal(t, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
+    p.bellChanged = true;
+  }
+  p.toneEndsMs = monotonicMs() + lengthMs;
+}
+
+// --- what the console calls ---------------------------------------------------------------
 
 // The one real clock: monotonic milliseconds. Every write asks it whether 50 ms have passed
 // since the oldest change not yet shown, so it must cost next to nothing: the coarse clock,
@@ -198,150 +261,53 @@ int64_t monotonicMs() {
 
 std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   TerminalState& t = e.state;
-  if (!setup.door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
+  PosixTerminal& p = t.posix;
+  const bool door = setup.door || setup.telnet;
+  if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
-  ProfileInputs inputs = profileInputsFromEnvironment();
-  inputs.charsetOption = setup.charset;
-  inputs.coloursOption = setup.colours;
-  inputs.blinkOption = setup.blink;
-  inputs.door = setup.door;
-  const ProfileChoice choice = chooseProfile(inputs);
+  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
   if (!choice.refusal.empty()) return choice.refusal;
 
-  t.inFd = setup.inFd;
-  t.outFd = setup.outFd;
-  t.door = setup.door;
+  p.inFd = setup.inFd;
+  p.outFd = setup.outFd;
+  p.door = door;
+  p.telnet = TelnetSession{};
+  p.outputStalled = false;
+  t.idleLimitMs = door ? doorIdleLimitMs(setup.idleMinutes, std::getenv("VORLANE_IDLE_SECONDS")) : 0;
+  tty::installSignalHandlers();  // SIGPIPE too, before the first byte goes to a connection
+  std::string early;             // keys typed while the telnet client answered
+  if (setup.telnet) {
+    tty::holdOutputNonBlocking(p.outFd);
+    negotiateTelnet(t, telnetAnswerWaitMs, early);
+    p.telnet.windowChanged = false;  // taken as the window's size from the start
+    choice = chooseTerminalProfile(setup, nullptr, nullptr, p.telnet.terminalType);
+  }
   t.profile = choice.profile;
   t.render.profile = choice.profile;
-  t.input = KeyInput{choice.profile.input, setup.door,
-                     escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
-  t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
+  p.input = KeyInput{choice.profile.input, door, escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
   t.lastActivityMs = monotonicMs();
   bool known = false;
-  if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(t.inFd, known);
-  t.linuxShift = known;
-  tty::installSignalHandlers();
-  if (!takeTerminal(e)) {
+  if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
+  p.linuxShift = known;
+  if (!takeTerminal(t)) {
     tty::removeSignalHandlers();
+    if (door) tty::releaseOutputNonBlocking(p.outFd);
     return "the terminal refused raw mode";
   }
-  watchTerminal(e.state);
+  watchTerminal(t);
   // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
-  if (!t.door && choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(e, keyboardQuery);
+  // A BBS's door is never asked; a telnet client's terminal type is asked as TERM is.
+  if (choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(t, keyboardQuery);
+  const auto* earlyBytes = reinterpret_cast<const uint8_t*>(early.data());
+  decodeBytes(p.decoder, p.input, earlyBytes, early.size(), t.lastActivityMs, e.keys);
   return "";
-}
-
-void closeTerminal(TerminalEnd e) {
-  try {
-    flushTerminal(e, false);
-  } catch (const ProgramEnd&) {
-    // The terminal went while the last frame was being sent: it is given back already.
-  }
-  restoreTerminal(e.state);
-  tty::removeSignalHandlers();
-  unwatchTerminal();
-}
-
-
-void flushIfDue(TerminalEnd e) {
-  TerminalState& t = e.state;
-  if (!t.active) return;
-  if (tty::signalsNoted()) actOnSignals(e);
-  const int64_t now = monotonicMs();
-  t.lastActivityMs = now;
-  if (t.dirtySinceMs < 0) {
-    t.dirtySinceMs = now;
-  } else if (now - t.dirtySinceMs >= flushIntervalMs) {
-    flushTerminal(e, t.render.cursorShown);
-    // Ctrl-C comes as a key report in the kitty keyboard mode: look for it during long output.
-    if (t.keyboardModePushed) readTerminalKeys(e, 0, t.render.cursorShown);
-  }
-}
-
-void readTerminalKeys(TerminalEnd e, int timeoutMs, bool showCursor) {
-  TerminalState& t = e.state;
-  if (!t.active) return;
-  actOnSignals(e);
-  if (timeoutMs != 0) flushTerminal(e, showCursor);
-
-  const int64_t before = monotonicMs();
-  endWhenIdle(e, before);
-  struct pollfd fds[2] = {{t.inFd, POLLIN, 0}, {tty::wakeFd(), POLLIN, 0}};
-  const int ready = ::poll(fds, tty::wakeFd() >= 0 ? 2 : 1, waitLimitMs(e, timeoutMs, before));
-  actOnSignals(e);
-
-  const size_t queuedBefore = e.keys.size();
-  const int64_t now = monotonicMs();
-  if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
-    uint8_t bytes[256];
-    const ssize_t got = ::read(t.inFd, bytes, sizeof bytes);
-    if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(e, statusWhenGone(t));
-    if (got > 0) {
-      t.lastActivityMs = now;
-      decodeBytes(t.decoder, t.input, bytes, static_cast<size_t>(got), now, e.keys);
-    }
-  }
-  decodeTimeout(t.decoder, t.input, now, e.keys);
-  noteKeyboardAnswer(e);
-  if (t.keyboardModePushed) actOnControlKeys(e, queuedBefore);
-  // While the notice hides the screen, keys would act on what the user cannot see.
-  if (t.tooSmall) e.keys.resize(std::min(e.keys.size(), queuedBefore));
-  endWhenIdle(e, now);
-}
-
-void terminalPause(TerminalEnd e, int64_t lengthMs) {
-  // The screen as it stands, even when a held Shift ends the pause at once: the list
-  // scrolls past fast, not unseen.
-  flushTerminal(e, false);
-  readTerminalKeys(e, 0, false);  // what was typed before the pause joins the queue first
-  const size_t waiting = e.keys.size();
-  const int presses = e.state.decoder.shiftPresses;
-  const int64_t deadline = monotonicMs() + lengthMs;
-  for (;;) {
-    if (e.keys.size() > waiting || shiftIsDown(e, presses)) return;
-    const int64_t left = deadline - monotonicMs();
-    if (left <= 0) return;
-    const int64_t wait = e.state.linuxShift ? std::min<int64_t>(left, shiftPollMs) : left;
-    readTerminalKeys(e, static_cast<int>(std::min<int64_t>(wait, INT_MAX)), false);
-  }
-}
-
-void terminalTone(TerminalEnd e, int hertz, int ticks) {
-  TerminalState& t = e.state;
-  if (!t.active) return;
-  if (hertz == 0 && ticks == 0) {
-    // The bell character: one bell each, sent behind the screen's next frame, so a run
-    // that rings for every find still sends one frame per room.
-    t.pendingBells += t.bellChanged ? "\x1b[10]\x1b[11]\a" : "\a";
-    t.bellChanged = false;
-    if (t.dirtySinceMs < 0) t.dirtySinceMs = monotonicMs();
-    return;
-  }
-  flushTerminal(e, t.render.cursorShown);  // the screen first, as the program drew it
-  const int64_t now = monotonicMs();
-  const auto lengthMs = static_cast<int64_t>(std::max(0, ticks) * msPerTick() + 0.5);
-  if (!t.profile.linuxConsole) {
-    // One bell for tones that follow each other without a pause (ErrorBeep's three).
-    if (now >= t.toneEndsMs) sendToTerminal(e, "\a");
-    t.toneEndsMs = std::max(now, t.toneEndsMs) + lengthMs;
-    return;
-  }
-  // The Linux console sounds each tone at its pitch; tones follow one another, so this one
-  // waits for the one still sounding.
-  if (t.toneEndsMs > now) ::poll(nullptr, 0, static_cast<int>(t.toneEndsMs - now));
-  if (hertz > 0 && lengthMs > 0) {
-    sendToTerminal(e, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
-    t.bellChanged = true;
-  }
-  t.toneEndsMs = monotonicMs() + lengthMs;
 }
 
 void noteEndingSignals() { tty::installEndingSignalHandlers(); }
 
 int endingSignalStatus() {
-  const int signal = tty::endingSignalNoted();
+  const int signal = tty::endingSignalNumber();
   return signal == 0 ? 0 : 128 + signal;
 }
-
 }  // namespace console

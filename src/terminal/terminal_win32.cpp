@@ -1,11 +1,12 @@
-// The Windows console end: the terminal end's operations (console/terminal.h) over the
-// console API. The renderer and the profiles are the terminal's: the console takes the
-// same escape sequences once virtual-terminal output is on, and the characters as UTF-8
-// (its output code page set to it). Keys come as input records (ReadConsoleInputW), turned
-// into PC keys by the rules of terminal/windows_console.h, never through the byte decoder:
-// a Shift key going down ends a pause, and the window's size comes with the records.
-// Waits wait on the input handle, so an idle program uses no CPU. Tones sound with Beep at
-// their pitch and length, as on the PC.
+// The Windows console end: the terminal end's operations (terminal/terminal.h) over the
+// console API, under the same policy as on POSIX (terminal.cpp). The renderer and the
+// profiles are the terminal's: the console takes the same escape sequences once
+// virtual-terminal output is on, and the characters as UTF-8 (its output code page set to
+// it). Keys come as input records (ReadConsoleInputW), turned into PC keys by the rules of
+// terminal/windows_console.h, never through the byte decoder: a key going down, Shift
+// alone included, ends a pause, and the window's size comes with the records. Waits wait
+// on the input handle, so an idle program uses no CPU. Tones sound with Beep at their
+// pitch and length, as on the PC.
 //
 // Ctrl-C, Ctrl-Break and the closing of the window come to a control handler on a thread
 // of the system's: it notes the event (after any write under way, common/signal_hold.h)
@@ -13,7 +14,6 @@
 // POSIX: the console given back, the files whole, status 130 for Ctrl-C and Ctrl-Break,
 // 129 for a closed window (as for a hang-up). Door mode stays POSIX's.
 #include "terminal/terminal.h"
-#include "terminal/terminal_frames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,13 +21,13 @@
 #include <windows.h>
 
 #include "common/signal_hold.h"
+#include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 
 namespace console {
 
 namespace {
 
-constexpr int flushIntervalMs = 50;
 constexpr int exitInterrupted = 128 + 2;  // as for SIGINT on POSIX
 constexpr int exitConsoleGone = 128 + 1;  // as for a hang-up
 
@@ -45,8 +45,6 @@ SavedConsole saved;
 // that wakes a wait for it.
 std::atomic<int> notedControl{-1};
 HANDLE wakeEvent = nullptr;
-
-double msPerTick() { return 1000.0 / 18.2; }
 
 bool isClosing(DWORD event) {
   return event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
@@ -73,37 +71,6 @@ bool writeAll(const std::string& bytes) {
   return true;
 }
 
-}  // namespace
-
-// Gives the console back: attributes plain, the cursor shown at column 1 of row 25,
-// autowrap on, then one line end; the modes and the code page as they were.
-void restoreTerminal(TerminalState& t) {
-  if (!t.active) return;
-  t.active = false;
-  writeAll("\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n");
-  ::SetConsoleMode(saved.input, saved.inputMode);
-  ::SetConsoleMode(saved.output, saved.outputMode);
-  if (saved.outputCodePage != 0) ::SetConsoleOutputCP(saved.outputCodePage);
-}
-
-namespace {
-
-void removeControlHandler() { ::SetConsoleCtrlHandler(onControlEvent, FALSE); }
-
-[[noreturn]] void endProgram(TerminalEnd e, int status) {
-  restoreTerminal(e.state);
-  removeControlHandler();
-  unwatchTerminal();
-  throw ProgramEnd{status};
-}
-
-
-void actOnControl(TerminalEnd e) {
-  const int event = notedControl.exchange(-1);
-  if (event < 0) return;
-  endProgram(e, isClosing(static_cast<DWORD>(event)) ? exitConsoleGone : exitInterrupted);
-}
-
 // The window's size now (its visible part, not the buffer behind it); 0 x 0 when the
 // console does not tell, taken as large enough.
 void windowSize(int& rows, int& columns) {
@@ -115,28 +82,16 @@ void windowSize(int& rows, int& columns) {
 }
 
 // The size as the end knows it, from the input state; a changed window is drawn afresh.
-void noteWindow(TerminalEnd e) {
-  TerminalState& t = e.state;
-  t.windowRows = t.consoleInput.rows;
-  t.windowColumns = t.consoleInput.columns;
-  t.tooSmall = t.consoleInput.tooSmall;
-  if (t.consoleInput.redraw) {
+void noteWindow(TerminalState& t) {
+  ConsoleInputState& input = t.windows.consoleInput;
+  t.windowRows = input.rows;
+  t.windowColumns = input.columns;
+  t.tooSmall = input.tooSmall;
+  if (input.redraw) {
     invalidateShadow(t.render);
     t.noticeShown = false;
-    t.consoleInput.redraw = false;
+    input.redraw = false;
   }
-}
-
-
-// How long a wait may last before soft blink's next change falls due; -1: no limit.
-DWORD waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
-  const TerminalState& t = e.state;
-  int64_t limit = timeoutMs;
-  if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(e.screen)) {
-    const int64_t blink = blinkHalfPeriodMs - now % blinkHalfPeriodMs;
-    limit = limit < 0 ? blink : std::min(limit, blink);
-  }
-  return limit < 0 ? INFINITE : static_cast<DWORD>(std::min<int64_t>(limit, INT_MAX));
 }
 
 // One console input record in the fields the rules read. A size event brings the buffer's
@@ -167,31 +122,92 @@ ConsoleInputRecord recordOf(const INPUT_RECORD& in) {
 void takeWaitingRecords(TerminalEnd e) {
   TerminalState& t = e.state;
   DWORD waiting = 0;
-  if (!::GetNumberOfConsoleInputEvents(saved.input, &waiting)) endProgram(e, exitConsoleGone);
+  if (!::GetNumberOfConsoleInputEvents(saved.input, &waiting)) endProgram(t, exitConsoleGone);
   if (waiting == 0) return;
   INPUT_RECORD buffer[64];
   DWORD got = 0;
-  if (!::ReadConsoleInputW(saved.input, buffer, 64, &got)) endProgram(e, exitConsoleGone);
+  if (!::ReadConsoleInputW(saved.input, buffer, 64, &got)) endProgram(t, exitConsoleGone);
   std::vector<ConsoleInputRecord> records;
   records.reserve(got);
   for (DWORD i = 0; i < got; ++i) records.push_back(recordOf(buffer[i]));
   const size_t queuedBefore = e.keys.size();
   for (const ConsoleInputRecord& record : records) {
-    const InputEffect effect = takeInputRecord(t.consoleInput, record, e.keys);
-    if (effect.keyWentDown) ++t.keysGoneDown;
+    const InputEffect effect = takeInputRecord(t.windows.consoleInput, record, e.keys);
+    if (effect.keyWentDown) ++t.windows.keysGoneDown;
   }
   for (size_t i = queuedBefore; i < e.keys.size(); ++i) {
-    if (e.keys[i] == ordinaryKey(3)) endProgram(e, exitInterrupted);
+    if (e.keys[i] == ordinaryKey(3)) endProgram(t, exitInterrupted);
   }
-  noteWindow(e);
+  noteWindow(t);
 }
 
 }  // namespace
 
-void sendToTerminal(TerminalEnd e, const std::string& bytes) {
-  if (bytes.empty()) return;
-  if (!writeAll(bytes)) endProgram(e, exitConsoleGone);
+// --- what the shared policy asks of this end ----------------------------------------------
+
+bool writeToTerminal(TerminalState&, const std::string& bytes) { return writeAll(bytes); }
+
+int statusWhenGone(const TerminalState&) { return exitConsoleGone; }
+
+// Gives the console back: the last frame (lastFrame), then attributes plain, the cursor
+// shown at column 1 of row 25, autowrap on, then one line end; the modes and the code page
+// as they were.
+void restoreTerminal(TerminalState& t) {
+  if (!t.active) return;
+  const std::string last = lastFrame(t);
+  t.active = false;
+  writeAll(last + "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n");
+  ::SetConsoleMode(saved.input, saved.inputMode);
+  ::SetConsoleMode(saved.output, saved.outputMode);
+  if (saved.outputCodePage != 0) ::SetConsoleOutputCP(saved.outputCodePage);
 }
+
+bool eventsNoted() { return notedControl.load() >= 0; }
+
+void actOnEvents(TerminalEnd e) {
+  const int event = notedControl.exchange(-1);
+  if (event < 0) return;
+  endProgram(e.state, isClosing(static_cast<DWORD>(event)) ? exitConsoleGone : exitInterrupted);
+}
+
+void releaseEvents() { ::SetConsoleCtrlHandler(onControlEvent, FALSE); }
+
+InputWait waitForInput(TerminalEnd, int limitMs) {
+  const HANDLE waits[2] = {saved.input, wakeEvent};
+  const DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, limitMs < 0 ? INFINITE : static_cast<DWORD>(limitMs));
+  if (woke == WAIT_FAILED) return InputWait::Failed;
+  return woke == WAIT_OBJECT_0 ? InputWait::Ready : InputWait::Nothing;
+}
+
+void takeInput(TerminalEnd e, InputWait wait, int64_t) {
+  if (wait == InputWait::Failed) endProgram(e.state, exitConsoleGone);
+  if (wait == InputWait::Ready) takeWaitingRecords(e);
+}
+
+int inputDueMs(const TerminalState&, int64_t) { return -1; }  // a record is a whole key
+
+// Ctrl-C comes as a control event, never as a key of long output.
+bool keysDuringOutput(const TerminalState&) { return false; }
+
+int keyDownCount(const TerminalState& t) { return t.windows.keysGoneDown; }
+
+bool keyWentDown(TerminalState& t, int countBefore) { return t.windows.keysGoneDown != countBefore; }
+
+int64_t pauseStepMs(const TerminalState&, int64_t left) { return left; }
+
+std::string bellBytes(TerminalState&) { return "\a"; }
+
+void soundTone(TerminalEnd, int hertz, int64_t lengthMs) {
+  if (lengthMs == 0) return;
+  // Beep sounds the pitches the PC's speaker has; outside them the tone is a rest.
+  if (hertz >= 37 && hertz <= 32767) {
+    ::Beep(static_cast<DWORD>(hertz), static_cast<DWORD>(lengthMs));
+  } else {
+    ::Sleep(static_cast<DWORD>(lengthMs));
+  }
+}
+
+// --- what the console calls ---------------------------------------------------------------
 
 int64_t monotonicMs() { return static_cast<int64_t>(::GetTickCount64()); }
 
@@ -205,14 +221,12 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
     return "standard input and output must be a console (run it in Windows Terminal or a console window of "
            "at least 80 x 25)";
   }
-  ProfileInputs inputs = profileInputsFromEnvironment();
   // Without TERM (as Windows has it) the console's escape sequences are those of an xterm
-  // with 256 colours.
-  if (inputs.term == nullptr || *inputs.term == '\0') inputs.term = "xterm-256color";
-  inputs.charsetOption = setup.charset;
-  inputs.coloursOption = setup.colours;
-  inputs.blinkOption = setup.blink;
-  const ProfileChoice choice = chooseProfile(inputs);
+  // with 256 colours. Whatever TERM says, they go to the console host (a window's, or the
+  // pseudo console behind Windows Terminal, mintty or ssh), which has had 24-bit colour
+  // since Windows 10's Creators Update: the exact VGA palette, which no colour scheme of
+  // the console changes.
+  const ProfileChoice choice = chooseTerminalProfile(setup, "xterm-256color", "truecolor");
   if (!choice.refusal.empty()) return choice.refusal;
 
   saved = SavedConsole{input, output, inputMode, outputMode, ::GetConsoleOutputCP()};
@@ -231,93 +245,19 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   notedControl.store(-1);
   ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 
-  t.door = false;
   t.profile = choice.profile;
   t.profile.shift = ShiftSource::None;  // Shift comes with the key records
   t.render.profile = t.profile;
   t.lastActivityMs = monotonicMs();
-  t.active = true;
-  invalidateShadow(t.render);
-  t.render.cursorShown = true;  // unknown: the first frame hides it
-  t.noticeShown = false;
-  t.consoleInput = ConsoleInputState{};
-  windowSize(t.consoleInput.rows, t.consoleInput.columns);
-  t.consoleInput.tooSmall = windowTooSmall(t.consoleInput.rows, t.consoleInput.columns);
-  noteWindow(e);
-  watchTerminal(e.state);
-  sendToTerminal(e, "\x1b[?7l");
+  takeFrames(t);
+  ConsoleInputState& consoleInput = t.windows.consoleInput;
+  consoleInput = ConsoleInputState{};
+  windowSize(consoleInput.rows, consoleInput.columns);
+  consoleInput.tooSmall = windowTooSmall(consoleInput.rows, consoleInput.columns);
+  noteWindow(t);
+  watchTerminal(t);
+  sendToTerminal(t, "\x1b[?7l");
   return "";
-}
-
-void closeTerminal(TerminalEnd e) {
-  try {
-    flushTerminal(e, false);
-  } catch (const ProgramEnd&) {
-    // The console went while the last frame was being sent: it is given back already.
-  }
-  restoreTerminal(e.state);
-  removeControlHandler();
-  unwatchTerminal();
-}
-
-
-void flushIfDue(TerminalEnd e) {
-  TerminalState& t = e.state;
-  if (!t.active) return;
-  actOnControl(e);
-  const int64_t now = monotonicMs();
-  if (t.dirtySinceMs < 0) {
-    t.dirtySinceMs = now;
-  } else if (now - t.dirtySinceMs >= flushIntervalMs) {
-    flushTerminal(e, t.render.cursorShown);
-  }
-}
-
-void readTerminalKeys(TerminalEnd e, int timeoutMs, bool showCursor) {
-  TerminalState& t = e.state;
-  if (!t.active) return;
-  actOnControl(e);
-  if (timeoutMs != 0) flushTerminal(e, showCursor);
-  const HANDLE waits[2] = {saved.input, wakeEvent};
-  const DWORD woke = ::WaitForMultipleObjects(2, waits, FALSE, waitLimitMs(e, timeoutMs, monotonicMs()));
-  actOnControl(e);
-  if (woke == WAIT_FAILED) endProgram(e, exitConsoleGone);
-  if (woke == WAIT_OBJECT_0) takeWaitingRecords(e);
-}
-
-void terminalPause(TerminalEnd e, int64_t lengthMs) {
-  // The screen as it stands, even when a Shift key ends the pause at once.
-  flushTerminal(e, false);
-  readTerminalKeys(e, 0, false);  // what was typed before the pause joins the queue first
-  const size_t waiting = e.keys.size();
-  const int downs = e.state.keysGoneDown;
-  const int64_t deadline = monotonicMs() + lengthMs;
-  for (;;) {
-    if (e.keys.size() > waiting || e.state.keysGoneDown != downs) return;
-    const int64_t left = deadline - monotonicMs();
-    if (left <= 0) return;
-    readTerminalKeys(e, static_cast<int>(std::min<int64_t>(left, INT_MAX)), false);
-  }
-}
-
-void terminalTone(TerminalEnd e, int hertz, int ticks) {
-  TerminalState& t = e.state;
-  if (!t.active) return;
-  if (hertz == 0 && ticks == 0) {
-    // The bell character, sent behind the screen's next frame.
-    t.pendingBells += "\a";
-    if (t.dirtySinceMs < 0) t.dirtySinceMs = monotonicMs();
-    return;
-  }
-  flushTerminal(e, t.render.cursorShown);  // the screen first, as the program drew it
-  const auto lengthMs = static_cast<DWORD>(std::max(0, ticks) * msPerTick() + 0.5);
-  if (lengthMs == 0) return;
-  // Beep sounds the pitches the PC's speaker has; outside them the tone is a rest.
-  if (hertz >= 37 && hertz <= 32767) {
-    ::Beep(static_cast<DWORD>(hertz), lengthMs);
-  } else {
-    ::Sleep(lengthMs);
-  }
 }
 
 // The same handler as the terminal end's: it notes the event, and for a closing console it

@@ -351,7 +351,8 @@ TEST(CommandsE2E, ShowOnATerminalStaysUntilAKey) {
   std::vector<std::string> rows = e2e::paneLines(session);
   ASSERT_GE(rows.size(), 6u);
   EXPECT_EQ(rows[1].find(" Room 7 "), 4u) << rows[1];  // row 2, from column 3 after the frame's two cells
-  EXPECT_EQ(e2e::rowAttributes(session, 2)[3], "97/44");  // the R: bright white on blue
+  // The R: white on blue, as their nearest of the 256 colours (tmux-256color inside tmux).
+  EXPECT_EQ(e2e::rowAttributes(session, 2)[3], "38;5;231/48;5;19");
   EXPECT_EQ(e2e::waitForExit(session, 300), -1) << "show ended before a key";
   e2e::sendKeys(session, "x", true);
   EXPECT_EQ(e2e::waitForExit(session), 0);

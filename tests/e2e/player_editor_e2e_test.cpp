@@ -97,10 +97,12 @@ TEST_F(PlayerEditorE2E, EditingAPlayersGoldStoresTheCappedSingleAndTodaysDate) {
   ASSERT_TRUE(waitForCells(8, 1, "D)        Gold:  10000000 ")) << e2e::capturePane(session);
   const std::vector<std::string> goldColours = e2e::rowAttributes(session, 8);
   ASSERT_GE(goldColours.size(), 25u);
-  // Black may reach the terminal as its default background.
-  EXPECT_EQ(goldColours[17].substr(0, 3), "36/") << "the value in cyan: " << goldColours[17];
-  EXPECT_EQ(goldColours[10].substr(0, 3), "34/") << "the label in blue: " << goldColours[10];
-  EXPECT_EQ(goldColours[0].substr(0, 3), "92/") << "the letter in light green: " << goldColours[0];
+  // Each as its nearest of the 256 colours (tmux-256color inside tmux); black may reach the
+  // terminal as its default background.
+  const auto foreground = [](const std::string& cell) { return cell.substr(0, cell.find('/')); };
+  EXPECT_EQ(foreground(goldColours[17]), "38;5;37") << "the value in cyan: " << goldColours[17];
+  EXPECT_EQ(foreground(goldColours[10]), "38;5;19") << "the label in blue: " << goldColours[10];
+  EXPECT_EQ(foreground(goldColours[0]), "38;5;83") << "the letter in light green: " << goldColours[0];
 
   keys("Enter");  // an empty letter: written once more, back to the list
   ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!"));

@@ -25,10 +25,18 @@ struct PtyProgram {
 PtyProgram startProgram(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {},
                         const std::string& dir = "/tmp");
 
+// What may differ about a door's socket pair.
+struct SocketOptions {
+  std::vector<std::string> environment;  // changes, as startProgram's
+  int sendBufferBytes = 0;               // the program's send buffer (0: the system's),
+                                         // small for a caller who stops reading
+};
+
 // Starts the program with `arguments` in `dir`, its standard input and output one end of
 // a socket pair, its standard error into `dir`/stderr.txt, in a session of its own with no
 // terminal at all; the environment as startProgram's, but without TERM.
-PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir);
+PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir,
+                         const SocketOptions& options = {});
 
 // What the program sends until it has been quiet for `quietMs` (or after `firstWaitMs`
 // without anything).

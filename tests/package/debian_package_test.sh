@@ -39,7 +39,7 @@ files="$(
     echo usr/bin/vorlane-util
     echo usr/share/man/man1/vorlane-util.1.gz
     for name in README.md changelog.gz changelog.Debian.gz copyright; do echo "$doc/$name"; done
-    (cd "$source/examples" && find game -type f) | sed "s|^|$doc/examples/|"
+    (cd "$source/examples" && find game telnet -type f) | sed "s|^|$doc/examples/|"
   } | sort
 )"
 expected="$(

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a temporary prefix puts exactly the program, its manual page, the
-# three documents and the sample game there, and the installed program runs.
+# three documents, the sample game and the telnet examples there, and the installed
+# program runs.
 #   install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build="$1"
@@ -16,7 +17,7 @@ expected="$(
     echo bin/vorlane-util
     echo share/man/man1/vorlane-util.1
     for doc in README.md CHANGELOG.md LICENSE; do echo "share/doc/vorlane-util/$doc"; done
-    (cd "$source/examples" && find game -type f) | sed 's|^|share/doc/vorlane-util/examples/|'
+    (cd "$source/examples" && find game telnet -type f) | sed 's|^|share/doc/vorlane-util/examples/|'
   } | sort
 )"
 installed="$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "console/console.h"
@@ -145,6 +146,56 @@ TEST_F(ClueAddListTest, CharacterKeyCutsAPauseShortAndStaysQueued) {
   EXPECT_EQ(ctx.console.script.clockMs, 1500 + 3 * 3000 + 3000);
   EXPECT_TRUE(charsAre(ctx.console, 13, 1, "Record: 3 "));
   EXPECT_EQ(console::pollKey(ctx.console), "k");
+}
+
+// Shift alone as a terminal in the kitty keyboard mode reports it.
+const std::string shiftPress = "\x1b[57441;2u", shiftRepeat = "\x1b[57441;2:2u", shiftRelease = "\x1b[57441;1:3u";
+
+TEST_F(ClueAddListTest, ShiftAloneEndsOnePauseForEachPressOrRepeat) {
+  // The hint's pause runs from 0 to 3 s, record 1's from 3 s; 54 pauses of 3 s in all.
+  struct ShiftCase {
+    const char* name;
+    std::vector<console::ScriptBytes> reports;
+    int64_t listMs;
+  };
+  const int64_t full = 54 * 3000;
+  const ShiftCase cases[] = {
+      {"a tap: press, release 70 ms later", {{4000, shiftPress}, {4070, shiftRelease}}, full - 2000},
+      {"held with no repeat reports", {{4000, shiftPress}}, full - 2000},
+      {"held from before the list", {{0, shiftPress}}, full - 3000},
+      {"a release alone", {{4000, shiftRelease}}, full},
+      {"two taps in two pauses", {{4000, shiftPress}, {4070, shiftRelease}, {5000, shiftPress}, {5070, shiftRelease}},
+       full - 2000 - 2000},  // record 2's pause, from 4 s, ends at 5 s
+  };
+  for (const ShiftCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    ctx = scriptedContext();
+    writeNumberedClues(52);
+    for (const console::ScriptBytes& report : test.reports) {
+      console::typeTerminalBytes(ctx.console, report.atMs, report.bytes);
+    }
+    RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+    EXPECT_EQ(ctx.console.script.clockMs, test.listMs);
+    EXPECT_EQ(console::pollKey(ctx.console), "") << "nothing queued";
+  }
+}
+
+TEST_F(ClueAddListTest, ShiftRepeatsAt30ASecondRunTheListAtThatPace) {
+  writeNumberedClues(52);
+  // Held from 1 s: the press, then 29 repeats a thirtieth of a second apart, then the
+  // release; each report ends the pause it falls in.
+  int64_t last = 1000;
+  console::typeTerminalBytes(ctx.console, last, shiftPress);
+  for (int i = 1; i < 30; ++i) {
+    last = 1000 + i * 1000 / 30;
+    console::typeTerminalBytes(ctx.console, last, shiftRepeat);
+  }
+  console::typeTerminalBytes(ctx.console, last + 33, shiftRelease);
+  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+  // Thirty pauses (the hint's and records 1-29's) ended at the reports; the release ends
+  // none, so record 30's pause and the 23 after it run in full.
+  EXPECT_EQ(ctx.console.script.clockMs, last + 24 * 3000);
+  EXPECT_TRUE(charsAre(ctx.console, 19, 1, "Record: 52 "));
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ TEST(CommandLine, TerminalSettings) {
   EXPECT_EQ(line.blink, "soft");
   EXPECT_TRUE(line.door);
   EXPECT_EQ(line.idleMinutes, 3);
+  EXPECT_FALSE(shell::terminalSetup(line).telnet);
+  ASSERT_EQ(parse({"--telnet"}, line), "");
+  EXPECT_TRUE(shell::terminalSetup(line).door) << "telnet is door mode as well";
+  EXPECT_TRUE(shell::terminalSetup(line).telnet);
   ASSERT_EQ(parse({}, line), "");
   EXPECT_EQ(line.idleMinutes, 10);
   EXPECT_TRUE(line.charset.empty());

@@ -1,6 +1,7 @@
 #include "support/terminal_model.h"
 
 #include <algorithm>
+#include <array>
 
 #include "screen/colours.h"
 #include "screen/cp437.h"
@@ -25,12 +26,46 @@ std::vector<int> parameters(const std::string& text) {
   return values;
 }
 
-// A colour of the 256: the sixteen in ANSI order, and brown's stand-in 130.
+// The 256-colour palette's own colours: the cube of six levels a side from 16, the grey
+// ramp from 232.
+uint32_t rgbOf256(int index) {
+  static constexpr uint32_t levels[6] = {0, 95, 135, 175, 215, 255};
+  if (index >= 232) return static_cast<uint32_t>(8 + 10 * (index - 232)) * 0x010101;
+  const int cube = index - 16;
+  return levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 | levels[cube % 6];
+}
+
+int64_t distance(uint32_t a, uint32_t b) {
+  int64_t sum = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int64_t d = static_cast<int64_t>((a >> shift) & 0xFF) - static_cast<int64_t>((b >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum;
+}
+
+// A colour of the 256: the sixteen in ANSI order, brown's stand-in 130, and among the cube
+// and the grey ramp the entry nearest to a VGA colour, which is that colour; any other
+// entry is no PC colour.
 int pcColourOf256(int index) {
   if (index >= 0 && index < 8) return console::swapColourOrder(index);
   if (index >= 8 && index < 16) return 8 + console::swapColourOrder(index - 8);
-  if (index == 130) return 6;
-  return -2;
+  if (index < 16 || index > 255) return -2;
+  static const std::array<int, 256> colourOf = [] {
+    std::array<int, 256> table{};
+    table.fill(-2);
+    for (int colour = 0; colour < 16; ++colour) {
+      int nearest = 16;
+      for (int entry = 17; entry < 256; ++entry) {
+        if (distance(rgbOf256(entry), console::vgaPalette[colour]) < distance(rgbOf256(nearest), console::vgaPalette[colour])) {
+          nearest = entry;
+        }
+      }
+      table[static_cast<size_t>(nearest)] = colour;
+    }
+    return table;
+  }();
+  return colourOf[static_cast<size_t>(index)];
 }
 
 int pcColourOfRgb(int r, int g, int b) {
@@ -57,12 +92,16 @@ void applySgr(TerminalModel& m, const std::vector<int>& p) {
       m.blink = false;
     } else if (v >= 30 && v <= 37) {
       m.fg = console::swapColourOrder(v - 30), m.fgBasic = true;
+      m.paletteColours.insert(v);
     } else if (v >= 90 && v <= 97) {
       m.fg = 8 + console::swapColourOrder(v - 90), m.fgBasic = false;
+      m.paletteColours.insert(v);
     } else if (v >= 40 && v <= 47) {
       m.bg = console::swapColourOrder(v - 40);
+      m.paletteColours.insert(v);
     } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
       const int colour = pcColourOf256(p[i + 2]);
+      if (p[i + 2] < 16) m.paletteColours.insert(v * 1000 + p[i + 2]);
       if (colour < 0) m.faults.push_back("256-colour " + std::to_string(p[i + 2]));
       (v == 38 ? m.fg : m.bg) = colour;
       if (v == 38) m.fgBasic = false;

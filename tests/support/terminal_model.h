@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace testing_support {
 
@@ -46,6 +46,9 @@ struct TerminalModel {
   std::set<std::pair<int, int>> written;  // cells written since the last clearWritten
   std::vector<std::string> controls;      // private-mode and keyboard sequences, as "?25l", ">26u"
   std::vector<std::string> faults;        // what a renderer must never send
+  std::set<int> paletteColours;           // colours sent in the forms the user's 16-colour
+                                          // palette decides: SGR 30-37, 40-47, 90-97, and
+                                          // 38;5;n / 48;5;n below 16 (as 38005, 48012)
   std::string pending;                    // an incomplete sequence or character
 };
 

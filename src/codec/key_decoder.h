@@ -2,7 +2,8 @@
 // complete; the time is given to it, never read, so a lone Esc is told from the start of
 // an escape sequence by the time passed, and the decision can be tested without waiting.
 // What the bytes are (UTF-8 or code page 437, a door connection or not) comes from the
-// terminal profile as a KeyInput.
+// terminal profile as a KeyInput. A door connection's bytes come through its telnet layer
+// (terminal/telnet.h) first, so no telnet command reaches the decoder.
 //
 // Understood (everything else that starts with Esc [ or Esc O is dropped whole, never typed):
 //   CR, LF                  Enter (13); on a door connection CR LF and CR NUL are one Enter
@@ -19,12 +20,10 @@
 //   SS3 M                   keypad Enter (13)
 //   CSI code;mods:event;text u   the kitty keyboard protocol's key reports, as the same PC
 //                           keys as the bytes the key sends without it; a Shift key alone is
-//                           noted (shiftPresses, shiftHeld), no key; releases are dropped
+//                           noted (shiftReports, shiftHeld), no key; releases are dropped
 //   CSI ? flags u           the answer to the kitty keyboard query: noted (keyboardFlags)
 //   UTF-8                   the code page 437 code of the character (32-255), else dropped;
 //                           with code page 437 input, bytes 128-255 are their own codes
-//   IAC ...                 on a door connection, telnet commands are dropped (IAC IAC is
-//                           the byte 255)
 // Dropped whole: other CSI and SS3 sequences (mouse reports, bracketed-paste markers,
 // answers to queries), stray or malformed UTF-8, the NUL byte, and any sequence still
 // incomplete when the escape delay has passed.
@@ -41,7 +40,7 @@
 #include <string>
 
 #include "screen/keys.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 
@@ -57,20 +56,10 @@ enum class KeyState : uint8_t {
   Utf8,           // continuation bytes of a UTF-8 character to come
 };
 
-// The telnet layer under the keys of a door connection (its commands may fall anywhere,
-// even inside an escape sequence).
-enum class TelnetState : uint8_t {
-  Data,          // ordinary bytes
-  Command,       // IAC seen: a command byte follows
-  Option,        // IAC WILL, WONT, DO or DONT: the option byte follows
-  Subnegotiation,     // IAC SB: until IAC SE
-  SubnegotiationIac,  // IAC inside a subnegotiation
-};
-
 // What the input bytes are: from the terminal profile, fixed for the run.
 struct KeyInput {
   Charset charset = Charset::Utf8;  // UTF-8, or code page 437 bytes
-  bool door = false;                // a door connection: CR LF / CR NUL, telnet commands
+  bool door = false;                // a door connection: CR LF and CR NUL are one Enter
   int escapeDelayMs = 50;           // how long a lone Esc waits for the rest of a sequence
 };
 
@@ -83,10 +72,10 @@ struct KeyDecoder {
   char32_t codePoint = 0;                           // UTF-8 character so far
   char32_t smallest = 0;                            // least code point of that length (no overlong forms)
   int64_t startedMs = 0;                            // when the sequence's first byte arrived
-  TelnetState telnet = TelnetState::Data;           // door: where in a telnet command
   bool afterCr = false;                             // door: a CR made Enter; LF or NUL next is its own
-  int shiftPresses = 0;                             // Shift keys pressed alone, counted from the start
+  int shiftReports = 0;                             // press and repeat reports of Shift alone, from the start
   bool shiftHeld = false;                           // a Shift key is down (kitty reports)
+  int shiftReportsUsed = 0;                         // shiftReports when Shift last ended a pause
   int keyboardFlags = -1;                           // the kitty keyboard query's answer, -1 none yet
 };
 
@@ -110,6 +99,13 @@ void decodeBytes(KeyDecoder& decoder, const KeyInput& input, const uint8_t* byte
 void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, KeyQueue& out);
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowMs);
+
+// Shift alone and a pause, as the PC's keyboard repeats a held key: each press or repeat
+// report ends one pause, a release none. A pause that began with `reportsAtStart` counted
+// ends on a report that came after (however many came, one pause); a Shift that is held
+// ends the pause too if its press has ended none yet, so a Shift held without repeat
+// reports ends one pause, not all. When it says so, the reports so far are used up.
+bool shiftEndsPause(KeyDecoder& decoder, int reportsAtStart);
 
 // The escape delay from the ESCDELAY setting (milliseconds, as curses programs read it);
 // `fallbackMs` when it is missing or not a sensible number.

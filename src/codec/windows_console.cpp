@@ -1,6 +1,6 @@
 // The Windows console end's rules over input records (terminal/windows_console.h): the key
 // table, the window size, and the scripted source of records.
-#include "terminal/windows_console.h"
+#include "codec/windows_console.h"
 
 #include <algorithm>
 

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
+#include "codec/telnet.h"
 
 namespace {
 
@@ -41,10 +42,18 @@ std::string printable(const std::string& bytes) {
   return out;
 }
 
+// A door connection's bytes pass its telnet layer (a BBS's: nothing answered) first, as
+// the terminal end sends them.
 std::vector<std::string> decode(console::KeyDecoder& decoder, const std::string& bytes, int64_t atMs,
                                 const console::KeyInput& input = terminalInput) {
+  std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  if (input.door) {
+    console::TelnetSession telnet;
+    std::string replies;
+    data.resize(console::telnetReceive(telnet, data.data(), data.size(), replies));
+  }
   KeyQueue queue;
-  console::decodeBytes(decoder, input, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), atMs, queue);
+  console::decodeBytes(decoder, input, data.data(), data.size(), atMs, queue);
   return {queue.begin(), queue.end()};
 }
 
@@ -300,14 +309,15 @@ TEST(KeyDecoder, ShiftAloneAndTheKeyboardAnswerAreNotedNotQueued) {
   EXPECT_TRUE(decode(decoder, "\x1b[?0u", 0).empty());
   EXPECT_EQ(decoder.keyboardFlags, 0);
   EXPECT_TRUE(decode(decoder, "\x1b[57441;2u", 0).empty());
-  EXPECT_EQ(decoder.shiftPresses, 1);
+  EXPECT_EQ(decoder.shiftReports, 1);
   EXPECT_TRUE(decoder.shiftHeld);
   EXPECT_TRUE(decode(decoder, "\x1b[57441;2:2u", 0).empty()) << "a repeat while held";
-  EXPECT_EQ(decoder.shiftPresses, 1);
+  EXPECT_EQ(decoder.shiftReports, 2) << "a repeat counts as a press does";
   EXPECT_TRUE(decode(decoder, "\x1b[57441;1:3u", 0).empty());
   EXPECT_FALSE(decoder.shiftHeld);
   EXPECT_TRUE(decode(decoder, "\x1b[57447;2u", 0).empty()) << "the right Shift";
-  EXPECT_EQ(decoder.shiftPresses, 2);
+  EXPECT_EQ(decoder.shiftReports, 3);
+  EXPECT_EQ(decoder.shiftReportsUsed, 0) << "only a pause uses them";
   EXPECT_EQ(decode(decoder, "\x1b[98;1:1u", 0), std::vector<std::string>{"b"});
   EXPECT_FALSE(decoder.shiftHeld) << "a key without Shift: Shift is up, its release unsaid";
   EXPECT_TRUE(decode(decoder, "\x1b[?31u", 0).empty());

@@ -8,9 +8,12 @@
 //                                          PC's ANSI driver and the BBS terminals)
 //   linux*, vt1xx-vt5xx                   UTF-8, brightness as SGR 1 (no SGR 90-97 there);
 //                                          on the Linux console its shift state and tones
-//   *256color                             brown as colour 130 of the 256 colours
-//   rxvt*                                 blink drawn by the program (SGR 5 shows as a
-//                                          bright background there)
+//   *256color, xterm-kitty, kitty*        the 256 colours: every PC colour as its nearest
+//                                          entry of the palette's cube or grey ramp, so the
+//                                          user's 16-colour palette changes none of them
+//   rxvt*, putty*, xterm-kitty, kitty*    blink drawn by the program (SGR 5 shows as a
+//                                          bright background in rxvt-unicode and in PuTTY
+//                                          as set up, and kitty ignores it)
 //   xterm, xterm-new, xterm-16color,      REP (CSI n b) for repeated glyphs: the types
 //   xterm-88color, xterm-256color,        whose terminfo entries list `rep`, xterm's own,
 //   xterm-direct, xterm-kitty, kitty,     kitty's, foot's and WezTerm's. tmux's and
@@ -21,10 +24,16 @@
 //                                          protocol (Shift alone)
 // COLORTERM=truecolor or 24bit: the 24-bit form. TERM_PROGRAM=vscode: blink drawn by the
 // program (that terminal keeps SGR 5 but never blinks). A door connection ignores all of
-// these: code page 437 and SGR 1, as a BBS terminal expects. VORLANE_CHARSET,
-// VORLANE_COLOURS and VORLANE_BLINK override the choice, and the options override those;
-// VORLANE_REP (on, off) overrides the choice of REP, for a terminal that names itself
-// xterm without having it, or one known to have it under another name.
+// these: code page 437 and SGR 1, as a BBS terminal expects; a telnet connection of its own
+// (--telnet) takes the terminal type the client reports exactly as TERM, in any case, and
+// the door's choice when the client reports none (or one that cannot place the cursor).
+// Both get the blink drawn by the program, whatever the caller's terminal makes of SGR 5,
+// and on either no byte 255 goes alone: a telnet client would read it as IAC and swallow
+// the byte after it. VORLANE_CHARSET, VORLANE_COLOURS and VORLANE_BLINK override the
+// choice, and the options override those (--colours=16: the user's palette after all,
+// --blink=terminal: SGR 5); VORLANE_REP (on, off) overrides the choice of REP, for a
+// terminal that names itself xterm without having it, or one known to have it under
+// another name.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +47,8 @@ enum class Charset : uint8_t {
 };
 
 enum class ColourForm : uint8_t {
-  Bright,      // bright foregrounds as SGR 90-97
+  Bright,      // the terminal's 16 colours: bright foregrounds as SGR 90-97
+  Of256,       // each PC colour as its nearest of the 256 (colours.h), SGR 38;5 / 48;5
   Bold,        // bright foregrounds as SGR 1 with 30-37; attributes cleared with SGR 0
   TrueColour,  // the VGA palette as 24-bit SGR
 };
@@ -47,6 +57,14 @@ enum class BlinkForm : uint8_t {
   Terminal,  // SGR 5: the terminal blinks
   Soft,      // the program shows and hides blinking characters itself
   Off,       // blinking cells stand still
+};
+
+// What carries the bytes, for the one byte telnet gives a meaning: 255, IAC.
+enum class Link : uint8_t {
+  Terminal,  // a terminal: every byte as it is
+  Door,      // a BBS's door connection: code 255 (a blank) goes as the blank 32, which looks
+             // the same, where IAC IAC would show two cells on a line that is not telnet
+  Telnet,    // a telnet connection of this program's own: code 255 goes as IAC IAC
 };
 
 // Where a Shift key pressed alone can be learnt.
@@ -67,6 +85,7 @@ struct TerminalProfile {
   Charset input = Charset::Utf8;               // what typed bytes 128-255 are
   ShiftSource shift = ShiftSource::None;       // where Shift alone comes from
   bool linuxConsole = false;                   // the Linux console: tones with pitch and length
+  Link link = Link::Terminal;                  // what carries the bytes: how byte 255 goes
 };
 
 // The settings the choice is made from; a variable that is not set is nullptr.
@@ -82,6 +101,8 @@ struct ProfileInputs {
   std::string coloursOption;             // --colours: "16", "bold", "24bit", ""
   std::string blinkOption;               // --blink: "terminal", "soft", "off", ""
   bool door = false;                     // a door connection
+  bool telnet = false;                   // a telnet connection of its own (door as well)
+  std::string callerType;                // telnet: the terminal type the client reported, ""
 };
 
 struct ProfileChoice {

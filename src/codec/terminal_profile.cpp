@@ -1,4 +1,4 @@
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -29,6 +29,16 @@ constexpr std::string_view repeatTypes[] = {"xterm",        "xterm-new",   "xter
                                             "xterm-256color", "xterm-direct", "xterm-kitty", "kitty",
                                             "kitty-direct", "foot",        "foot-direct",  "wezterm"};
 
+bool cannotPlace(std::string_view term) {
+  for (const std::string_view type : cannotPlaceCursor) {
+    if (term == type) return true;
+  }
+  return false;
+}
+
+// kitty's types: 256 colours, and SGR 5 ignored (no blinking at all).
+bool isKitty(std::string_view term) { return term == "xterm-kitty" || startsWith(term, "kitty"); }
+
 bool isVtClass(std::string_view term) {
   return term.size() >= 3 && term[0] == 'v' && term[1] == 't' && term[2] >= '1' && term[2] <= '5';
 }
@@ -50,13 +60,15 @@ TerminalProfile fromTerminalType(std::string_view term, const ProfileInputs& in)
   } else {
     p.shift = ShiftSource::KittyQuery;
   }
-  p.colours256 = endsWith(term, "256color");
+  p.colours256 = endsWith(term, "256color") || isKitty(term);
+  // The 16 colours are the user's palette, whatever it makes of them (blue on blue in
+  // rxvt-unicode's, brown as olive in PuTTY's); the 256 hold a near match for each.
+  if (p.colours256 && p.colours == ColourForm::Bright) p.colours = ColourForm::Of256;
   for (const std::string_view type : repeatTypes) p.repeatCharacter = p.repeatCharacter || term == type;
   const std::string_view colorTerm = in.colorTerm != nullptr ? in.colorTerm : "";
   if (colorTerm == "truecolor" || colorTerm == "24bit") p.colours = ColourForm::TrueColour;
-  // rxvt-unicode shows SGR 5 as a bright background; the VS Code terminal never blinks.
-  const bool noBlink = startsWith(term, "rxvt") || (in.termProgram != nullptr && std::string_view(in.termProgram) == "vscode");
-  if (noBlink) p.blink = BlinkForm::Soft;
+  const bool vscode = in.termProgram != nullptr && std::string_view(in.termProgram) == "vscode";
+  if (startsWith(term, "rxvt") || startsWith(term, "putty") || isKitty(term) || vscode) p.blink = BlinkForm::Soft;
   return p;
 }
 
@@ -106,10 +118,21 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (repeat == -2) return choice;
 
   TerminalProfile& p = choice.profile;
-  if (in.door) {
-    // The BBS's own TERM says nothing about the caller's terminal.
-    p.output = p.input = Charset::Cp437;
-    p.colours = ColourForm::Bold;
+  if (in.door || in.telnet) {
+    // The BBS's own TERM says nothing about the caller's terminal; nor do this side's
+    // COLORTERM and TERM_PROGRAM, so a type the caller reports stands alone.
+    std::string caller = in.callerType;
+    for (char& ch : caller) ch = ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+    if (in.telnet && !caller.empty() && !cannotPlace(caller)) {
+      p = fromTerminalType(caller, ProfileInputs{});
+    } else {
+      p.output = p.input = Charset::Cp437;
+      p.colours = ColourForm::Bold;
+    }
+    p.link = in.telnet ? Link::Telnet : Link::Door;
+    // The caller's terminal may be PuTTY with its default setting, whatever type it
+    // reports: SGR 5 as a bright background, the scroll lost in it.
+    p.blink = BlinkForm::Soft;
   } else {
     const std::string_view term = in.term != nullptr ? in.term : "";
     if (term.empty()) {
@@ -117,12 +140,10 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
                        "xterm-256color, linux or ansi), or --door for a BBS connection";
       return choice;
     }
-    for (const std::string_view type : cannotPlaceCursor) {
-      if (term == type) {
-        choice.refusal = "TERM=" + std::string(term) + " cannot place the cursor: a terminal that can is needed "
-                         "(TERM such as xterm-256color, linux or ansi), or --door for a BBS connection";
-        return choice;
-      }
+    if (cannotPlace(term)) {
+      choice.refusal = "TERM=" + std::string(term) + " cannot place the cursor: a terminal that can is needed "
+                       "(TERM such as xterm-256color, linux or ansi), or --door for a BBS connection";
+      return choice;
     }
     p = fromTerminalType(term, in);
   }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/window_notice.h"
+#include "codec/window_notice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace {
 
@@ -51,6 +51,13 @@ ProfileInputs door(ProfileInputs in) {
   return in;
 }
 
+// A telnet connection of its own whose client reported `type`.
+ProfileInputs telnet(ProfileInputs in, const char* type) {
+  in.door = in.telnet = true;
+  in.callerType = type;
+  return in;
+}
+
 ProfileInputs repeat(ProfileInputs in, const char* repeatVariable) {
   in.repeatVariable = repeatVariable;
   return in;
@@ -63,8 +70,16 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
   using S = ShiftSource;
   const ProfileCase cases[] = {
       {"xterm", term("xterm"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
-      {"xterm-256color", term("xterm-256color"), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
-      {"inside tmux", term("tmux-256color"), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
+      {"xterm-256color", term("xterm-256color"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
+      {"xterm-256color, --colours=16", options(term("xterm-256color"), "", "16", ""), C::Utf8, F::Bright, true, B::Terminal,
+       S::KittyQuery},
+      {"inside tmux", term("tmux-256color"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
+      {"kitty", term("xterm-kitty"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
+      {"kitty, 24-bit", term("xterm-kitty", "truecolor"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
+      {"kitty, --blink=terminal", options(term("xterm-kitty"), "", "", "terminal"), C::Utf8, F::Of256, true, B::Terminal,
+       S::KittyQuery},
+      {"putty", term("putty"), C::Utf8, F::Bright, false, B::Soft, S::KittyQuery},
+      {"putty-256color", term("putty-256color"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"inside screen", term("screen"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
       {"truecolor", term("xterm-256color", "truecolor"), C::Utf8, F::TrueColour, true, B::Terminal, S::KittyQuery},
       {"24bit", term("xterm", "24bit"), C::Utf8, F::TrueColour, false, B::Terminal, S::KittyQuery},
@@ -76,16 +91,30 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
       {"linux", term("linux"), C::Utf8, F::Bold, false, B::Terminal, S::LinuxConsole},
       {"vt100", term("vt100"), C::Utf8, F::Bold, false, B::Terminal, S::None},
       {"vt220", term("vt220"), C::Utf8, F::Bold, false, B::Terminal, S::None},
-      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), C::Utf8, F::Bright, true, B::Soft, S::KittyQuery},
+      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"vscode", term("xterm-256color", "truecolor", "vscode"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
       {"variables", with(term("xterm"), "cp437", "bold", "off"), C::Cp437, F::Bold, false, B::Off, S::KittyQuery},
       {"empty variables count as unset", with(term("xterm"), "", "", ""), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
       {"options win over variables", options(with(term("syncterm"), "cp437", "bold", "off"), "utf-8", "24bit", "soft"),
        C::Utf8, F::TrueColour, false, B::Soft, S::None},
       {"--blink=terminal in rxvt", options(term("rxvt"), "", "", "terminal"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
-      {"door", door(term("xterm-256color", "truecolor")), C::Cp437, F::Bold, false, B::Terminal, S::None},
-      {"door without TERM", door(term(nullptr)), C::Cp437, F::Bold, false, B::Terminal, S::None},
+      {"door", door(term("xterm-256color", "truecolor")), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"door without TERM", door(term(nullptr)), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet", telnet(term("xterm-256color"), ""), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"door, --blink=terminal", door(options(term(nullptr), "", "", "terminal")), C::Cp437, F::Bold, false, B::Terminal,
+       S::None},
       {"door told otherwise", door(options(term(nullptr), "utf-8", "16", "soft")), C::Utf8, F::Bright, false, B::Soft, S::None},
+      {"a door ignores a reported type", [] { ProfileInputs in = telnet(term(nullptr), "xterm"); in.telnet = false; return in; }(),
+       C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet ANSI", telnet(term("xterm-256color"), "ANSI"), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet SyncTERM", telnet(term(nullptr), "SyncTERM"), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet XTERM-256COLOR, this side's COLORTERM not the caller's", telnet(term(nullptr, "truecolor"), "XTERM-256COLOR"),
+       C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
+      {"telnet LINUX", telnet(term(nullptr), "LINUX"), C::Utf8, F::Bold, false, B::Soft, S::LinuxConsole},
+      {"telnet without an answer", telnet(term("xterm"), ""), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet DUMB", telnet(term(nullptr), "DUMB"), C::Cp437, F::Bold, false, B::Soft, S::None},
+      {"telnet told otherwise", telnet(options(term(nullptr), "cp437", "", ""), "xterm"), C::Cp437, F::Bright, false,
+       B::Soft, S::KittyQuery},
   };
   for (const ProfileCase& test : cases) {
     const console::ProfileChoice choice = console::chooseProfile(test.in);
@@ -99,6 +128,13 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
     EXPECT_EQ(p.shift, test.shift) << test.name;
     EXPECT_EQ(p.linuxConsole, test.shift == ShiftSource::LinuxConsole) << test.name;
   }
+}
+
+TEST(TerminalProfile, TheLinkSaysHowByte255Goes) {
+  EXPECT_EQ(console::chooseProfile(term("ansi")).profile.link, console::Link::Terminal);
+  EXPECT_EQ(console::chooseProfile(door(term(nullptr))).profile.link, console::Link::Door);
+  EXPECT_EQ(console::chooseProfile(telnet(term(nullptr), "ANSI")).profile.link, console::Link::Telnet);
+  EXPECT_EQ(console::chooseProfile(telnet(term(nullptr), "")).profile.link, console::Link::Telnet);
 }
 
 TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {

@@ -1,6 +1,6 @@
 // The key decoder: a small state machine over the bytes a terminal sends for a key, with
 // the sequences it knows as tables. See key_decoder.h for what is understood.
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 #include <cstdlib>
 #include <iterator>
@@ -65,7 +65,6 @@ constexpr int modShift = 1, modAlt = 2, modCtrl = 4, modCapsLock = 64, modLocks 
 constexpr int eventRepeat = 2, eventRelease = 3;
 
 constexpr uint8_t esc = 0x1B;
-constexpr uint8_t iac = 255;  // telnet: interpret as command
 
 // --- helpers -----------------------------------------------------------------------------
 
@@ -247,7 +246,7 @@ KeyStep kittyKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
     if (event == eventRelease) {
       d.shiftHeld = false;
     } else {
-      if (event != eventRepeat) ++d.shiftPresses;
+      ++d.shiftReports;
       d.shiftHeld = true;
     }
     return finish(d, KeyStep::Drop);
@@ -367,38 +366,11 @@ KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
   return finish(d, KeyStep::Drop);
 }
 
-// The telnet layer of a door connection: IAC IAC is the byte 255, every other command is
-// dropped (WILL, WONT, DO, DONT with their option byte; SB up to IAC SE; the rest alone).
-// Returns true when the byte is data for the key layer.
-bool telnetData(KeyDecoder& d, uint8_t byte) {
-  constexpr uint8_t se = 240, sb = 250, will = 251;
-  switch (d.telnet) {
-    case TelnetState::Data:
-      if (byte != iac) return true;
-      d.telnet = TelnetState::Command;
-      return false;
-    case TelnetState::Command:
-      d.telnet = byte == sb ? TelnetState::Subnegotiation : byte >= will && byte != iac ? TelnetState::Option : TelnetState::Data;
-      return byte == iac;
-    case TelnetState::Option:
-      d.telnet = TelnetState::Data;
-      return false;
-    case TelnetState::Subnegotiation:
-      if (byte == iac) d.telnet = TelnetState::SubnegotiationIac;
-      return false;
-    case TelnetState::SubnegotiationIac:
-      d.telnet = byte == se ? TelnetState::Data : TelnetState::Subnegotiation;
-      return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 // --- the state machine -------------------------------------------------------------------
 
 KeyStep decodeByte(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out) {
-  if (input.door && !telnetData(d, byte)) return KeyStep::Drop;
   return decodeData(d, input, byte, nowMs, out);
 }
 
@@ -418,6 +390,14 @@ int decoderWaitMs(const KeyDecoder& d, const KeyInput& input, int64_t nowMs) {
   if (d.state == KeyState::Ground) return -1;
   const int64_t left = d.startedMs + input.escapeDelayMs - nowMs;
   return left > 0 ? static_cast<int>(left) : 0;
+}
+
+bool shiftEndsPause(KeyDecoder& d, int reportsAtStart) {
+  const bool reportDuring = d.shiftReports != reportsAtStart;
+  const bool heldUnused = d.shiftHeld && d.shiftReports != d.shiftReportsUsed;
+  if (!reportDuring && !heldUnused) return false;
+  d.shiftReportsUsed = d.shiftReports;
+  return true;
 }
 
 int escapeDelayFrom(const char* setting, int fallbackMs) {

@@ -1,7 +1,7 @@
 // The Windows console end's rules over input records, on the end's scripted source: the key
 // table against the PC keys the menus expect (the terminal decoder's keys), Shift alone
 // ending a pause, and the window's size.
-#include "terminal/windows_console.h"
+#include "codec/windows_console.h"
 
 #include <gtest/gtest.h>
 

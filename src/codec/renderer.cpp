@@ -3,7 +3,7 @@
 // cells on a row it either moves the cursor or sends the unchanged cells again, whichever
 // takes fewer bytes; colours are sent only where they change, and only the attributes
 // that change.
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 
 #include <algorithm>
 #include <array>
@@ -37,7 +37,7 @@ constexpr std::array<Kind, 256> kinds = [] {
 
 bool isBlank(uint8_t ch) { return kinds[ch] == Kind::Blank; }
 constexpr int brown = 6;
-constexpr int brownOf256 = 130;  // #AF5F00, beside the VGA brown #AA5500
+constexpr int brownOf256 = nearestOf256[brown];  // #AF5F00, beside the VGA brown #AA5500
 
 // Attributes of the terminal: what a cell needs (-1 where it does not matter), or what the
 // terminal holds as far as it is known (-1 unknown).
@@ -128,6 +128,8 @@ void addOf256(SgrParams& params, int selector, int index) {
 void addForeground(SgrParams& params, const TerminalProfile& p, int fg) {
   if (p.colours == ColourForm::TrueColour) {
     addTrueColour(params, 38, vgaPalette[fg]);
+  } else if (p.colours == ColourForm::Of256) {
+    addOf256(params, 38, nearestOf256[fg]);
   } else if (fg == brown && p.colours256) {
     addOf256(params, 38, brownOf256);
   } else if (p.colours == ColourForm::Bold || fg < 8) {
@@ -140,6 +142,8 @@ void addForeground(SgrParams& params, const TerminalProfile& p, int fg) {
 void addBackground(SgrParams& params, const TerminalProfile& p, int bg) {
   if (p.colours == ColourForm::TrueColour) {
     addTrueColour(params, 48, vgaPalette[bg]);
+  } else if (p.colours == ColourForm::Of256) {
+    addOf256(params, 48, nearestOf256[bg]);
   } else if (bg == brown && p.colours256) {
     addOf256(params, 48, brownOf256);
   } else if (bg < 8) {
@@ -159,7 +163,20 @@ struct Glyph {
 };
 using GlyphTable = std::array<Glyph, 256>;
 
-const GlyphTable& glyphTable(Charset charset) {
+// Code page 437 bytes; on a door connection code 255, which a telnet client reads as IAC,
+// goes as the blank it looks like, or doubled (IAC IAC) on a telnet connection of our own.
+GlyphTable cp437Glyphs(Link link) {
+  GlyphTable table;
+  for (int code = 0; code < 256; ++code) {
+    table[code].bytes[0] = static_cast<char>(cp437WireByte(static_cast<uint8_t>(code)));
+    table[code].length = 1;
+  }
+  if (link == Link::Door) table[255].bytes[0] = ' ';
+  if (link == Link::Telnet) table[255] = Glyph{{'\xff', '\xff'}, 2};
+  return table;
+}
+
+const GlyphTable& glyphTable(const TerminalProfile& profile) {
   static const GlyphTable utf8 = [] {
     GlyphTable table;
     for (int code = 0; code < 256; ++code) {
@@ -169,15 +186,11 @@ const GlyphTable& glyphTable(Charset charset) {
     }
     return table;
   }();
-  static const GlyphTable cp437 = [] {
-    GlyphTable table;
-    for (int code = 0; code < 256; ++code) {
-      table[code].bytes[0] = static_cast<char>(cp437WireByte(static_cast<uint8_t>(code)));
-      table[code].length = 1;
-    }
-    return table;
-  }();
-  return charset == Charset::Cp437 ? cp437 : utf8;
+  static const GlyphTable cp437 = cp437Glyphs(Link::Terminal);
+  static const GlyphTable cp437Door = cp437Glyphs(Link::Door);
+  static const GlyphTable cp437Telnet = cp437Glyphs(Link::Telnet);
+  if (profile.output != Charset::Cp437) return utf8;  // UTF-8 has no byte 255
+  return profile.link == Link::Door ? cp437Door : profile.link == Link::Telnet ? cp437Telnet : cp437;
 }
 
 // The most bytes one cell can cost: the longest SGR, the longest move, its glyph with the
@@ -383,11 +396,14 @@ void invalidateShadow(RenderState& state) { state.shadowValid = false; }
 namespace {
 
 // The first frame: the terminal cleared with an explicit black background (erasing takes
-// the current background), after which the shadow holds blanks on black. In 24-bit form
-// that black is the palette's own, so the cleared areas match the drawn black cells.
+// the current background), after which the shadow holds blanks on black. In the 24-bit
+// and 256-colour forms that black is the form's own, so the cleared areas match the drawn
+// black cells whatever the user's palette makes of colour 0.
 void clearTerminal(RenderState& state, FrameBytes& w) {
-  const std::string_view clear =
-      state.profile.colours == ColourForm::TrueColour ? "\x1b[0;48;2;0;0;0m\x1b[2J" : "\x1b[0;40m\x1b[2J";
+  const ColourForm form = state.profile.colours;
+  const std::string_view clear = form == ColourForm::TrueColour ? "\x1b[0;48;2;0;0;0m\x1b[2J"
+                                 : form == ColourForm::Of256    ? "\x1b[0;48;5;16m\x1b[2J"
+                                                                : "\x1b[0;40m\x1b[2J";
   sendBytes(w, clear.data(), clear.size());
   state.fg = -1;
   state.bg = 0;
@@ -405,7 +421,7 @@ size_t bridgeCost(const RenderState& state, const Screen& screen, int row, int f
   char bytes[longestBridge * cellBytesLimit];
   FrameBytes trial;
   trial.at = bytes;
-  trial.glyphs = &glyphTable(state.profile.output);
+  trial.glyphs = &glyphTable(state.profile);
   for (int column = from; column < to; ++column) {
     appendCell(trial, now, shownCell(state, cellAt(screen, row, column)), state.profile);
   }
@@ -537,7 +553,7 @@ void renderRow(RenderState& state, FrameBytes& w, Look& now, const Screen& scree
 std::string renderFrame(RenderState& state, const Screen& screen, bool showCursor) {
   FrameBytes w;
   w.at = state.frameBytes.data();
-  w.glyphs = &glyphTable(state.profile.output);
+  w.glyphs = &glyphTable(state.profile);
   w.canRepeat = state.profile.repeatCharacter;
   makeRoom(state.frameBytes, w, cellBytesLimit);
   if (!state.shadowValid) clearTerminal(state, w);

@@ -16,7 +16,7 @@
 #include "shell/main_menu.h"
 #include "support/screen_checks.h"
 #include "support/terminal_model.h"
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 
 namespace {
 
@@ -42,6 +42,11 @@ console::TerminalProfile profileOf(const char* term, const char* colorTerm = nul
 
 console::TerminalProfile withRepeat(console::TerminalProfile profile, bool repeat) {
   profile.repeatCharacter = repeat;
+  return profile;
+}
+
+console::TerminalProfile withColours(console::TerminalProfile profile, console::ColourForm form) {
+  profile.colours = form;
   return profile;
 }
 
@@ -311,6 +316,7 @@ std::vector<NamedProfile> everyProfile() {
       {"xterm (REP)", profileOf("xterm")},
       {"xterm-256color (REP)", profileOf("xterm-256color")},
       {"xterm-256color without REP", withRepeat(profileOf("xterm-256color"), false)},
+      {"xterm-256color in its 16 colours", withColours(profileOf("xterm-256color"), console::ColourForm::Bright)},
       {"24-bit (REP)", profileOf("xterm", "truecolor")},
       {"syncterm (code page 437, SGR 1)", profileOf("syncterm")},
       {"code page 437 with REP", withRepeat(profileOf("syncterm"), true)},
@@ -386,6 +392,49 @@ TEST(RendererProfiles, BrownAsColour130WhereThe256ColoursAre) {
   }
 }
 
+TEST(RendererProfiles, EveryPcColourAsItsNearestOfThe256OutOfThePalettesReach) {
+  // black, blue, green, cyan, red, magenta, brown, light grey, dark grey, light blue,
+  // light green, light cyan, light red, light magenta, yellow, white
+  const int entries[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  console::Console c = console::scriptConsole();
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) console::putText(c, "x", 1 + fg, 1 + bg, static_cast<uint8_t>(bg << 4 | fg));
+  }
+  console::putText(c, "\xdb\xdb", 20, 1, 0x0D);  // a full block on its own bright colour
+  for (const char* term : {"xterm-256color", "tmux-256color", "putty-256color", "xterm-kitty"}) {
+    RenderState state = stateFor(profileOf(term));
+    TerminalModel model = testing_support::modelFor(state.profile);
+    const std::string frame = console::renderFrame(state, c.screen, false);
+    replay(model, frame);
+    EXPECT_TRUE(showsScreen(model, c.screen, state)) << term;
+    EXPECT_TRUE(model.paletteColours.empty()) << term << ": " << *model.paletteColours.begin();
+    const auto sent = [&frame](const std::string& form) {
+      return frame.find(form + ";") != std::string::npos || frame.find(form + "m") != std::string::npos;
+    };
+    for (int colour = 0; colour < 16; ++colour) {
+      EXPECT_TRUE(sent("38;5;" + std::to_string(entries[colour]))) << term << " " << colour;
+      if (colour < 8) {
+        EXPECT_TRUE(sent("48;5;" + std::to_string(entries[colour]))) << term << " " << colour;
+      }
+    }
+    EXPECT_NE(frame.find("\x1b[20H\x1b[38;5;207;48;5;207m"), std::string::npos) << term << ": " << frame;
+    EXPECT_EQ(frame.find("\x1b[0;48;5;16m\x1b[2J"), 6u) << term << ": cleared on the palette's black";
+  }
+  // --colours=16 keeps the user's palette (with brown as 130, the palette's colour 3 being
+  // a yellow).
+  RenderState sixteen = stateFor(withColours(profileOf("xterm-256color"), console::ColourForm::Bright));
+  TerminalModel model = testing_support::modelFor(sixteen.profile);
+  const std::string frame = console::renderFrame(sixteen, c.screen, false);
+  replay(model, frame);
+  EXPECT_TRUE(showsScreen(model, c.screen, sixteen));
+  // 30-37, 90-97 and 40-47 but brown's 33 and 43, and the block's light magenta background
+  // as the palette's colour 13.
+  const std::set<int> palette = {30, 31, 32, 34, 35, 36, 37, 90, 91, 92, 93, 94, 95, 96, 97,
+                                 40, 41, 42, 44, 45, 46, 47, 48013};
+  EXPECT_EQ(model.paletteColours, palette);
+  EXPECT_NE(frame.find("\x1b[0;40m\x1b[2J"), std::string::npos) << frame;
+}
+
 TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
   struct BlockCase {
     const char* name;
@@ -393,11 +442,13 @@ TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
     uint8_t colour;
     std::string expected;
   };
+  const console::TerminalProfile sixteenOf256 = withColours(profileOf("xterm-256color"), console::ColourForm::Bright);
   const BlockCase cases[] = {
       {"red, 16 colours", profileOf("xterm"), 0x04, "\x1b[31;41m\xe2\x96\x88"},
       {"red on blue, 16 colours", profileOf("xterm"), 0x14, "\x1b[31;41m\xe2\x96\x88"},
       {"light red, 16 colours: no bright background", profileOf("xterm"), 0x0C, "\x1b[91m\xe2\x96\x88"},
-      {"light red, 256 colours", profileOf("xterm-256color"), 0x0C, "\x1b[91;48;5;9m\xe2\x96\x88"},
+      {"light red, 16 colours where the 256 are", sixteenOf256, 0x0C, "\x1b[91;48;5;9m\xe2\x96\x88"},
+      {"light red, 256 colours", profileOf("xterm-256color"), 0x0C, "\x1b[38;5;203;48;5;203m\xe2\x96\x88"},
       {"light red, 24-bit", profileOf("xterm", "truecolor"), 0x0C, "\x1b[38;2;255;85;85;48;2;255;85;85m\xe2\x96\x88"},
       {"brown, 256 colours", profileOf("xterm-256color"), 0x06, "\x1b[38;5;130;48;5;130m\xe2\x96\x88"},
       {"red, code page 437", profileOf("syncterm"), 0x04, "\x1b[31;41m\xdb"},
@@ -466,6 +517,28 @@ TEST(RendererProfiles, ControlCodesGoAsPrintableLookAlikesInCodePage437) {
       EXPECT_EQ(wire, code);
     }
   }
+}
+
+// A telnet client reads the byte 255 as IAC and swallows the byte after it: on a door it
+// never goes alone. The frames are the terminal's but for the bytes of code 255.
+TEST(RendererProfiles, Code255GoesAsABlankOnADoorAndAsIacIacOnTelnet) {
+  const auto frameOn = [](console::Link link) {
+    console::Console c = console::scriptConsole();
+    console::putText(c, "\xff\xff" "A\xff", 3, 1, 0x1F);
+    console::TerminalProfile profile = profileOf("ansi");
+    profile.link = link;
+    RenderState state = stateFor(profile);
+    return console::renderFrame(state, c.screen, false);
+  };
+  const std::string terminal = frameOn(console::Link::Terminal);
+  ASSERT_NE(terminal.find("\xff\xff"), std::string::npos) << terminal;
+  const auto replaced = [&terminal](const std::string& by) {
+    std::string frame;
+    for (const char ch : terminal) frame += ch == '\xff' ? by : std::string(1, ch);
+    return frame;
+  };
+  EXPECT_EQ(frameOn(console::Link::Door), replaced(" "));
+  EXPECT_EQ(frameOn(console::Link::Telnet), replaced("\xff\xff"));
 }
 
 TEST(RendererProfiles, TrueColourClearsAndBlanksInThePalettesBlack) {
@@ -570,14 +643,27 @@ TEST(RendererRepeat, RepeatsPassOverCellsThatShowTheGlyphAlready) {
 }
 
 TEST(RendererRepeat, NeverInTheMainScreensFirstFrameWithoutItAndFewerBytesWithIt) {
+  // The 16 colours (--colours=16) within what a curses program sends for the same screen,
+  // and the longer SGR of the 256 within their own bound once REP takes the runs.
+  struct SizeCase {
+    const char* name;
+    console::TerminalProfile profile;
+    size_t limit;
+  };
+  const SizeCase cases[] = {
+      {"16 colours without REP", withRepeat(withColours(profileOf("xterm-256color"), console::ColourForm::Bright), false), 2869},
+      {"16 colours with REP", withColours(profileOf("xterm-256color"), console::ColourForm::Bright), 1800},
+      {"256 colours without REP", withRepeat(profileOf("xterm-256color"), false), 3100},
+      {"256 colours with REP", profileOf("xterm-256color"), 2300},
+  };
   const Screen screen = mainMenuScreen(0);
-  for (const bool repeat : {false, true}) {
-    RenderState state = stateFor(withRepeat(profileOf("xterm-256color"), repeat));
+  for (const SizeCase& test : cases) {
+    RenderState state = stateFor(test.profile);
     TerminalModel model = testing_support::modelFor(state.profile);
     const std::string frame = console::renderFrame(state, screen, false);
     replay(model, frame);
-    EXPECT_TRUE(showsScreen(model, screen, state)) << repeat;
-    EXPECT_LE(frame.size(), repeat ? 1800u : 2869u) << (repeat ? "with REP" : "without REP");
+    EXPECT_TRUE(showsScreen(model, screen, state)) << test.name;
+    EXPECT_LE(frame.size(), test.limit) << test.name;
   }
 }
 

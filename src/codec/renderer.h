@@ -6,9 +6,10 @@
 // profile (terminal/terminal_profile.h) decides the form: foreground with SGR 30-37 / 90-97
 // (brightness not through bold, which many terminals show as a heavier font instead), or
 // 30-37 with SGR 1 as the PC's ANSI driver and the BBS terminals read it (attributes then
-// cleared with SGR 0, which every such terminal knows), or the exact VGA palette as 24-bit
-// SGR; background 40-47; brown as colour 130 of the 256 colours where they exist, since
-// the palettes' colour 3 is a yellow; blinking as SGR 5 / 25, or drawn here (soft blink:
+// cleared with SGR 0, which every such terminal knows), or each colour as its nearest of
+// the 256 (SGR 38;5 / 48;5, out of reach of the user's 16-colour palette), or the exact VGA
+// palette as 24-bit SGR; background 40-47; in the 16-colour forms brown as colour 130 of the
+// 256 colours where they exist, since the palettes' colour 3 is a yellow; blinking as SGR 5 / 25, or drawn here (soft blink:
 // the shadow then holds what the terminal shows, the character or its blank), or not at
 // all. A full block is sent with its background in its own colour where the form can give
 // it, which hides the seams some fonts leave around it. A blank shows only its background,
@@ -24,7 +25,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 

@@ -1,5 +1,5 @@
 // The too-small notice's words laid out in the window.
-#include "terminal/window_notice.h"
+#include "codec/window_notice.h"
 
 #include <algorithm>
 
