@@ -32,14 +32,6 @@ std::vector<std::string> leftovers(const std::string& folder, const std::vector<
   return testing_support::replacementLeftovers(folder, planted, {"game.dat", "new.dat"});
 }
 
-// game.dat replaced by newBytes, in two writes.
-void replaceGameFile() {
-  common::FileReplacement file = common::beginReplacement("game.dat");
-  common::writeReplacement(file, newBytes.substr(0, 4));
-  common::writeReplacement(file, newBytes.substr(4));
-  common::finishReplacements({&file});
-}
-
 class FileReplacement : public testing_support::InScratchDir {};
 
 TEST_F(FileReplacement, TheOldFileStaysWholeUntilTheEndOrWhenAbandoned) {
@@ -80,6 +72,14 @@ TEST_F(FileReplacement, WhatTheReplacedFileKeeps) {
   GTEST_SKIP() << "owners, modes, symbolic links and FIFOs are POSIX's";
 }
 #else
+
+// game.dat replaced by newBytes, in two writes.
+void replaceGameFile() {
+  common::FileReplacement file = common::beginReplacement("game.dat");
+  common::writeReplacement(file, newBytes.substr(0, 4));
+  common::writeReplacement(file, newBytes.substr(4));
+  common::finishReplacements({&file});
+}
 
 struct FileFacts {
   bool exists = false;
