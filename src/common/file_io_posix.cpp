@@ -235,31 +235,26 @@ void flushFolderOf(const std::string& name) {
 
 int removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
 
-int followLinks(const std::string& name, std::string& target) {
-  constexpr int maxLinks = 40;  // as many as the system itself follows
-  std::string path = name;
-  for (int hops = 0; hops < maxLinks; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target = path;
-      return 0;
-    }
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    const int error = length < 0 ? errno : static_cast<size_t>(length) == sizeof buffer ? ENAMETOOLONG : 0;
-    if (error != 0) {
-      target = path;
-      return error;
-    }
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    path = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-  }
-  target = name;
-  return ELOOP;
+namespace {
+
+// One step along a chain of links: whether `path` is a link, and if so where it leads (a
+// relative link from the link's folder) and whose it is. 0, or the system's error.
+int linkStep(const std::string& path, bool& isLink, std::string& next, uid_t& owner) {
+  struct stat info {};
+  isLink = ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (!isLink) return 0;
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0) return errno;
+  if (static_cast<size_t>(length) == sizeof buffer) return ENAMETOOLONG;
+  const std::string link(buffer, static_cast<size_t>(length));
+  const size_t slash = path.rfind('/');
+  next = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  owner = info.st_uid;
+  return 0;
 }
 
-namespace {
+constexpr int maxLinks = 40;  // as many as the system itself follows
 
 // The absolute form of `path` without links, which need not exist: its folder resolved by
 // the system, its last name kept. Empty where the folder cannot be resolved or the last
@@ -281,34 +276,21 @@ bool liesInside(const std::string& resolved, const std::string& folder) {
   return resolved.compare(0, prefix.size(), prefix) == 0;
 }
 
-}  // namespace
-
-int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
-  constexpr int maxLinks = 40;  // as many as the system itself follows
+// The walk along the links from `name`; with `checked`, the rule of followTrustedLinks.
+int walkLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink, bool checked) {
   char buffer[PATH_MAX];
-  const std::string gameFolder = ::realpath(folderOf(name).c_str(), buffer) != nullptr ? buffer : "";
+  const std::string gameFolder = checked && ::realpath(folderOf(name).c_str(), buffer) != nullptr ? buffer : "";
   ownedLast = false;
   refusedLink.clear();
   std::string path = name;
   for (int hops = 0; hops < maxLinks; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target = path;
-      return 0;
-    }
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    const int error = length < 0 ? errno : static_cast<size_t>(length) == sizeof buffer ? ENAMETOOLONG : 0;
-    if (error != 0) {
-      target = path;
-      return error;
-    }
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    const std::string next =
-        (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-    const bool owned = info.st_uid == ::geteuid();
-    if (!owned && !liesInside(resolvedPath(next), gameFolder)) {
-      target = path;
+    bool isLink = false;
+    std::string next;
+    uid_t owner = 0;
+    target = path;
+    if (const int error = linkStep(path, isLink, next, owner); error != 0 || !isLink) return error;
+    const bool owned = owner == ::geteuid();
+    if (checked && !owned && !liesInside(resolvedPath(next), gameFolder)) {
       refusedLink = path;
       return EPERM;
     }
@@ -317,6 +299,18 @@ int followTrustedLinks(const std::string& name, std::string& target, bool& owned
   }
   target = name;
   return ELOOP;
+}
+
+}  // namespace
+
+int followLinks(const std::string& name, std::string& target) {
+  bool ownedLast = false;
+  std::string refused;
+  return walkLinks(name, target, ownedLast, refused, false);
+}
+
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
+  return walkLinks(name, target, ownedLast, refusedLink, true);
 }
 
 int openFolder(const std::string& path, FolderHandle& folder) {

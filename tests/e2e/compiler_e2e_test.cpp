@@ -39,6 +39,21 @@ class CompilerE2E : public ::testing::Test {
     e2e::removeScratchGame(dir.string());
   }
 
+  // Every room the same picture of 3 MB (hard links to one file), with a scroll at the top
+  // left: a run of seconds, to be cut off a few milliseconds after its start.
+  void makeRoomsLarge() {
+    std::string picture = "\x1b[1;1H\x1b[1;33;43m\xf7\x1b[0m";
+    const std::string filler = "\x1b[2;1H\x1b[0;37;44m" + std::string(64, 'x');
+    while (picture.size() < 3 * 1024 * 1024) picture += filler;
+    std::ofstream(dir / "picture.bin", std::ios::binary) << picture;
+    for (int room = 0; room <= 100; ++room) {
+      char name[8];
+      std::snprintf(name, sizeof name, "%03d.ans", room);
+      fs::remove(dir / name);
+      fs::create_hard_link(dir / "picture.bin", dir / name);
+    }
+  }
+
   fs::path dir;
   e2e::TmuxSession session;
 };
@@ -71,18 +86,7 @@ TEST_F(CompilerE2E, AnswerNLeavesTheFilesAlone) {
 // A run ended by a signal while it scans, its temporary files open: they are gone when
 // the program has ended, and the files of the earlier run are whole.
 TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
-  // Every room the same picture of 3 MB (hard links to one file), with a scroll at the top
-  // left: a run of seconds, cut off a few milliseconds after its start.
-  std::string picture = "\x1b[1;1H\x1b[1;33;43m\xf7\x1b[0m";
-  const std::string filler = "\x1b[2;1H\x1b[0;37;44m" + std::string(64, 'x');
-  while (picture.size() < 3 * 1024 * 1024) picture += filler;
-  std::ofstream(dir / "picture.bin", std::ios::binary) << picture;
-  for (int room = 0; room <= 100; ++room) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d.ans", room);
-    fs::remove(dir / name);
-    fs::create_hard_link(dir / "picture.bin", dir / name);
-  }
+  makeRoomsLarge();
   const struct {
     const char* name;
     int number;
@@ -120,16 +124,7 @@ TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
 // open: they are gone when it has ended, with the status a signal gives, and the files of
 // the earlier run are whole.
 TEST_F(CompilerE2E, ASignalDuringTheCompileCommandLeavesNoTemporaryFile) {
-  std::string picture = "\x1b[1;1H\x1b[1;33;43m\xf7\x1b[0m";
-  const std::string filler = "\x1b[2;1H\x1b[0;37;44m" + std::string(64, 'x');
-  while (picture.size() < 3 * 1024 * 1024) picture += filler;
-  std::ofstream(dir / "picture.bin", std::ios::binary) << picture;
-  for (int room = 0; room <= 100; ++room) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d.ans", room);
-    fs::remove(dir / name);
-    fs::create_hard_link(dir / "picture.bin", dir / name);
-  }
+  makeRoomsLarge();
   const struct {
     const char* name;
     int number;

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
 
 #include "e2e/tmux_session.h"
@@ -43,23 +42,11 @@ class LiveBoardE2E : public ::testing::Test {
     e2e::removeScratchGame(dir.string());
   }
   void keys(const e2e::TmuxSession& s, const std::string& names) { e2e::sendKeys(s, names); }
-  // Waits until row `row` holds `expected` from `column`.
-  bool waitForCells(const e2e::TmuxSession& s, int row, int column, const std::string& expected) {
-    for (int tries = 0; tries < 100; ++tries) {
-      const auto lines = e2e::paneLines(s);
-      if (lines.size() >= static_cast<size_t>(row) && lines[row - 1].size() >= column - 1 + expected.size() &&
-          lines[row - 1].compare(column - 1, expected.size(), expected) == 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
   // At the letter prompt: a new gold for the player shown, and the record screen again.
   ::testing::AssertionResult typeGold(const e2e::TmuxSession& s, const std::string& gold) {
     text(s, "D");
     keys(s, "Enter");
-    if (!waitForCells(s, 8, 16, "? ")) return ::testing::AssertionFailure() << e2e::capturePane(s);
+    if (!e2e::waitForCells(s, 8, 16, "? ")) return ::testing::AssertionFailure() << e2e::capturePane(s);
     text(s, gold);
     keys(s, "Enter");
     return ::testing::AssertionSuccess();
