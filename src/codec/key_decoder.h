@@ -3,7 +3,7 @@
 // an escape sequence by the time passed, and the decision can be tested without waiting.
 // What the bytes are (UTF-8 or code page 437, a door connection or not) comes from the
 // terminal profile as a KeyInput. A door connection's bytes come through its telnet layer
-// (terminal/telnet.h) first, so no telnet command reaches the decoder.
+// (codec/telnet.h) first, so no telnet command reaches the decoder.
 //
 // Understood (everything else that starts with Esc [ or Esc O is dropped whole, never typed):
 //   CR, LF                  Enter (13); on a door connection CR LF and CR NUL are one Enter

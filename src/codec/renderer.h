@@ -3,7 +3,7 @@
 // only where the colour changes, the whole frame in one buffer.
 //
 // Every cell is drawn with explicit colours, never the terminal's defaults. The terminal
-// profile (terminal/terminal_profile.h) decides the form: foreground with SGR 30-37 / 90-97
+// profile (codec/terminal_profile.h) decides the form: foreground with SGR 30-37 / 90-97
 // (brightness not through bold, which many terminals show as a heavier font instead), or
 // 30-37 with SGR 1 as the PC's ANSI driver and the BBS terminals read it (attributes then
 // cleared with SGR 0, which every such terminal knows), or each colour as its nearest of
@@ -47,6 +47,14 @@ struct RenderState {
 
 // Half the PC's text blink period: characters shown, then hidden, each this long.
 constexpr int blinkHalfPeriodMs = 267;
+
+// Soft blink's phase at a time of the monotonic clock: blinking characters shown in the
+// first half of each period, hidden in the second. Taken from the clock, not counted from
+// frame to frame, so a late frame still shows the phase of its moment.
+constexpr bool blinkShownAt(int64_t ms) { return (ms / blinkHalfPeriodMs) % 2 == 0; }
+
+// How long from `ms` until that phase next turns: 1 to blinkHalfPeriodMs.
+constexpr int64_t msUntilBlinkTurns(int64_t ms) { return blinkHalfPeriodMs - ms % blinkHalfPeriodMs; }
 
 // Whether the screen holds a character that blinks (a blinking blank looks steady).
 bool hasBlinkingCharacters(const Screen& screen);

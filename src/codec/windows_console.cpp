@@ -1,4 +1,4 @@
-// The Windows console end's rules over input records (terminal/windows_console.h): the key
+// The Windows console end's rules over input records (codec/windows_console.h): the key
 // table, the window size, and the scripted source of records.
 #include "codec/windows_console.h"
 

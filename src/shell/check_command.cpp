@@ -1,13 +1,11 @@
 #include "shell/check_command.h"
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 
 #include "common/game_files.h"
 #include "common/numbers.h"
-#include "common/file_failure.h"
-#include "common/file_io.h"
+#include "common/whole_file.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 #include "shell/check_links.h"
@@ -24,19 +22,10 @@ using common::FindingLevel;
 constexpr const char* playerFileName = "player.dat";
 
 // A record file's size as the file system knows it, without reading a byte of it (a huge
-// or sparse file costs nothing); nothing when it is missing (a new game has none yet).
-std::optional<long long> fileSize(const std::string& name) {
-  const std::string path = common::gameFilePath(name);
-  common::FileHandle file;
-  if (const int error = common::openForReading(path, file); error != 0) {
-    if (error == ENOENT) return std::nullopt;
-    common::failFile(path, error);
-  }
-  long long size = 0;
-  const int error = common::fileSize(file, size);
-  common::closeFile(file);
-  if (error != 0) common::failFile(path, error);
-  return size;
+// or sparse file costs nothing); nothing when it is missing (a new game has none yet) or
+// cannot be opened (then a finding says so, and `unreadable` is set).
+std::optional<long long> fileSize(const std::string& name, std::vector<Finding>& findings, bool& unreadable) {
+  return common::checkedFileSize(common::gameFilePath(name), findings, &unreadable);
 }
 
 // The record count as the editors compute it: the length over the record length, rounded
@@ -66,7 +55,9 @@ std::string clueRange(long long first, long long last, const char* mark) {
 
 // As many clues as scrolls: clue n is shown for the n-th scroll found.
 void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Finding>& findings) {
-  const std::optional<long long> size = fileSize(scrolls::clueFileName);
+  bool unreadable = false;
+  const std::optional<long long> size = fileSize(scrolls::clueFileName, findings, unreadable);
+  if (unreadable) return;  // how many clues there are is not known
   if (size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *size, findings);
   const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
   const long long scrollCount = static_cast<long long>(links.size());
@@ -93,7 +84,8 @@ std::vector<Finding> checkGame(console::Console& c) {
   const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
   checkLinkFiles(links, findings);
   checkClues(links, findings);
-  if (const std::optional<long long> size = fileSize(playerFileName)) {
+  bool unreadable = false;
+  if (const std::optional<long long> size = fileSize(playerFileName, findings, unreadable)) {
     checkRecordSize(playerFileName, players::playerRecordLength, *size, findings);
   }
   return findings;

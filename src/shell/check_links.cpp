@@ -108,11 +108,9 @@ std::string firstDifference(const std::string& actual, const std::string& expect
   return "";
 }
 
-// One of the two files against what compile writes now.
-void compareFile(const char* name, const std::string& expected, const char* missingCode, const char* staleCode,
-                 std::vector<Finding>& findings) {
-  const std::string file = common::gameFilePath(name);
-  const std::optional<std::string> actual = common::readWholeFile(file);
+// One of the two files (its bytes, nothing when missing) against what compile writes now.
+void compareFile(const char* name, const std::optional<std::string>& actual, const std::string& expected,
+                 const char* missingCode, const char* staleCode, std::vector<Finding>& findings) {
   if (!actual) {
     findings.push_back({name, 0, 0, FindingLevel::Warning, missingCode,
                         std::string(name) + " is missing: run compile"});
@@ -121,8 +119,20 @@ void compareFile(const char* name, const std::string& expected, const char* miss
   if (*actual == expected) return;
   int row = 0;
   const std::string difference = firstDifference(*actual, expected, row);
-  findings.push_back({file, row, row == 0 ? 0 : 1, FindingLevel::Warning, staleCode,
+  findings.push_back({common::gameFilePath(name), row, row == 0 ? 0 : 1, FindingLevel::Warning, staleCode,
                       std::string(name) + " is not what compile writes now (" + difference + "): run compile"});
+}
+
+// One of the two files against what compile writes now, and, for the link file, its lines;
+// a file that cannot be read is one finding, and nothing more is said of it.
+void checkLinkFile(const char* name, const std::string& expected, const char* missingCode, const char* staleCode,
+                   bool lines, std::vector<Finding>& findings) {
+  const std::string file = common::gameFilePath(name);
+  bool unreadable = false;
+  const std::optional<std::string> actual = common::readCheckedFile(file, findings, &unreadable);
+  if (unreadable) return;
+  compareFile(name, actual, expected, missingCode, staleCode, findings);
+  if (lines && actual) checkLinkLines(file, *actual, findings);
 }
 
 }  // namespace
@@ -173,11 +183,8 @@ void checkLinkLines(const std::string& file, const std::string& bytes, std::vect
 }
 
 void checkLinkFiles(const std::vector<ScrollLink>& links, std::vector<Finding>& findings) {
-  compareFile(linkFileName, linkFileText(links), "links-missing", "links-stale", findings);
-  if (const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(linkFileName))) {
-    checkLinkLines(common::gameFilePath(linkFileName), *bytes, findings);
-  }
-  compareFile(reportFileName, reportText(links), "report-stale", "report-stale", findings);
+  checkLinkFile(linkFileName, linkFileText(links), "links-missing", "links-stale", true, findings);
+  checkLinkFile(reportFileName, reportText(links), "report-stale", "report-stale", false, findings);
 }
 
 }  // namespace shell

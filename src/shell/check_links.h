@@ -25,7 +25,8 @@ void checkLinkLines(const std::string& file, const std::string& bytes, std::vect
 
 // The two files of the game folder against what a run finding `links` would write:
 // missing or different (warnings "links-missing", "links-stale", "report-stale"), and the
-// form of linkscrl.dat's lines. Reads only.
+// form of linkscrl.dat's lines; one that cannot be read is an error ("file-unreadable")
+// and nothing more. Reads only.
 void checkLinkFiles(const std::vector<ScrollLink>& links, std::vector<common::Finding>& findings);
 
 }  // namespace shell

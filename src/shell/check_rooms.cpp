@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
+#include "common/file_failure.h"
 #include "common/game_files.h"
 #include "compiler/scroll_compiler.h"
 #include "console/picture_drawing.h"
@@ -115,7 +115,7 @@ void checkRoom(Console& c, int room, CompileRun& run, std::vector<ScrollLink>& l
                           "no room picture: the room shows nothing and holds no scroll"});
     } else {
       findings.push_back({common::gameFilePath(name), 0, 0, FindingLevel::Warning, "room-unreadable",
-                          std::string("the room picture cannot be read (") + std::strerror(picture.error) +
+                          "the room picture cannot be read (" + common::fileErrorText(picture.error) +
                               "): compile finds nothing in it"});
     }
     return;

@@ -20,7 +20,7 @@ enum class Command {
 struct CommandLine {
   Command command = Command::Menu;
   std::string directory;      // -C DIR: the game's folder; empty for the current directory
-  std::string menuWords;      // the menu's plain words, blank-separated ("OVERRIDE")
+  std::string menuWords;      // the menu's one word, OVERRIDE in any case, as typed; empty without it
   bool quiet = false;         // compile -q: nothing but errors
   std::string format;         // check: "text" or "json"; show: "text", "ansi" or "ans"; empty unset
   bool scan = false;          // show --scan: list what the scan finds below the screen
@@ -43,7 +43,7 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
 // terminal).
 console::TerminalSetup terminalSetup(const CommandLine& line);
 
-// The text of --help.
-extern const char* const usageText;
+// The text of --help (help_text.cpp).
+std::string usageText();
 
 }  // namespace shell

@@ -1,10 +1,10 @@
 #include "shell/compile_command.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 
+#include "common/file_failure.h"
 #include "common/text.h"
 #include "console/console.h"
 #include "terminal/terminal.h"
@@ -90,7 +90,7 @@ int runCompileCommand(bool quiet, const std::string& folder) {
   for (const compiler::RoomScan& room : summary.rooms) {
     if (!room.picture.drawn && room.picture.error != ENOENT) {
       console::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
-                          std::strerror(room.picture.error) + " (the room yields nothing)\n");
+                          common::fileErrorText(room.picture.error) + " (the room yields nothing)\n");
     }
   }
   if (!quiet) console::printOut(compileReport(summary));

@@ -13,6 +13,7 @@
 #include "shell/compile_command.h"
 #include "shell/main_menu.h"
 #include "shell/show_command.h"
+#include "shell/version_text.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -84,12 +85,10 @@ int runProgram(int argc, char** argv) {
   }
   switch (line.command) {
     case Command::Help:
-      console::printOut(usageText);
+      console::printOut(usageText());
       return 0;
     case Command::Version:
-      console::printOut(std::string("vorlane-util ") + VORLANE_VERSION +
-                        "\nLicence: MIT (see the LICENSE file, or /usr/share/doc/vorlane-util/copyright when installed).\n"
-                        "Report bugs on the project's issue tracker.\n");
+      console::printOut(versionText());
       return 0;
     default:
       break;

@@ -65,7 +65,7 @@ int waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
   const int inputWait = inputDueMs(t, now);
   if (inputWait >= 0) cap(inputWait);
   if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(e.screen)) {
-    cap(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
+    cap(msUntilBlinkTurns(now));
   }
   if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
   return static_cast<int>(std::min<int64_t>(limit, INT_MAX));
@@ -152,7 +152,7 @@ void flushTerminal(TerminalEnd e, bool showCursor) {
     t.pendingBells.clear();
     return;
   }
-  t.render.blinkShown = (monotonicMs() / blinkHalfPeriodMs) % 2 == 0;
+  t.render.blinkShown = blinkShownAt(monotonicMs());
   std::string frame = renderFrame(t.render, e.screen, showCursor);
   if (t.profile.blink == BlinkForm::Soft) t.shownScreen = e.screen;
   frame += t.pendingBells;

@@ -5,7 +5,7 @@
 // the wait limit, the pause, the idle limit, the stop) over each system's end
 // (terminal/terminal_platform.h): POSIX's (terminal_posix.cpp) and the Windows console's
 // (terminal_win32.cpp: virtual-terminal output, keys from input records by
-// terminal/windows_console.h's rules, a control handler for Ctrl-C and the window's
+// codec/windows_console.h's rules, a control handler for Ctrl-C and the window's
 // closing); what is said below of signals, Ctrl-Z, door mode and the kitty keyboard mode
 // is POSIX's. The end's state is terminal/terminal_state.h; the console holds it without
 // knowing its fields.
@@ -26,7 +26,7 @@
 // pipe pair, a pty whose other settings are the BBS's). A terminal line is put in raw mode,
 // as the terminal end's, and given back at every end; nothing else about the connection is
 // changed or asked, and the window is 80 x 25. The bytes come through a telnet layer
-// (terminal/telnet.h) that drops telnet's commands, and a cell of code 255 goes as a blank.
+// (codec/telnet.h) that drops telnet's commands, and a cell of code 255 goes as a blank.
 // With --telnet the connection is one nobody has negotiated (inetd, a socket unit, socat):
 // this side then negotiates as a telnet server at the start, waits up to a second for the
 // client's terminal type (which chooses the profile as TERM would) and window size (which
@@ -83,7 +83,7 @@ struct TerminalEnd {
 };
 
 // Takes the terminal: for --telnet the negotiation first, the profile chosen
-// (terminal/terminal_profile.h), raw mode (a door's only on a terminal line), signal
+// (codec/terminal_profile.h), raw mode (a door's only on a terminal line), signal
 // handlers, autowrap off, the kitty keyboard query where the profile asks
 // it; the first flush clears the terminal and draws the screen. Returns a one-line refusal
 // when standard input or output is not a terminal (and it is no door), when the terminal

@@ -3,7 +3,7 @@
 // profiles are the terminal's: the console takes the same escape sequences once
 // virtual-terminal output is on, and the characters as UTF-8 (its output code page set to
 // it). Keys come as input records (ReadConsoleInputW), turned into PC keys by the rules of
-// terminal/windows_console.h, never through the byte decoder: a key going down, Shift
+// codec/windows_console.h, never through the byte decoder: a key going down, Shift
 // alone included, ends a pause, and the window's size comes with the records. Waits wait
 // on the input handle, so an idle program uses no CPU. Tones sound with Beep at their
 // pitch and length, as on the PC.

@@ -249,6 +249,49 @@ TEST(CommandsE2E, ALinkOfAnotherUserOutOfTheFolderIsRefused) {
 
 // A read-only link file in a read-only folder: the run is refused with status 1 and the
 // old files stay. Permission bits do not stop root, so as root the binary runs as nobody.
+// Both streams into one file, as a cron job's log takes them: what standard output holds is
+// written before the count goes to standard error, so the count is the last line.
+TEST(CommandsE2E, TheCountIsTheLastLineWhenBothStreamsGoToOneFile) {
+  const std::string dir = e2e::copySampleGame("one-log");
+  std::system(("printf 'stale\\r\\n' >" + quote(dir + "/linkscrl.dat")).c_str());
+  std::system(("cd " + quote(dir) + " && " VORLANE_BINARY " check >log 2>&1 </dev/null").c_str());
+  const std::string log = e2e::readFileBytes(dir + "/log");
+  ASSERT_FALSE(log.empty());
+  const size_t lastLine = log.rfind('\n', log.size() - 2);
+  ASSERT_NE(lastLine, std::string::npos) << log;
+  EXPECT_EQ(log.substr(lastLine + 1), "check: 4 notes, 1 warning, 2 errors\n") << log;
+  EXPECT_EQ(log.rfind("013.ans:0:0: note: ", 0), 0u) << log;
+  e2e::removeScratchGame(dir);
+}
+
+// A folder as linkscrl.dat and a pipe as a room: check lists both and all the rest, with
+// status 3; show refuses the pipe at once, saying what it is.
+TEST(CommandsE2E, FilesThatAreNoFilesAreFindingsOfCheckAndRefusedByShow) {
+  const std::string dir = e2e::copySampleGame("not-files");
+  fs::remove(dir + "/linkscrl.dat");
+  fs::create_directory(dir + "/linkscrl.dat");
+  ASSERT_EQ(::mkfifo((dir + "/013.ans").c_str(), 0600), 0);
+  const ProcessRun check = runIn(dir, "check");
+  EXPECT_EQ(check.status, 3) << check.out << check.err;
+  for (const char* line : {
+           "013.ans:0:0: warning: the room picture cannot be read (Is a pipe or a device, not a file): compile finds "
+           "nothing in it [room-unreadable]\n",
+           "042.ans:0:0: note: no room picture: the room shows nothing and holds no scroll [room-missing]\n",
+           "097.ans:0:0: note: no room picture",
+           "linkscrl.dat:0:0: error: the file cannot be read (Is a directory): what depends on it is not checked "
+           "[file-unreadable]\n",
+       }) {
+    EXPECT_NE(check.out.find(line), std::string::npos) << line << "\nin:\n" << check.out;
+  }
+  EXPECT_EQ(check.out.find("links-"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "check: 3 notes, 1 warning, 1 error\n");
+  const ProcessRun show = runIn(dir, "show 013.ans");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_EQ(show.out, "");
+  EXPECT_EQ(show.err, "vorlane-util: 013.ans: Is a pipe or a device, not a file\n");
+  e2e::removeScratchGame(dir);
+}
+
 TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   const std::string dir = e2e::copySampleGame("read-only");
   ASSERT_EQ(runIn(dir, "compile -q").status, 0);
@@ -269,12 +312,15 @@ TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   EXPECT_EQ(compile.err, "vorlane-util: linkscrl.dat: Permission denied\n");
   EXPECT_EQ(compile.out, "");
   // A check only reads, so it runs (and finds the sample clean); a link file it may not
-  // read is refused too.
+  // read is an error it reports, and it goes on with the rest.
   EXPECT_EQ(runIn(dir, "check", prefix).status, 0);
   ::chmod((dir + "/linkscrl.dat").c_str(), 0);
   const ProcessRun check = runIn(dir, "check", prefix);
-  EXPECT_EQ(check.status, 1) << check.out << check.err;
-  EXPECT_NE(check.err.find("linkscrl.dat: Permission denied"), std::string::npos) << check.err;
+  EXPECT_EQ(check.status, 3) << check.out << check.err;
+  EXPECT_NE(check.out.find("linkscrl.dat:0:0: error: the file cannot be read (Permission denied)"), std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("097.ans:0:0: note:"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "check: 4 notes, 0 warnings, 1 error\n");
   ::chmod(dir.c_str(), 0755);
   ::chmod((dir + "/linkscrl.dat").c_str(), 0644);
   EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links);

@@ -130,17 +130,6 @@ std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutM
   return bytes;
 }
 
-std::vector<TimedBytes> readFor(const PtyProgram& p, int durationMs) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<TimedBytes> pieces;
-  for (;;) {
-    const int64_t left = durationMs - msSince(start);
-    if (left <= 0) return pieces;
-    std::string bytes;
-    if (readSome(p, static_cast<int>(left), bytes)) pieces.push_back(TimedBytes{msSince(start), bytes});
-  }
-}
-
 bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model,
                     const std::function<bool(const testing_support::TerminalModel&)>& done, int timeoutMs,
                     std::string* bytes) {

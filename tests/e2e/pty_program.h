@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,13 +44,6 @@ std::string readQuiet(const PtyProgram& p, int quietMs, int firstWaitMs = 3000);
 // What the program sends until the bytes so far hold `text`; all of them ("" after
 // `timeoutMs` without it).
 std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutMs = 5000);
-
-// Bytes as they arrived, each piece with the milliseconds since reading began.
-struct TimedBytes {
-  int64_t atMs = 0;
-  std::string bytes;
-};
-std::vector<TimedBytes> readFor(const PtyProgram& p, int durationMs);
 
 // Reads what the program sends into the model until `done` holds for it; false after
 // `timeoutMs`. The bytes read are added to `bytes` when given.

@@ -128,33 +128,25 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   ASSERT_TRUE(e2e::type(program, "1" + enter));
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
 
-  // Each change of the cell, with the time it came, over about six half periods.
-  struct Change {
-    int64_t atMs;
-    uint8_t code;
+  // It blinks: the cell turns between the symbol and its blank, whatever the timing of the
+  // turns (soft_blink_test has it, on a clock of its own). From its first turn on, by which
+  // the frame with the question has come whole, only that cell is sent.
+  std::vector<uint8_t> shown{model.cells[row - 1][column - 1].code};
+  const auto turned = [&shown, row, column](size_t turns) {
+    return [&shown, row, column, turns](const TerminalModel& m) {
+      const uint8_t code = m.cells[row - 1][column - 1].code;
+      if (code != shown.back()) shown.push_back(code);
+      return shown.size() > turns;
+    };
   };
-  std::vector<Change> changes;
-  uint8_t last = model.cells[row - 1][column - 1].code;
-  for (const e2e::TimedBytes& piece : e2e::readFor(program, 1700)) {
-    testing_support::clearWritten(model);
-    testing_support::feed(model, piece.bytes);
-    EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{row, column}})) << "only the scroll's cell is sent";
-    const testing_support::ModelCell& cell = model.cells[row - 1][column - 1];
-    EXPECT_FALSE(cell.blink) << "no SGR 5";
-    EXPECT_EQ(cell.bg, 6) << "the background stays brown";
-    if (cell.code != last) changes.push_back(Change{piece.atMs, cell.code});
-    last = cell.code;
-  }
-  ASSERT_GE(changes.size(), 4u);
-  for (size_t i = 0; i < changes.size(); ++i) {
-    // Two values only, so each change is the other one: the symbol, then its blank.
-    EXPECT_TRUE(changes[i].code == 247 || changes[i].code == ' ') << static_cast<int>(changes[i].code);
-    if (i > 0) {
-      const int64_t half = changes[i].atMs - changes[i - 1].atMs;
-      EXPECT_GE(half, 180) << "half period " << half << " ms";
-      EXPECT_LE(half, 360) << "half period " << half << " ms";
-    }
-  }
+  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(1), 10000)) << "the scroll never turned";
+  testing_support::clearWritten(model);
+  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(3), 10000)) << "turned " << shown.size() - 1 << " times";
+  EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{row, column}})) << "only the scroll's cell is sent";
+  for (const uint8_t code : shown) EXPECT_TRUE(code == 247 || code == ' ') << static_cast<int>(code);
+  const testing_support::ModelCell& cell = model.cells[row - 1][column - 1];
+  EXPECT_FALSE(cell.blink) << "no SGR 5";
+  EXPECT_EQ(cell.bg, 6) << "the background stays brown";
 
   ASSERT_TRUE(e2e::type(program, enter));  // not edited: back to the Scroll Editor's menu
   ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {

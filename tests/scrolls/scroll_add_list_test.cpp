@@ -9,7 +9,8 @@
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
 #include "shell/main_menu.h"
-#include "support/screen_checks.h"
+#include "support/golden_screen.h"
+#include "support/scripted_tool.h"
 #include "scrolls/clue_fixtures.h"
 
 namespace {
@@ -17,25 +18,18 @@ namespace {
 using namespace testing_support;
 using namespace clue_fixtures;
 
-class ClueAddListTest : public ::testing::Test {
+class ClueAddListTest : public ScriptedTool {
  protected:
-  void SetUp() override {
-    dir = enterScratchDir();
-    ctx = scriptedContext();
-  }
-  void TearDown() override { leaveScratchDir(dir); }
   // Add with `keys` typed; every key must be used. Whether the editor stays open.
   bool runAdd(const std::string& keys) {
-    console::typeText(ctx.console, keys);
-    stays = false;
-    addScripted();
-    EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
+    type(keys);
+    bool stays = false;
+    runUsingEveryKey([&] { stays = scrolls::addClue(shell::scrollEditor(ctx)); });
     return stays;
   }
-  void addScripted() { RUN_SCRIPTED(ctx.console, stays = scrolls::addClue(shell::scrollEditor(ctx))); }
-  bool stays = false;
-  ScratchDir dir;
-  shell::Context ctx;
+  void runList() {
+    run([this] { scrolls::listClues(shell::scrollEditor(ctx)); });
+  }
 };
 
 TEST_F(ClueAddListTest, AFullFileTakesNoFurtherClue) {
@@ -51,14 +45,7 @@ TEST_F(ClueAddListTest, AFullFileTakesNoFurtherClue) {
 
 TEST_F(ClueAddListTest, AddShowsTheNoteAndAsks) {
   EXPECT_FALSE(runAdd("n\r"));
-  const console::Console& c = ctx.console;
-  EXPECT_TRUE(cellsAre(c, 5, 1, "Note:  You may add as many clues as you wish however note you must", 9));
-  EXPECT_TRUE(cellsAre(c, 6, 1, "       have an equal number of scroll characters (", 9));
-  EXPECT_TRUE(cellsAre(c, 6, 51, "\xF7", 14 + 6 * 16));
-  EXPECT_TRUE(cellsAre(c, 6, 52, ") in your ANSI Room", 9));
-  EXPECT_TRUE(cellsAre(c, 7, 1, "       files (###.ans).  If you do not then none of the added clues", 9));
-  EXPECT_TRUE(cellsAre(c, 8, 1, "       will ever be displayed to the user!", 9));
-  EXPECT_TRUE(cellsAre(c, 12, 20, "Do you wish to continue (y/N)? n", 3));
+  EXPECT_TRUE(matchesGolden(ctx.console.screen, "clue-add-note"));
   EXPECT_FALSE(fileExists("clue.dat"));  // declining opens nothing
 }
 
@@ -91,7 +78,7 @@ TEST_F(ClueAddListTest, FirstLineStartingWithEndAddsNothing) {
   for (const std::string first : {"END", "end", "Endless night", "  eNd", "\"end, of it\""}) {
     SCOPED_TRACE("line 1 \"" + first + "\"");
     const std::string before = writeNumberedClues(1);
-    ctx = scriptedContext();
+    restart();
     EXPECT_TRUE(runAdd("y\r" + first + "\r"));
     EXPECT_EQ(readFile("clue.dat"), before);
   }
@@ -99,7 +86,7 @@ TEST_F(ClueAddListTest, FirstLineStartingWithEndAddsNothing) {
 
 TEST_F(ClueAddListTest, ListShowsEveryRecordWithAPauseAfterEach) {
   writeNumberedClues(3);
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+  runList();
   const console::Console& c = ctx.console;
   for (int r = 1; r <= 3; ++r) {
     SCOPED_TRACE("record " + std::to_string(r));
@@ -115,7 +102,7 @@ TEST_F(ClueAddListTest, ListShowsEveryRecordWithAPauseAfterEach) {
 
 TEST_F(ClueAddListTest, ListScrollsPastTheBottomRow) {
   writeNumberedClues(5);
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+  runList();
   // Six rows a record: 30 rows, so the first six scrolled away.
   EXPECT_TRUE(charsAre(ctx.console, 1, 1, "Record: 2 "));
   EXPECT_TRUE(charsAre(ctx.console, 19, 1, "Record: 5 "));
@@ -126,13 +113,13 @@ TEST_F(ClueAddListTest, ListShowsControlBytesAsCharacters) {
   scrolls::ClueRecord clue;
   clue.line1 = scrolls::fitClueLine("Bell \a, return \r, escape \x1b[2J");
   writeFile("clue.dat", scrolls::encodeClue(clue));
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+  runList();
   EXPECT_TRUE(cellsAre(ctx.console, 2, 1, clue.line1, 14));
   EXPECT_TRUE(ctx.console.toneLog.empty());
 }
 
 TEST_F(ClueAddListTest, ListOfAnEmptyFileShowsNothing) {
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+  runList();
   EXPECT_TRUE(blockIs(ctx.console, 1, 1, 25, 80, ' ', 7));
   EXPECT_EQ(ctx.console.script.clockMs, 6000);
 }
@@ -140,7 +127,7 @@ TEST_F(ClueAddListTest, ListOfAnEmptyFileShowsNothing) {
 TEST_F(ClueAddListTest, CharacterKeyCutsAPauseShortAndStaysQueued) {
   writeNumberedClues(3);
   console::typeDuringPause(ctx.console, "k", 1500);
-  RUN_SCRIPTED(ctx.console, scrolls::listClues(shell::scrollEditor(ctx)));
+  runList();
   // The hint's pause ends at 1.5 s; the three records' pauses and the last one run in full,
   // although the key still waits.
   EXPECT_EQ(ctx.console.script.clockMs, 1500 + 3 * 3000 + 3000);

@@ -8,7 +8,8 @@
 #include "console/console.h"
 #include "scrolls/scroll_editor.h"
 #include "shell/main_menu.h"
-#include "support/screen_checks.h"
+#include "support/golden_screen.h"
+#include "support/scripted_tool.h"
 #include "scrolls/clue_fixtures.h"
 
 namespace {
@@ -19,19 +20,18 @@ using namespace clue_fixtures;
 constexpr int brownYellow = 14 + 6 * 16;   // the clue lines: yellow on brown
 constexpr int blackOnWhite = 0 + 7 * 16;   // a line while it is edited
 
-class ClueEditTest : public ::testing::Test {
+class ClueEditTest : public ScriptedTool {
  protected:
-  void SetUp() override {
-    dir = enterScratchDir();
-    ctx = scriptedContext();
-  }
-  void TearDown() override { leaveScratchDir(dir); }
-
   // Edit run with `keys` typed; every key must be used.
   void runEdit(const std::string& keys) {
-    console::typeText(ctx.console, keys);
-    RUN_SCRIPTED(ctx.console, scrolls::editClue(shell::scrollEditor(ctx)));
-    EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
+    type(keys);
+    runUsingEveryKey([this] { scrolls::editClue(shell::scrollEditor(ctx)); });
+  }
+  // The Scroll Editor from its menu, Edit chosen, `keys` typed after; it runs until they run
+  // out, so the screen is the one that waits for the next key.
+  void runEditFromTheMenu(const std::string& keys) {
+    type("\r" + keys);
+    runUntilKeysRunOut([this] { scrolls::runScrollEditor(shell::scrollEditor(ctx)); });
   }
   void expectClueShown(int n) {
     const scrolls::ClueRecord clue = numberedClue(n);
@@ -39,9 +39,6 @@ class ClueEditTest : public ::testing::Test {
     EXPECT_TRUE(cellsAre(ctx.console, 19, 1, clue.line4, brownYellow));
   }
   bool editQuestionShown() { return charsAre(ctx.console, 21, 5, "Edit this record <y/N> "); }
-
-  ScratchDir dir;
-  shell::Context ctx;
 };
 
 TEST_F(ClueEditTest, PromptOffersTheRange) {
@@ -57,7 +54,7 @@ TEST_F(ClueEditTest, EntriesOutsideTheRangeReturnSilently) {
   const std::string bytes = writeNumberedClues(5);
   for (const std::string entry : {"", "0", "-1", "6", "5.6", "abc", "0.4", " "}) {
     SCOPED_TRACE("entry \"" + entry + "\"");
-    ctx = scriptedContext();
+    restart();
     runEdit(entry + "\r");
     EXPECT_TRUE(blockIs(ctx.console, 6, 1, 25, 40, ' ', 7));
     EXPECT_TRUE(ctx.console.toneLog.empty());
@@ -72,27 +69,25 @@ TEST_F(ClueEditTest, EmptyFileOffersOneToZeroAndTakesNothing) {
   EXPECT_EQ(readFile("clue.dat"), "");
 }
 
-TEST_F(ClueEditTest, LinkFoundShowsTheScrollBlinkingInItsRoom) {
+// Three clues; clue 2's scroll in room 003 at row 5, column 12.
+void writeClue2InRoom3() {
   writeNumberedClues(3);
   writeLinks({"0000101001", "0030512002", "0031307003"});
   writeFile("003.ans", roomPicture(5, 12));
-  runEdit("2\r\r");
+}
 
-  EXPECT_TRUE(charsAre(ctx.console, 1, 1, std::string(pictureColumns, pictureFill)));
-  EXPECT_TRUE(cellsAre(ctx.console, 5, 12, "\xF7", 238));
-  EXPECT_TRUE(cellsAre(ctx.console, 14, 43, "Found Record in", 8));
-  EXPECT_TRUE(cellsAre(ctx.console, 14, 58, " LINKSCRL.DAT: ", 7));
-  EXPECT_TRUE(cellsAre(ctx.console, 16, 55, "003", 12));
-  EXPECT_TRUE(cellsAre(ctx.console, 16, 58, "05", 9));
-  EXPECT_TRUE(cellsAre(ctx.console, 16, 60, "12", 10));
-  EXPECT_TRUE(cellsAre(ctx.console, 16, 62, "002", 14));
-  EXPECT_TRUE(cellsAre(ctx.console, 18, 42, "Room# 003", 12));
-  EXPECT_TRUE(cellsAre(ctx.console, 18, 54, "Row 05", 9));
-  EXPECT_TRUE(cellsAre(ctx.console, 18, 63, "Col 12", 10));
-  EXPECT_TRUE(cellsAre(ctx.console, 18, 71, "Clue# 002", 14));
-  expectClueShown(2);
-  EXPECT_TRUE(cellsAre(ctx.console, 21, 5, "Edit this record <y/N> ", 1));
+TEST_F(ClueEditTest, LinkFoundShowsTheScrollBlinkingInItsRoom) {
+  writeClue2InRoom3();
+  runEditFromTheMenu("2\r");
+  EXPECT_TRUE(matchesGolden(ctx.console.screen, "clue-edit-room"));
   EXPECT_TRUE(ctx.console.toneLog.empty());
+}
+
+TEST_F(ClueEditTest, TheLinesAsEditedWaitForTheSaveQuestion) {
+  writeClue2InRoom3();
+  // Line 1 replaced, line 2 kept, line 3 deleted, line 4 kept.
+  runEditFromTheMenu("2\ry\rA new first line\r\r/d\r\r");
+  EXPECT_TRUE(matchesGolden(ctx.console.screen, "clue-edit-lines"));
 }
 
 TEST_F(ClueEditTest, NoLinkShowsTheMessageAndEditingGoesOn) {
@@ -105,16 +100,9 @@ TEST_F(ClueEditTest, NoLinkShowsTheMessageAndEditingGoesOn) {
     writeNumberedClues(3);
     if (test.linkFile) writeLinks({"0000101001", "0030512002"});
     if (!test.linkFile) std::remove("linkscrl.dat");
-    ctx = scriptedContext();
-    runEdit("3\ry\r\r\r\r\rn\r");
-    EXPECT_TRUE(cellsAre(ctx.console, 15, 43, "Could not find a matching record", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 16, 43, "in ", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 16, 46, "LINKSCRL.DAT!", 15));
-    EXPECT_TRUE(cellsAre(ctx.console, 16, 59, " Use a text editor", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 17, 43, "and add a record for this scroll.", 12));
-    EXPECT_TRUE(cellsAre(ctx.console, 18, 43, "Next Compile the scroll data file.", 12));
-    expectClueShown(3);
-    EXPECT_TRUE(charsAre(ctx.console, 21, 5, "SAVE this record <Y/n> "));
+    restart();
+    runEditFromTheMenu("3\ry\r\r\r\r\r");  // every line kept: at the SAVE question
+    EXPECT_TRUE(matchesGolden(ctx.console.screen, "clue-edit-no-link"));
   }
 }
 
@@ -138,7 +126,7 @@ TEST_F(ClueEditTest, NoScrollAtThePlaceBeepsMarksAndPauses) {
     writeLinks({test.link});
     std::remove("003.ans");
     if (!test.picture.empty()) writeFile("003.ans", test.picture);
-    ctx = scriptedContext();
+    restart();
     const int64_t before = ctx.console.script.clockMs;
     runEdit("1\r");
 
@@ -178,7 +166,7 @@ TEST_F(ClueEditTest, MarksOnTheBottomRowLeaveThePictureInPlace) {
     writeNumberedClues(1);
     writeLinks({"0032510001"});
     writeFile("003.ans", test.picture);
-    ctx = scriptedContext();
+    restart();
     runEdit(test.mark == "X" ? "1\r" : "1\rn\r");
     EXPECT_TRUE(cellsAre(ctx.console, 25, 10, test.mark, test.colour));
     EXPECT_TRUE(charsAre(ctx.console, 1, 1, std::string(pictureColumns, pictureFill)));
@@ -190,7 +178,7 @@ TEST_F(ClueEditTest, KeyCutsTheTenSecondPauseShortAndStaysQueued) {
   writeLinks({"0030512001"});
   console::typeText(ctx.console, "1\r");
   console::typeDuringPause(ctx.console, "q", 2000);
-  RUN_SCRIPTED(ctx.console, scrolls::editClue(shell::scrollEditor(ctx)));
+  run([this] { scrolls::editClue(shell::scrollEditor(ctx)); });
   EXPECT_LT(ctx.console.script.clockMs, 3000);
   EXPECT_EQ(console::pollKey(ctx.console), "q");
 }
@@ -211,7 +199,7 @@ TEST_F(ClueEditTest, EntriesChooseRecordAndLinkKeyFromTheText) {
     writeFile("001.ans", roomPicture(1, 1));
     writeFile("002.ans", roomPicture(2, 2));
     writeFile("010.ans", roomPicture(1, 1));
-    ctx = scriptedContext();
+    restart();
     runEdit(test.entry + "\rn\r");
     expectClueShown(test.record);
     if (test.linkFound) {
@@ -243,7 +231,7 @@ TEST_F(ClueEditTest, QuestionsTakeTheirAnswersAndRepeatOnOthers) {
     SCOPED_TRACE("answers \"" + test.editAnswers + "\" then \"" + test.saveAnswers + "\"");
     const std::string before = writeNumberedClues(2);
     writeLinks({});
-    ctx = scriptedContext();
+    restart();
     runEdit("2\r" + test.editAnswers + (test.linesEdited ? "New\r\r\r\r" + test.saveAnswers : ""));
     EXPECT_EQ(charsAre(ctx.console, 21, 5, "SAVE this record <Y/n> "), test.linesEdited);
     scrolls::ClueRecord expected = numberedClue(2);
@@ -272,7 +260,7 @@ TEST_F(ClueEditTest, LineRulesKeepBlankOrReplace) {
     SCOPED_TRACE("typed \"" + test.keys + "\"");
     const std::string before = writeNumberedClues(3);
     writeLinks({});
-    ctx = scriptedContext();
+    restart();
     runEdit("2\ry\r" + test.keys + "\r\r\r\r");
     scrolls::ClueRecord expected = numberedClue(2);
     expected.line1 = test.expected;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -44,7 +47,8 @@ const std::map<std::string, FindingLevel> levels = {
     {"links-missing", FindingLevel::Warning},    {"links-stale", FindingLevel::Warning},
     {"report-stale", FindingLevel::Warning},     {"clues-unused", FindingLevel::Warning},
     {"scrolls-without-clue", FindingLevel::Warning}, {"record-size", FindingLevel::Warning},
-    {"link-line", FindingLevel::Error},          {"rooms-none", FindingLevel::Error},
+    {"link-line", FindingLevel::Error},          {"file-unreadable", FindingLevel::Error},
+    {"rooms-none", FindingLevel::Error},
 };
 
 std::string describe(const std::vector<Finding>& findings) {
@@ -175,6 +179,46 @@ TEST_F(CheckCommand, TheOtherSideOfEachFileFinding) {
       << found.back().message;
   EXPECT_FALSE(testing_support::fileExists("linkscrl.dat"));
 }
+
+#ifndef _WIN32
+// A data file that is a folder or a pipe is one error finding, and the check goes on with
+// the rest: the rooms, and the other files. A pipe under a room's name is a room that
+// cannot be read, not a missing one, and no pipe is ever waited on.
+TEST_F(CheckCommand, FilesThatCannotBeReadAreFindingsAndTheRestIsChecked) {
+  writeFixtureRooms();
+  ASSERT_TRUE(fs::remove("007.ans"));
+  ASSERT_EQ(::mkfifo("007.ans", 0600), 0);
+  ASSERT_TRUE(fs::create_directory("linkscrl.dat"));
+  ASSERT_EQ(::mkfifo("report.lst", 0600), 0);
+  ASSERT_TRUE(fs::create_directory("clue.dat"));
+  ASSERT_EQ(::mkfifo("player.dat", 0600), 0);
+  std::vector<Expected> expected = roomFindings;
+  expected.push_back({"007.ans", 0, 0, "room-unreadable"});
+  for (const char* file : {"linkscrl.dat", "report.lst", "clue.dat", "player.dat"}) {
+    expected.push_back({file, 0, 0, "file-unreadable"});
+  }
+  const std::vector<Finding> found = check();
+  expectFindings(found, expected);
+  EXPECT_NE(describe(found).find("007.ans:0:0: warning: the room picture cannot be read (Is a pipe or a device, "
+                                 "not a file)"),
+            std::string::npos)
+      << describe(found);
+  EXPECT_NE(describe(found).find("linkscrl.dat:0:0: error: the file cannot be read (Is a directory)"),
+            std::string::npos)
+      << describe(found);
+
+  // Without the permission to read, where the tests do not run with every permission: the
+  // same finding, with the system's reason.
+  ASSERT_TRUE(fs::remove("linkscrl.dat") && fs::remove("report.lst") && fs::remove("clue.dat") &&
+              fs::remove("player.dat"));
+  writeFile("linkscrl.dat", "");
+  ASSERT_EQ(::chmod("linkscrl.dat", 0), 0);
+  if (::access("linkscrl.dat", R_OK) != 0) {
+    EXPECT_NE(describe(check()).find("linkscrl.dat:0:0: error: the file cannot be read (Permission denied)"),
+              std::string::npos);
+  }
+}
+#endif
 
 // After a compile, a folder of rooms without trouble checks clean: the link file and the
 // report are exactly what compile wrote.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "screen/colours.h"
 #include "screen/cp437.h"
@@ -12,16 +13,27 @@ namespace {
 
 using console::Charset;
 
-std::vector<int> parameters(const std::string& text) {
+// The numbers of a control sequence, -1 for an empty one. One that is not a plain number
+// (a sub-parameter "1:3", a stray byte, too many digits) is a fault and reads as empty: the
+// model notes what it was sent and goes on, as a terminal would.
+std::vector<int> parameters(TerminalModel& m, const std::string& text) {
   std::vector<int> values;
   std::string part;
   for (const char ch : text + ";") {
-    if (ch == ';') {
-      values.push_back(part.empty() ? -1 : std::stoi(part));
-      part.clear();
-    } else {
+    if (ch != ';') {
       part += ch;
+      continue;
     }
+    int value = -1;
+    if (!part.empty()) {
+      const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+      if (error != std::errc() || end != part.data() + part.size() || value < 0) {
+        m.faults.push_back("bad parameter \"" + part + "\" in CSI " + text);
+        value = -1;
+      }
+    }
+    values.push_back(value);
+    part.clear();
   }
   return values;
 }
@@ -143,7 +155,7 @@ void controlSequence(TerminalModel& m, const std::string& params, char final) {
     if (params == "?25") m.cursorShown = final == 'h';
     return;
   }
-  const std::vector<int> p = parameters(params);
+  const std::vector<int> p = parameters(m, params);
   const int n = p[0] < 1 ? 1 : p[0];
   switch (final) {
     case 'H': m.row = n, m.column = p.size() > 1 && p[1] > 0 ? p[1] : 1; break;  // CUP

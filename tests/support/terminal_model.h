@@ -4,10 +4,11 @@
 // characters read as UTF-8 or as code page 437. It notes as a fault anything a renderer
 // must never send: a control byte the terminal would obey (other than ESC, CR and LF), a
 // line feed that would scroll, bold where the form has no bold, colours outside the PC's
-// sixteen, sequences it does not know, the cursor off the screen, REP where the profile
-// has none, REP that does not follow a character directly (terminals differ on what a
-// sequence in between leaves to repeat) or that would repeat past the last column. Bytes
-// may come in any pieces: an incomplete tail waits for the next.
+// sixteen, sequences it does not know, a parameter that is not a plain number, the cursor
+// off the screen, REP where the profile has none, REP that does not follow a character
+// directly (terminals differ on what a sequence in between leaves to repeat) or that would
+// repeat past the last column. Bytes may come in any pieces: an incomplete tail waits for
+// the next. Nothing it is sent makes it throw: every fault lands in `faults`.
 #pragma once
 
 #include <cstdint>
