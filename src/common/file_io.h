@@ -136,6 +136,37 @@ int removeFile(const std::string& name);
 // itself (a link there is followed by the system, and replaced as the file it is).
 int followLinks(const std::string& name, std::string& target);
 
+// The same, for a writer that must not be led out of a folder by another user: a link is
+// followed only when the running user owns it or the file it names lies inside the folder
+// that holds `name` (the game folder), every link of a chain checked so, in the spirit of
+// the kernel's protected_symlinks. Else EPERM, and in `refusedLink` the link not followed.
+// `ownedLast` tells whether the last link followed was the running user's own (no link at
+// all: false). Windows: the name itself, as followLinks.
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink);
+
+// --- folders held open -------------------------------------------------------------------
+// A folder held open: a name is found in it even when the path that led there is changed
+// meanwhile (a folder renamed, a link put in its place), so a check made of the folder
+// still holds when the files in it are made, renamed and removed. POSIX: a descriptor and
+// the *at calls; Windows: the path alone.
+
+struct FolderHandle {
+  FileHandle handle;  // POSIX: the folder's descriptor; Windows: closed
+  std::string path;   // the path it was opened by
+};
+int openFolder(const std::string& path, FolderHandle& folder);
+void closeFolder(FolderHandle& folder);
+// As createExclusive, openAnyForWriting, renameFile and removeFile, for names in `folder`.
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file);
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file);
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to);
+int removeIn(const FolderHandle& folder, const std::string& name);
+// The folder's names flushed to the disk, where its file system can (nothing is reported).
+void flushFolder(const FolderHandle& folder);
+// True in `inside` when `folder` is `outer` or lies below it, as the folders stand now.
+// Windows: always true (its links are not followed here).
+int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside);
+
 // True where the name is that of a regular file (a link to one counts).
 bool isRegularFile(const std::string& name);
 // The names in `folder`, "." and ".." left out, in the system's order.

@@ -288,6 +288,52 @@ int followLinks(const std::string& name, std::string& target) {
   return 0;
 }
 
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
+  ownedLast = false;
+  refusedLink.clear();
+  return followLinks(name, target);
+}
+
+namespace {
+
+std::string nameIn(const FolderHandle& folder, const std::string& name) {
+  return folder.path.empty() || folder.path == "." ? name : folder.path + "\\" + name;
+}
+
+}  // namespace
+
+int openFolder(const std::string& path, FolderHandle& folder) {
+  folder.path = path;
+  folder.handle.value = -1;
+  std::wstring wide;
+  if (const int error = wideName(path, wide); error != 0) return error;
+  return isFolder(wide) ? 0 : ENOENT;
+}
+
+void closeFolder(FolderHandle&) {}
+
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return createExclusive(nameIn(folder, name), file);
+}
+
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
+  return openAnyForWriting(nameIn(folder, name), create, file);
+}
+
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {
+  return renameFile(nameIn(folder, from), nameIn(folder, to));
+}
+
+int removeIn(const FolderHandle& folder, const std::string& name) { return removeFile(nameIn(folder, name)); }
+
+// MoveFileExW writes the change of names through already.
+void flushFolder(const FolderHandle&) {}
+
+int folderLiesIn(const FolderHandle&, const FolderHandle&, bool& inside) {
+  inside = true;
+  return 0;
+}
+
 bool isRegularFile(const std::string& name) {
   std::wstring wide;
   if (wideName(name, wide) != 0) return false;

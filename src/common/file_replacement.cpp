@@ -16,12 +16,47 @@ namespace {
 // The refusals that mean the folder takes no new file, though its files may be written.
 bool cannotAddHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// The file that `name` stands for: symbolic links followed to the file they lead to,
-// which need not exist yet.
-std::string linkTarget(const std::string& name) {
-  std::string target;
-  if (const int error = followLinks(name, target); error != 0) failFile(target, error);
-  return target;
+// The folder part of a path, "." for a bare name; and the last name.
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void refuseLink(const std::string& link) {
+  throw FileFailure{link, EPERM,
+                    link + ": a symbolic link of another user that leads out of the game folder: not followed"};
+}
+
+// The file that `name` stands for, through the links that may be followed, and its folder
+// held open; a link that may not be followed ends it.
+void findTarget(const std::string& name, FileReplacement& file) {
+  bool ownedLast = false;
+  std::string refused;
+  if (const int error = followTrustedLinks(name, file.target, ownedLast, refused); error != 0) {
+    if (!refused.empty()) refuseLink(refused);
+    failFile(file.target, error);
+  }
+  file.targetName = lastName(file.target);
+  if (const int error = openFolder(folderOf(file.target), file.folder); error != 0) failFile(file.target, error);
+  if (ownedLast) return;
+  // What was found inside the game folder must still be there now that it is held: a
+  // folder on the way may have been swapped for a link meanwhile.
+  FolderHandle game;
+  bool inside = false;
+  int error = openFolder(folderOf(name), game);
+  if (error == 0) error = folderLiesIn(file.folder, game, inside);
+  closeFolder(game);
+  if (error != 0 || !inside) {
+    closeFolder(file.folder);
+    if (error != 0) failFile(name, error);
+    refuseLink(name);
+  }
 }
 
 // Six letters or digits that nobody can have guessed to prepare a file under. The source
@@ -42,8 +77,10 @@ std::string randomSuffix() {
 int createTempFile(FileReplacement& file) {
   constexpr int attempts = 100;
   for (int i = 0; i < attempts; ++i) {
-    file.tempName = file.target + "." + randomSuffix();
-    const int error = createExclusive(file.tempName, file.handle);
+    const std::string suffix = "." + randomSuffix();
+    file.tempName = file.target + suffix;
+    file.tempInFolder = file.targetName + suffix;
+    const int error = createExclusiveIn(file.folder, file.tempInFolder, file.handle);
     if (error != EEXIST) return error;
   }
   return EEXIST;
@@ -84,7 +121,9 @@ void finishTemp(FileReplacement& file) {
 // place and flushed.
 void putInPlace(FileReplacement& file) {
   if (!file.inPlace) {
-    if (const int error = renameFile(file.tempName, file.target); error != 0) failFile(file.target, error);
+    if (const int error = renameIn(file.folder, file.tempInFolder, file.targetName); error != 0) {
+      failFile(file.target, error);
+    }
     file.tempName.clear();
     return;
   }
@@ -102,24 +141,15 @@ void putInPlace(FileReplacement& file) {
   if (const int error = closeFile(file.handle); error != 0) failFile(file.target, error);
 }
 
-// The folder part of a path, "." for a bare name.
-std::string folderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
-FileReplacement beginReplacement(const std::string& name) {
-  FileReplacement file;
-  file.target = linkTarget(name);
+// The old file checked and the temporary file made, or the old file opened to be written
+// in place.
+void beginAtTarget(FileReplacement& file) {
   // The old file is replaced only at the end, but one that could not be written (read-only,
   // a directory) must be refused now, as writing it in place would be; found only at the
   // rename, it would leave one file of a set replaced beside others not. Never waiting: a
   // FIFO without a reader is refused at once.
   FileHandle old;
-  const int opening = openAnyForWriting(file.target, false, old);
+  const int opening = openAnyForWritingIn(file.folder, file.targetName, false, old);
   if (opening != 0 && opening != ENOENT) failFile(file.target, opening);
   FileInfo oldInfo;
   if (isOpen(old)) {
@@ -134,13 +164,8 @@ FileReplacement beginReplacement(const std::string& name) {
     const int error = createTempFile(file);
     if (error == 0) {
       if (isOpen(old)) closeFile(old);
-      try {
-        if (opening == 0) keepOldOwnerAndMode(file, oldInfo);
-      } catch (...) {
-        abandonReplacement(file);
-        throw;
-      }
-      return file;
+      if (opening == 0) keepOldOwnerAndMode(file, oldInfo);
+      return;
     }
     if (!cannotAddHere(error)) {
       if (isOpen(old)) closeFile(old);
@@ -153,8 +178,21 @@ FileReplacement beginReplacement(const std::string& name) {
   file.inPlace = true;
   if (isOpen(old)) {
     file.handle = old;
-  } else if (const int error = openAnyForWriting(file.target, true, file.handle); error != 0) {
+  } else if (const int error = openAnyForWritingIn(file.folder, file.targetName, true, file.handle); error != 0) {
     failFile(file.target, error);
+  }
+}
+
+}  // namespace
+
+FileReplacement beginReplacement(const std::string& name) {
+  FileReplacement file;
+  findTarget(name, file);
+  try {
+    beginAtTarget(file);
+  } catch (...) {
+    abandonReplacement(file);
+    throw;
   }
   return file;
 }
@@ -182,22 +220,24 @@ void finishReplacements(std::initializer_list<FileReplacement*> files) {
   releaseSignals();
   // A rename is only durable once the folder itself is on the disk; each folder once.
   std::vector<std::string> flushed;
-  for (const FileReplacement* file : files) {
-    if (file->inPlace) continue;
+  for (FileReplacement* file : files) {
     const std::string folder = folderOf(file->target);
     bool seen = false;
     for (const std::string& done : flushed) seen = seen || done == folder;
-    if (seen) continue;
-    flushFolderOf(file->target);
-    flushed.push_back(folder);
+    if (!file->inPlace && !seen) {
+      flushFolder(file->folder);
+      flushed.push_back(folder);
+    }
+    closeFolder(file->folder);
   }
 }
 
 void abandonReplacement(FileReplacement& file) {
   if (isOpen(file.handle)) closeFile(file.handle);
-  if (!file.tempName.empty()) removeFile(file.tempName);
+  if (!file.tempName.empty()) removeIn(file.folder, file.tempInFolder);
   file.tempName.clear();
   file.held.clear();
+  closeFolder(file.folder);
 }
 
 }  // namespace common

@@ -6,7 +6,11 @@
 // The temporary file is made anew under a random name, never opening what lies there. It
 // gets what the old file had: its mode, and its owner and group where the program may set
 // them. A file reached through a symbolic link is replaced at the link's target, the link
-// staying. Where the old file cannot be replaced by another (a folder the program may not
+// staying, but only through links that the running user owns or that lead to a file
+// inside the folder holding the name (every link of a chain checked so): a program run as
+// root in a folder another user may write must not be led to replace any file of the
+// system. The target's folder is held open from the start to the end, so that what was
+// checked is where the files are made and renamed, whatever is renamed meanwhile. Where the old file cannot be replaced by another (a folder the program may not
 // add files to, a file with other hard links, a device), the new contents are kept in
 // memory and written over the old file in place at the end, flushed to the disk.
 //
@@ -30,8 +34,11 @@ constexpr size_t replacementPieceBytes = 16 * 1024;
 // abandonReplacement.
 struct FileReplacement {
   FileHandle handle;     // the temporary file, or the old file itself in place
+  FolderHandle folder;   // the target's folder, held open
   std::string target;    // the file really replaced: the name given, symbolic links followed
+  std::string targetName;  // its last name, in `folder`
   std::string tempName;  // the temporary file beside the target; empty when in place or renamed
+  std::string tempInFolder;  // its name in `folder`
   bool inPlace = false;  // written over in place at the end instead of renamed over
   std::string held;      // bytes not written yet: in place all of them, written at the end;
                          // else fewer than replacementPieceBytes
@@ -39,7 +46,7 @@ struct FileReplacement {
 
 // Begins replacing the file `name` (which need not exist yet). The old file stays as it
 // is until finishReplacements; one that could not be written at all (read-only, a
-// directory) is refused now, before anything is made.
+// directory), or a link not to be followed, is refused now, before anything is made.
 FileReplacement beginReplacement(const std::string& name);
 
 // Adds `bytes` to the new contents.

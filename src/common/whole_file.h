@@ -1,5 +1,5 @@
-// A game file read whole, for those who only look (the check command): nothing is created
-// and nothing is written.
+// A game file read whole, or only its size learnt, for those who only look (the check
+// command): nothing is created and nothing is written.
 #pragma once
 
 #include <optional>
@@ -21,5 +21,10 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // tells it from a missing file.
 std::optional<std::string> readCheckedFile(const std::string& path, std::vector<Finding>& findings,
                                            bool* unreadable = nullptr);
+
+// The same for the file's size alone, as the file system knows it: not a byte is read, so
+// a huge or sparse file costs nothing.
+std::optional<long long> checkedFileSize(const std::string& path, std::vector<Finding>& findings,
+                                         bool* unreadable = nullptr);
 
 }  // namespace common

@@ -112,7 +112,9 @@ std::string todayDate(const Console& c);
 std::string commandTail(const Console& c);
 
 // The terminal is brought up to date with the screen now (long output calls this through
-// the writes at least every 50 ms; waits call it always).
+// the writes at least every 50 ms; waits call it always). Headless: where the command asked
+// for the ending signals to be noted (terminal/terminal.h, noteEndingSignals), one that
+// came ends the program here with ProgramEnd.
 void refresh(Console& c);
 
 // --- test end ----------------------------------------------------------------------------

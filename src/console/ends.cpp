@@ -224,6 +224,11 @@ std::string commandTail(const Console& c) {
 }
 
 void refresh(Console& c) {
+  // A command that asked for the ending signals to be noted (noteEndingSignals) ends here.
+  if (c.end == End::Headless) {
+    if (const int status = endingSignalStatus(); status != 0) throw ProgramEnd{status};
+    return;
+  }
   if (!onTerminal(c)) return;
   try {
     flushTerminal(terminalEnd(c), false);

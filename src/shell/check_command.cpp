@@ -21,12 +21,11 @@ using common::FindingLevel;
 
 constexpr const char* playerFileName = "player.dat";
 
-// A record file's size; nothing when it is missing (a new game has none yet) or cannot be
-// read (then a finding says so, and `unreadable` is set).
+// A record file's size as the file system knows it, without reading a byte of it (a huge
+// or sparse file costs nothing); nothing when it is missing (a new game has none yet) or
+// cannot be opened (then a finding says so, and `unreadable` is set).
 std::optional<long long> fileSize(const std::string& name, std::vector<Finding>& findings, bool& unreadable) {
-  const std::optional<std::string> bytes = common::readCheckedFile(common::gameFilePath(name), findings, &unreadable);
-  if (!bytes) return std::nullopt;
-  return static_cast<long long>(bytes->size());
+  return common::checkedFileSize(common::gameFilePath(name), findings, &unreadable);
 }
 
 // The record count as the editors compute it: the length over the record length, rounded

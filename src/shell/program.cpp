@@ -56,7 +56,7 @@ int runInteractive(Context& ctx, const CommandLine& line) {
 int runCommand(const CommandLine& line) {
   try {
     switch (line.command) {
-      case Command::Compile: return runCompileCommand(line.quiet);
+      case Command::Compile: return runCompileCommand(line.quiet, line.directory);
       case Command::Check: return runCheckCommand(line.format);
       case Command::Show: return runShowCommand(line);
       case Command::Players: return runPlayersCommand(line);
@@ -68,6 +68,9 @@ int runCommand(const CommandLine& line) {
     return fail(failure.message, 1);
   } catch (const console::NoKeyboard& missing) {
     return fail(missing.where + " needs a keyboard, and this run has none", 2);
+  } catch (const console::ProgramEnd& end) {
+    std::fflush(stdout);
+    return end.status;  // a signal noted by compile, after its temporary files went
   }
 }
 

@@ -112,4 +112,14 @@ void terminalPause(TerminalEnd e, int64_t lengthMs);
 void terminalTone(TerminalEnd e, int hertz, int ticks);
 int64_t monotonicMs();
 
+// For a command without a terminal that must not be cut off halfway (compile, which holds
+// temporary files): from here on Ctrl-C, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break
+// and the console's closing) only end the program where it looks for them, the console's
+// next refresh on the headless end (console/console.h), after the callers on the way have
+// let go of what they hold.
+void noteEndingSignals();
+// The exit status that a noted ending signal asks for (128 + the signal's number), 0 when
+// none came.
+int endingSignalStatus();
+
 }  // namespace console

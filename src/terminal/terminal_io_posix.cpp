@@ -176,6 +176,10 @@ void installSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+void installEndingSignalHandlers() {
+  for (const int signal : endingSignals) setHandler(signal, noteSignal);
+}
+
 void removeSignalHandlers() {
   for (const int signal : endingSignals) ::signal(signal, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
@@ -199,6 +203,8 @@ Signals takeSignals() {
 bool signalsNoted() { return endingSignal != 0 || suspendNoted != 0 || resizeNoted != 0; }
 
 bool endingSignalNoted() { return endingSignal != 0; }
+
+int endingSignalNumber() { return endingSignal; }
 
 void suspendSelf() {
   ::signal(SIGTSTP, SIG_DFL);

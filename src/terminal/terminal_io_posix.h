@@ -55,6 +55,8 @@ struct Signals {
 };
 
 void installSignalHandlers();
+// Only the ending signals, for a command without a terminal.
+void installEndingSignalHandlers();
 void removeSignalHandlers();
 // Becomes readable when a signal has been noted, so a poll on it wakes the wait.
 int wakeFd();
@@ -63,6 +65,8 @@ Signals takeSignals();
 bool signalsNoted();
 // Whether a terminating signal has been noted (it is not taken).
 bool endingSignalNoted();
+// The ending signal noted, 0 for none; it stays noted.
+int endingSignalNumber();
 // Stops the program as Ctrl-Z would without a handler; returns when it is continued.
 void suspendSelf();
 

@@ -304,4 +304,10 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   return "";
 }
 
+void noteEndingSignals() { tty::installEndingSignalHandlers(); }
+
+int endingSignalStatus() {
+  const int signal = tty::endingSignalNumber();
+  return signal == 0 ? 0 : 128 + signal;
+}
 }  // namespace console

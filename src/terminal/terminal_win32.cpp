@@ -260,4 +260,17 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   return "";
 }
 
+// The same handler as the terminal end's: it notes the event, and for a closing console it
+// waits while the program ends itself.
+void noteEndingSignals() {
+  notedControl.store(-1);
+  ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+}
+
+int endingSignalStatus() {
+  const int event = notedControl.load();
+  if (event < 0) return 0;
+  return isClosing(static_cast<DWORD>(event)) ? exitConsoleGone : exitInterrupted;
+}
+
 }  // namespace console

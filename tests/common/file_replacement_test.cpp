@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/file_failure.h"
 #include "support/replacement_leftovers.h"
 #include "support/screen_checks.h"
 
@@ -29,14 +30,6 @@ const std::string newBytes = "new contents\r\n";
 // What the replacement of game.dat may leave beside it.
 std::vector<std::string> leftovers(const std::string& folder, const std::vector<std::string>& planted = {}) {
   return testing_support::replacementLeftovers(folder, planted, {"game.dat", "new.dat"});
-}
-
-// game.dat replaced by newBytes, in two writes.
-void replaceGameFile() {
-  common::FileReplacement file = common::beginReplacement("game.dat");
-  common::writeReplacement(file, newBytes.substr(0, 4));
-  common::writeReplacement(file, newBytes.substr(4));
-  common::finishReplacements({&file});
 }
 
 class FileReplacement : public testing_support::InScratchDir {};
@@ -79,6 +72,14 @@ TEST_F(FileReplacement, WhatTheReplacedFileKeeps) {
   GTEST_SKIP() << "owners, modes, symbolic links and FIFOs are POSIX's";
 }
 #else
+
+// game.dat replaced by newBytes, in two writes.
+void replaceGameFile() {
+  common::FileReplacement file = common::beginReplacement("game.dat");
+  common::writeReplacement(file, newBytes.substr(0, 4));
+  common::writeReplacement(file, newBytes.substr(4));
+  common::finishReplacements({&file});
+}
 
 struct FileFacts {
   bool exists = false;
@@ -195,6 +196,77 @@ TEST_F(FileReplacement, ThingsPlantedAtTheOldTemporaryNamesAreLeftAlone) {
     EXPECT_EQ(readFile("outside/file"), outsideBytes) << k.what;
     EXPECT_TRUE(factsOf("game.dat.tmp").exists) << k.what;
     EXPECT_EQ(leftovers(".", planted), noFiles) << k.what;
+  }
+}
+
+// Links at the replaced name that another user made are followed only into the folder
+// that holds the name: root, replacing a game file in a folder that the BBS's user may
+// write, must not be led to any file of the system. The links here are given to nobody,
+// which only root may do.
+TEST_F(FileReplacement, ALinkOfAnotherUserIsFollowedOnlyIntoTheFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
+  constexpr uid_t nobody = 65534;
+  ASSERT_EQ(::mkdir("game", 0755), 0);
+  ASSERT_EQ(::mkdir("game/data", 0755), 0);
+  ASSERT_EQ(::mkdir("outside", 0755), 0);
+  ASSERT_EQ(::symlink("../outside", "game/away"), 0);  // a folder link out of the game folder
+  ASSERT_EQ(::lchown("game/away", nobody, nobody), 0);
+  const std::string outsideBytes = "a file of the system\n";
+  struct Hop {
+    const char* link;
+    const char* to;
+    bool others;  // given to nobody
+  };
+  const struct {
+    const char* what;
+    std::vector<Hop> hops;  // the first is game/game.dat
+    const char* refused;    // the link named; null when followed
+    const char* written;    // where the new bytes land when followed
+  } cases[] = {
+      {"another user's link out of the folder", {{"game/game.dat", "../outside/file", true}}, "game/game.dat", nullptr},
+      {"another user's link through a folder link", {{"game/game.dat", "away/file", true}}, "game/game.dat", nullptr},
+      {"the running user's link out of the folder", {{"game/game.dat", "../outside/file", false}}, nullptr,
+       "outside/file"},
+      {"another user's link into the folder", {{"game/game.dat", "data/file", true}}, nullptr, "game/data/file"},
+      {"a chain leaving at its second link",
+       {{"game/game.dat", "data/hop", true}, {"game/data/hop", "../../outside/file", true}},
+       "game/data/hop",
+       nullptr},
+      {"a chain of the running user's last link",
+       {{"game/game.dat", "data/hop", true}, {"game/data/hop", "../../outside/file", false}},
+       nullptr,
+       "outside/file"},
+  };
+  for (const auto& k : cases) {
+    writeFile("outside/file", outsideBytes);
+    writeFile("game/data/file", "old\r\n");
+    for (const Hop& hop : k.hops) {
+      std::remove(hop.link);
+      ASSERT_EQ(::symlink(hop.to, hop.link), 0) << k.what;
+      if (hop.others) {
+        ASSERT_EQ(::lchown(hop.link, nobody, nobody), 0) << k.what;
+      }
+    }
+    std::string refused;
+    try {
+      common::FileReplacement file = common::beginReplacement("game/game.dat");
+      common::writeReplacement(file, newBytes);
+      common::finishReplacements({&file});
+    } catch (const common::FileFailure& failure) {
+      refused = failure.fileName;
+      EXPECT_EQ(failure.message.rfind(failure.fileName + ": a symbolic link of another user", 0), 0u) << failure.message;
+    }
+    EXPECT_EQ(refused, k.refused ? k.refused : "") << k.what;
+    EXPECT_EQ(readFile("outside/file"), k.written && std::string(k.written) == "outside/file" ? newBytes : outsideBytes)
+        << k.what;
+    if (k.written) {
+      EXPECT_EQ(readFile(k.written), newBytes) << k.what;
+    }
+    for (const char* folder : {"game", "game/data", "outside"}) {
+      EXPECT_EQ(testing_support::replacementLeftovers(folder, {}, {"game.dat", "file", "hop"}), noFiles)
+          << k.what << " in " << folder;
+    }
+    for (const Hop& hop : k.hops) std::remove(hop.link);
   }
 }
 

@@ -160,11 +160,90 @@ TEST(CommandsE2E, ExitStatuses) {
   // A folder whose rooms hold no scroll checks clean after a compile: notes alone are
   // nothing to report.
   const std::string empty = emptyScratch("clean");
+  std::system(("printf 'an empty room' >" + quote(empty + "/000.ans")).c_str());
   EXPECT_EQ(runIn(empty, "compile -q").status, 0);
   const ProcessRun clean = runIn(empty, "check");
   EXPECT_EQ(clean.status, 0) << clean.out;
   EXPECT_NE(clean.out.find("100.ans:0:0: note:"), std::string::npos) << clean.out;
   e2e::removeScratchGame(empty);
+  e2e::removeScratchGame(dir);
+}
+
+// A folder without a single room picture (a wrong -C, the rooms moved away): compile is
+// refused and leaves both files as they were; check finds the one error.
+TEST(CommandsE2E, AFolderWithoutRoomsIsRefused) {
+  const std::string dir = emptyScratch("no-rooms");
+  const std::string links = "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n0070512001\r\n";
+  const std::string report = "Scroll #001 - Room#: 007.ans at [05,12]\r\n";
+  std::system(("printf '%s' " + quote(links) + " >" + quote(dir + "/linkscrl.dat")).c_str());
+  std::system(("printf '%s' " + quote(report) + " >" + quote(dir + "/report.lst")).c_str());
+  const std::string parent = fs::path(dir).parent_path().string();
+  const std::string name = fs::path(dir).filename().string();
+  const struct {
+    std::string where;
+    std::string arguments;
+    std::string named;
+  } runs[] = {{dir, "compile -q", fs::canonical(dir).string()}, {parent, "-C " + name + " compile", name}};
+  for (const auto& k : runs) {
+    const ProcessRun run = runIn(k.where, k.arguments);
+    EXPECT_EQ(run.status, 1) << k.arguments << "\n" << run.out << run.err;
+    EXPECT_EQ(run.err, "vorlane-util: no room pictures (000.ans to 100.ans) in " + k.named + "\n") << k.arguments;
+    EXPECT_EQ(run.out, "") << k.arguments;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links) << k.arguments;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.arguments;
+  }
+  const ProcessRun check = runIn(dir, "check");
+  EXPECT_EQ(check.status, 3);
+  EXPECT_NE(check.out.find(".:0:0: error: no room pictures (000.ans to 100.ans) in this folder"), std::string::npos)
+      << check.out;
+  e2e::removeScratchGame(dir);
+}
+
+// A nightly compile run as root in a folder that the BBS's user may write: a link at
+// linkscrl.dat that this user made, to a file outside the folder, is refused; the same link
+// made by root, or one that stays inside the folder, is followed.
+TEST(CommandsE2E, ALinkOfAnotherUserOutOfTheFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
+  const std::string dir = e2e::copySampleGame("links");
+  const std::string outside = emptyScratch("outside");
+  const std::string system = outside + "/passwd";
+  std::system(("printf 'root:x:0:0\\n' >" + quote(system)).c_str());
+  const std::string systemBytes = e2e::readFileBytes(system);
+  const std::string report = e2e::readFileBytes(dir + "/report.lst");
+  const std::string expected = e2e::readFileBytes(dir + "/linkscrl.dat");
+  const std::string link = dir + "/linkscrl.dat";
+  fs::remove(link);
+  fs::create_directory(dir + "/data");
+  const struct {
+    const char* what;
+    std::string to;
+    bool nobody;
+    int status;
+  } cases[] = {
+      {"the BBS user's link out of the folder", system, true, 1},
+      {"root's link out of the folder", system, false, 0},
+      {"the BBS user's link inside the folder", "data/linkscrl.dat", true, 0},
+  };
+  for (const auto& k : cases) {
+    fs::remove(link);
+    fs::create_symlink(k.to, link);
+    if (k.nobody) {
+      ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
+    const ProcessRun run = runIn(dir, "compile -q");
+    EXPECT_EQ(run.status, k.status) << k.what << "\n" << run.err;
+    if (k.status == 1) {
+      EXPECT_EQ(run.err, "vorlane-util: linkscrl.dat: a symbolic link of another user that leads out of the game "
+                         "folder: not followed\n")
+          << k.what;
+      EXPECT_EQ(e2e::readFileBytes(system), systemBytes) << k.what;
+      EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.what << ": nothing written";
+    } else {
+      EXPECT_EQ(e2e::readFileBytes(link), expected) << k.what;
+      EXPECT_TRUE(fs::is_symlink(link)) << k.what;
+    }
+  }
+  e2e::removeScratchGame(outside);
   e2e::removeScratchGame(dir);
 }
 

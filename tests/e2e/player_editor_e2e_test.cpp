@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "console/console.h"
 #include "e2e/tmux_session.h"
@@ -49,17 +48,8 @@ class PlayerEditorE2E : public ::testing::Test {
   }
   void keys(const std::string& names) { e2e::sendKeys(session, names); }
   void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
-  // Waits until row `row` holds `expected` from `column`.
   bool waitForCells(int row, int column, const std::string& expected) {
-    for (int tries = 0; tries < 100; ++tries) {
-      const auto lines = e2e::paneLines(session);
-      if (lines.size() >= static_cast<size_t>(row) && lines[row - 1].size() >= column - 1 + expected.size() &&
-          lines[row - 1].compare(column - 1, expected.size(), expected) == 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return e2e::waitForCells(session, row, column, expected);
   }
 
   // From a new session to the record screen of player 2, the letter prompt waiting.

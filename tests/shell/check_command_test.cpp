@@ -9,6 +9,7 @@
 #endif
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ const std::map<std::string, FindingLevel> levels = {
     {"report-stale", FindingLevel::Warning},     {"clues-unused", FindingLevel::Warning},
     {"scrolls-without-clue", FindingLevel::Warning}, {"record-size", FindingLevel::Warning},
     {"link-line", FindingLevel::Error},          {"file-unreadable", FindingLevel::Error},
+    {"rooms-none", FindingLevel::Error},
 };
 
 std::string describe(const std::vector<Finding>& findings) {
@@ -249,6 +251,39 @@ TEST_F(CheckCommand, TheSampleGameChecksCleanApartFromItsMissingRooms) {
     if (room == 13 || room == 42 || room == 66 || room == 97) expected.push_back({name, 0, 0, "room-missing"});
   }
   expectFindings(check(), expected);
+}
+
+// A folder without a single room picture (a wrong -C, rooms moved away) is one error, not
+// a hundred and one notes, and checking it reads nothing of the record files.
+TEST_F(CheckCommand, AFolderWithoutRoomsAndWithHugeRecordFiles) {
+  writeFile("player.dat", "");
+  writeFile("clue.dat", "");
+  // A gigabyte each, sparse: their sizes come from the file system, not from reading them.
+  fs::resize_file("player.dat", 1000LL * 1000 * 1000 + 50);
+  fs::resize_file("clue.dat", 1000LL * 1000 * 1000);
+  const auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  const long long before = bytesRead();
+  const std::vector<Finding> found = check();
+  const long long read = bytesRead() - before;
+  expectFindings(found, {
+                            {".", 0, 0, "rooms-none"},
+                            {"linkscrl.dat", 0, 0, "links-missing"},
+                            {"report.lst", 0, 0, "report-stale"},
+                            {"clue.dat", 0, 0, "clues-unused"},
+                            {"player.dat", 0, 0, "record-size"},
+                        });
+  EXPECT_NE(found.front().message.find("no room pictures (000.ans to 100.ans)"), std::string::npos);
+  if (before >= 0) {
+    EXPECT_LT(read, 1024 * 1024) << "bytes read by the check";
+  }
 }
 
 }  // namespace

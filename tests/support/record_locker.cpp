@@ -2,6 +2,8 @@
 
 #include "support/record_locker.h"
 
+#include <fcntl.h>
+
 #include <cstring>
 
 namespace testing_support {
@@ -10,7 +12,9 @@ LockerProcess startLocker(const std::vector<std::string>& arguments) {
   LockerProcess locker;
   int toChild[2] = {-1, -1};
   int fromChild[2] = {-1, -1};
-  if (::pipe(toChild) != 0 || ::pipe(fromChild) != 0) return locker;
+  // Close-on-exec: no other program started later (a tmux server) may keep the locker's
+  // input open, or closing it would never let go of the lock.
+  if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return locker;
   locker.pid = ::fork();
   if (locker.pid == 0) {
     ::dup2(toChild[0], 0);
