@@ -37,7 +37,7 @@ std::vector<std::string> wordsOf(const shell::CommandLine& line) {
   if (line.door) words.push_back("--door");
   if (line.telnet) words.push_back("--telnet");
   words.push_back("--idle-minutes=" + std::to_string(line.idleMinutes));
-  if (const shell::CommandSpec* command = shell::commandSpec(line.command)) words.push_back(command->word);
+  if (const shell::CommandRow* command = shell::commandRow(line.command)) words.push_back(command->word);
   if (line.quiet) words.push_back("-q");
   if (line.scan) words.push_back("--scan");
   if (!line.format.empty()) words.insert(words.end(), {"--format", line.format});
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const int k : line.clueLines) {
     if (k < 1 || k > 4 || line.command != shell::Command::Clues) std::abort();
   }
-  const shell::CommandSpec* command = shell::commandSpec(line.command);
+  const shell::CommandRow* command = shell::commandRow(line.command);
   if (!line.format.empty() && (command == nullptr || !oneOf(line.format, command->formats))) std::abort();
   if (line.command == shell::Command::Menu && !line.menuWords.empty() && line.menuWords.size() != 8) std::abort();
 

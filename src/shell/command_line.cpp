@@ -50,7 +50,7 @@ std::string minutesError(const std::string& value) {
 }
 
 // An option's value checked as far as it can be without the command.
-std::string valueError(const OptionSpec& option, const std::string& value) {
+std::string valueError(const OptionRow& option, const std::string& value) {
   switch (option.argument) {
     case Argument::Folder: return value.empty() ? "option " + optionName(option) + " needs a folder" : "";
     case Argument::Choice: return chosen(optionName(option), value, option.value);
@@ -86,7 +86,7 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
 // then i moves on); an error text, or empty.
 std::string takeOption(int argc, const char* const* argv, int& i, GivenOptions& given) {
   const char* arg = argv[i];
-  const OptionSpec* option = nullptr;
+  const OptionRow* option = nullptr;
   std::string value;
   if (arg[1] == '-') {
     const char* equals = std::strchr(arg, '=');
@@ -131,15 +131,15 @@ std::string takeOption(int argc, const char* const* argv, int& i, GivenOptions& 
 
 // The options against the command, in the table's order, and their values into `line`.
 std::string applyOptions(const GivenOptions& given, CommandLine& line) {
-  for (const OptionSpec& option : optionTable()) {
+  for (const OptionRow& option : optionTable()) {
     const auto slot = static_cast<size_t>(option.id);
     if (!given.given[slot]) continue;
     if (!optionGoesWith(option, line.command)) {
       if (line.command == Command::Menu) return "option '" + optionName(option) + "' belongs to a command";
-      return "option '" + optionName(option) + "' does not go with " + commandSpec(line.command)->word;
+      return "option '" + optionName(option) + "' does not go with " + commandRow(line.command)->word;
     }
     if (option.argument == Argument::Format) {
-      const std::string error = chosen(optionName(option), given.values[slot].back(), commandSpec(line.command)->formats);
+      const std::string error = chosen(optionName(option), given.values[slot].back(), commandRow(line.command)->formats);
       if (!error.empty()) return error;
     }
     for (const std::string& value : given.values[slot]) setOption(line, option.id, value);
@@ -157,7 +157,7 @@ std::string unknownCommand(const std::vector<std::string>& words, const CommandL
   if (const std::string nearest = nearestCommand(words[0]); !nearest.empty()) {
     return error + "did you mean '" + nearest + "'?";
   }
-  const std::span<const CommandSpec> commands = commandTable();
+  const std::span<const CommandRow> commands = commandTable();
   error += "The commands are";
   for (size_t i = 0; i < commands.size(); ++i) {
     error += std::string(i == 0 ? " " : i + 1 == commands.size() ? " and " : ", ") + commands[i].word;
@@ -172,7 +172,7 @@ std::string applyWords(const std::vector<std::string>& words, CommandLine& line)
     if (!words.empty()) line.menuWords = words[0];
     return "";
   }
-  const CommandSpec& command = *commandSpec(line.command);
+  const CommandRow& command = *commandRow(line.command);
   switch (command.words) {
     case Words::OnePicture:
       if (words.size() != 1) {
@@ -211,7 +211,7 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
-      const CommandSpec* command = commandWord(arg);
+      const CommandRow* command = commandWord(arg);
       if (!commandSeen && words.empty() && command != nullptr) {
         line.command = command->command;
         commandSeen = true;

@@ -19,7 +19,7 @@ constexpr CommandSet cluesOnly = commandBit(Command::Clues);
 
 // In this order in --help's list, and the options of one command are checked against the
 // command in this order.
-constexpr OptionSpec options[] = {
+constexpr OptionRow options[] = {
     {OptionId::Directory, nullptr, 'C', Argument::Folder, "DIR", everyCommand, false, "run in DIR"},
     {OptionId::Quiet, nullptr, 'q', Argument::None, nullptr, compileOnly, false, nullptr},
     {OptionId::Scan, "--scan", 0, Argument::None, nullptr, showOnly, false, nullptr},
@@ -46,7 +46,7 @@ constexpr OptionSpec options[] = {
      "show the version and exit"},
 };
 
-constexpr CommandSpec commands[] = {
+constexpr CommandRow commands[] = {
     {"compile", Command::Compile, Words::None, nullptr, "compile [-q]",
      "rebuild linkscrl.dat and report.lst from the rooms as the\n"
      "Scroll Compiler does; -q prints nothing but errors"},
@@ -91,42 +91,42 @@ constexpr CommandSpec commands[] = {
 
 }  // namespace
 
-std::span<const OptionSpec> optionTable() { return options; }
-std::span<const CommandSpec> commandTable() { return commands; }
+std::span<const OptionRow> optionTable() { return options; }
+std::span<const CommandRow> commandTable() { return commands; }
 
-const OptionSpec* longOption(std::string_view name) {
-  for (const OptionSpec& option : options) {
+const OptionRow* longOption(std::string_view name) {
+  for (const OptionRow& option : options) {
     if (option.longName != nullptr && name == option.longName) return &option;
   }
   return nullptr;
 }
 
-const OptionSpec* shortOption(char letter) {
-  for (const OptionSpec& option : options) {
+const OptionRow* shortOption(char letter) {
+  for (const OptionRow& option : options) {
     if (option.shortName != 0 && option.shortName == letter) return &option;
   }
   return nullptr;
 }
 
-const CommandSpec* commandWord(std::string_view word) {
-  for (const CommandSpec& command : commands) {
+const CommandRow* commandWord(std::string_view word) {
+  for (const CommandRow& command : commands) {
     if (word == command.word) return &command;
   }
   return nullptr;
 }
 
-const CommandSpec* commandSpec(Command command) {
-  for (const CommandSpec& spec : commands) {
-    if (spec.command == command) return &spec;
+const CommandRow* commandRow(Command command) {
+  for (const CommandRow& row : commands) {
+    if (row.command == command) return &row;
   }
   return nullptr;
 }
 
-std::string optionName(const OptionSpec& option) {
+std::string optionName(const OptionRow& option) {
   return option.longName != nullptr ? option.longName : std::string("-") + option.shortName;
 }
 
-bool inThisBuild(const OptionSpec& option) {
+bool inThisBuild(const OptionRow& option) {
 #ifdef _WIN32
   return !option.posixOnly;
 #else
@@ -135,14 +135,14 @@ bool inThisBuild(const OptionSpec& option) {
 #endif
 }
 
-bool optionGoesWith(const OptionSpec& option, Command command) {
+bool optionGoesWith(const OptionRow& option, Command command) {
   if ((option.commands & commandBit(command)) == 0) return false;
   if (option.argument != Argument::Format) return true;
-  const CommandSpec* spec = commandSpec(command);
-  return spec != nullptr && spec->formats != nullptr;
+  const CommandRow* row = commandRow(command);
+  return row != nullptr && row->formats != nullptr;
 }
 
-std::vector<std::string> synopsisLines(const CommandSpec& command) {
+std::vector<std::string> synopsisLines(const CommandRow& command) {
   std::vector<std::string> lines;
   std::string_view rest = command.synopsis;
   while (!rest.empty()) {
@@ -189,7 +189,7 @@ std::string nearestCommand(std::string_view word) {
   if (word.empty() || word.size() > 40) return "";
   const std::string typed = common::upperCase(std::string(word));
   std::vector<std::string> candidates;
-  for (const CommandSpec& command : commands) candidates.emplace_back(command.word);
+  for (const CommandRow& command : commands) candidates.emplace_back(command.word);
   candidates.emplace_back(overrideWord);
   // A third of the word may be wrong, one letter at least and two at most.
   size_t best = std::clamp<size_t>(typed.size() / 3, 1, 2) + 1;

@@ -32,7 +32,7 @@ using CommandSet = unsigned;
 constexpr CommandSet commandBit(Command command) { return 1u << static_cast<unsigned>(command); }
 constexpr CommandSet everyCommand = ~0u;
 
-struct OptionSpec {
+struct OptionRow {
   OptionId id;
   const char* longName;  // "--format"; nullptr for a short option alone
   char shortName;        // 'C'; 0 for a long option alone
@@ -50,7 +50,7 @@ enum class Words {
   Subcommand,  // list, import FILE, set N ...: the command's own to judge
 };
 
-struct CommandSpec {
+struct CommandRow {
   const char* word;      // the command's word, as typed
   Command command;
   Words words;
@@ -60,27 +60,27 @@ struct CommandSpec {
   const char* subcommands = nullptr;  // Subcommand: the first words it takes, "|" between
 };
 
-std::span<const OptionSpec> optionTable();
-std::span<const CommandSpec> commandTable();
+std::span<const OptionRow> optionTable();
+std::span<const CommandRow> commandTable();
 
 // The row of a long option's name ("--format"), of a short option's letter; the command
 // of a word, of a Command. nullptr where there is none.
-const OptionSpec* longOption(std::string_view name);
-const OptionSpec* shortOption(char letter);
-const CommandSpec* commandWord(std::string_view word);
-const CommandSpec* commandSpec(Command command);
+const OptionRow* longOption(std::string_view name);
+const OptionRow* shortOption(char letter);
+const CommandRow* commandWord(std::string_view word);
+const CommandRow* commandRow(Command command);
 
 // The name an option goes by in messages: its long name, else "-" and its letter.
-std::string optionName(const OptionSpec& option);
+std::string optionName(const OptionRow& option);
 
 // Whether this build has `option` (the Windows build has no door mode).
-bool inThisBuild(const OptionSpec& option);
+bool inThisBuild(const OptionRow& option);
 
 // Whether `option` may be given with `command`.
-bool optionGoesWith(const OptionSpec& option, Command command);
+bool optionGoesWith(const OptionRow& option, Command command);
 
 // A command's usage lines, one a form of it.
-std::vector<std::string> synopsisLines(const CommandSpec& command);
+std::vector<std::string> synopsisLines(const CommandRow& command);
 
 // The values of a "|"-separated list ("text|json").
 std::vector<std::string> listValues(const char* list);

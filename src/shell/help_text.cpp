@@ -23,7 +23,7 @@ std::string columns(const std::string& label, const char* text, size_t column) {
   return out + "\n";
 }
 
-std::string optionLabel(const OptionSpec& option) {
+std::string optionLabel(const OptionRow& option) {
   std::string label;
   if (option.shortName != 0) label = std::string("-") + option.shortName;
   if (option.longName != nullptr) label += (label.empty() ? "" : ", ") + std::string(option.longName);
@@ -35,7 +35,7 @@ std::string optionLabel(const OptionSpec& option) {
 
 std::string usageText() {
   std::string text = "Usage: vorlane-util [-C DIR] [OPTION]... [OVERRIDE]\n";
-  for (const CommandSpec& command : commandTable()) {
+  for (const CommandRow& command : commandTable()) {
     for (const std::string& form : synopsisLines(command)) text += "       vorlane-util [-C DIR] " + form + "\n";
   }
   text +=
@@ -49,12 +49,12 @@ std::string usageText() {
       "The word OVERRIDE (in any case) starts it with the override flag set.\n"
       "\n"
       "Commands for scripts and cron jobs (no terminal needed):\n";
-  for (const CommandSpec& command : commandTable()) {
+  for (const CommandRow& command : commandTable()) {
     const std::string label = std::string(command.word) + (command.words == Words::OnePicture ? " FILE" : "");
     text += columns(label, command.help, commandColumn);
   }
   text += "\nOptions:\n";
-  for (const OptionSpec& option : optionTable()) {
+  for (const OptionRow& option : optionTable()) {
     if (option.help != nullptr && inThisBuild(option)) text += columns(optionLabel(option), option.help, optionColumn);
   }
   text +=

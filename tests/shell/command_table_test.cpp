@@ -16,7 +16,7 @@ using shell::OptionId;
 TEST(CommandTable, EveryOptionHasOneRowAndNoNameIsTakenTwice) {
   std::set<int> ids;
   std::set<std::string> names;
-  for (const shell::OptionSpec& option : shell::optionTable()) {
+  for (const shell::OptionRow& option : shell::optionTable()) {
     EXPECT_TRUE(ids.insert(static_cast<int>(option.id)).second) << shell::optionName(option);
     if (option.longName != nullptr) {
       EXPECT_TRUE(names.insert(option.longName).second) << option.longName;
@@ -27,7 +27,7 @@ TEST(CommandTable, EveryOptionHasOneRowAndNoNameIsTakenTwice) {
     EXPECT_EQ(option.argument == shell::Argument::None, option.value == nullptr) << shell::optionName(option);
   }
   EXPECT_EQ(ids.size(), static_cast<size_t>(OptionId::Version) + 1);
-  for (const shell::CommandSpec& command : shell::commandTable()) {
+  for (const shell::CommandRow& command : shell::commandTable()) {
     EXPECT_TRUE(names.insert(command.word).second) << command.word;
     EXPECT_EQ(shell::commandWord(command.word), &command);
   }
@@ -37,13 +37,13 @@ TEST(CommandTable, HelpListsEveryRowWithinEightyColumns) {
   const std::string help = shell::usageText();
   std::istringstream lines(help);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
-  for (const shell::CommandSpec& command : shell::commandTable()) {
+  for (const shell::CommandRow& command : shell::commandTable()) {
     for (const std::string& form : shell::synopsisLines(command)) {
       EXPECT_NE(help.find("vorlane-util [-C DIR] " + form + "\n"), std::string::npos) << form;
     }
     EXPECT_NE(help.find("\n  " + std::string(command.word) + " "), std::string::npos) << command.word;
   }
-  for (const shell::OptionSpec& option : shell::optionTable()) {
+  for (const shell::OptionRow& option : shell::optionTable()) {
     if (option.help == nullptr) continue;
     if (!shell::inThisBuild(option)) {
       // Only what this build accepts (the Windows build has no door mode).

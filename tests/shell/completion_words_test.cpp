@@ -68,7 +68,7 @@ CompletionWords readCompletionWords(const std::string& path) {
 
 // An option as completion offers it: its long name (with "=" where a value follows), else
 // its letter.
-std::string completionWord(const shell::OptionSpec& option) {
+std::string completionWord(const shell::OptionRow& option) {
   if (option.longName == nullptr) return std::string("-") + option.shortName;
   return std::string(option.longName) + (option.argument == shell::Argument::None ? "" : "=");
 }
@@ -79,13 +79,13 @@ TEST(CompletionWords, AreTheCommandLineTables) {
   ASSERT_FALSE(words.options.empty()) << "no _vorlane_util_options in the completion script";
   std::map<std::string, std::string> commandOptions, values, commandWords;
   std::string everywhere;
-  for (const shell::OptionSpec& option : shell::optionTable()) {
+  for (const shell::OptionRow& option : shell::optionTable()) {
     if (option.commands == shell::everyCommand) everywhere += (everywhere.empty() ? "" : " ") + completionWord(option);
     if (option.argument == shell::Argument::Choice) values[option.longName] = sorted(blankSeparated(option.value));
   }
-  for (const shell::CommandSpec& command : shell::commandTable()) {
+  for (const shell::CommandRow& command : shell::commandTable()) {
     std::string own;
-    for (const shell::OptionSpec& option : shell::optionTable()) {
+    for (const shell::OptionRow& option : shell::optionTable()) {
       if (option.commands != shell::everyCommand && shell::optionGoesWith(option, command.command)) {
         own += (own.empty() ? "" : " ") + completionWord(option);
       }
