@@ -235,16 +235,17 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   ::close(sink);
 }
 
-// The parts of closeLinkFiles (compiler/link_file.cpp) one by one, in the same order, on
-// two new files of the sizes the compile writes, in the folder the compile ran in; and a
-// flush of a file with nothing new to write, the disk's cache flush alone.
+// The parts of closeLinkFiles (finishReplacements, common/file_replacement.cpp) one by one,
+// in the same order, on two new files of the sizes the compile writes, in the folder the
+// compile ran in; and a flush of a file with nothing new to write, the disk's cache flush
+// alone.
 void measureFlushParts(double read) {
   const char* names[] = {"write both files",
                          "start both writebacks (sync_file_range)",
                          "fsync report.lst",
                          "fsync linkscrl.dat",
-                         "rename linkscrl.dat over the old one",
                          "rename report.lst over the old one",
+                         "rename linkscrl.dat over the old one",
                          "fsync the folder",
                          "(an fsync with nothing to write)"};
   constexpr size_t partCount = sizeof names / sizeof names[0];
@@ -270,9 +271,9 @@ void measureFlushParts(double read) {
     at.push_back(Clock::now());
     ::close(reportFd);
     ::close(linksFd);
-    ok = ok && ::rename("linkscrl.dat.parts", compiler::linkFileName) == 0;
-    at.push_back(Clock::now());
     ok = ok && ::rename("report.lst.parts", compiler::reportFileName) == 0;
+    at.push_back(Clock::now());
+    ok = ok && ::rename("linkscrl.dat.parts", compiler::linkFileName) == 0;
     at.push_back(Clock::now());
     const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ok = ok && folder >= 0 && ::fsync(folder) == 0;

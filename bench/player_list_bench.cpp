@@ -25,7 +25,7 @@
 #include "players/player_file.h"
 #include "shell/context.h"
 #include "shell/main_menu.h"
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 
 namespace {
 

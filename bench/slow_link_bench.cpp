@@ -37,7 +37,7 @@
 #include "shell/context.h"
 #include "shell/main_menu.h"
 #include "support/terminal_model.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 // it takes at 9,600 bit/s. Then the blink drawn by the program (--blink=soft): with no
 // blinking character on the screen it must send nothing and stay idle; with one (the
 // Scroll Editor's blinking X where a link points at no scroll) the bytes per second it
-// costs.
+// costs. The first frames are those of the 16 colours (--colours=16) beside those of the
+// 256 colours' entries, which xterm-256color without COLORTERM gets.
 #include <pty.h>
 #include <poll.h>
 #include <signal.h>
@@ -32,6 +33,7 @@ namespace {
 
 constexpr long firstFrameGoal = 2869;
 constexpr long firstFrameWithRepeatGoal = 1800;
+constexpr long firstFrameOf256WithRepeatGoal = 2300;
 constexpr long barMoveGoal = 98;
 constexpr double idleCpuGoalPercent = 1.0;
 constexpr long rssGoalKb = 4096;
@@ -172,6 +174,17 @@ CompileBytes measureCompileBytes(bool repeat) {
   return bytes;
 }
 
+// Bytes of the main screen's first frame with these arguments, with or without REP.
+long firstFrameBytes(const std::vector<const char*>& arguments, bool repeat) {
+  char scratch[] = "/tmp/vorlane-bench-frame-XXXXXX";
+  if (::mkdtemp(scratch) == nullptr) return 0;
+  Program p = spawn(scratch, arguments, repeat);
+  const long bytes = bench::drain(p.master, 300);
+  finish(p, "\x1b[A\r");
+  ::rmdir(scratch);
+  return bytes;
+}
+
 }  // namespace
 
 int main() {
@@ -179,7 +192,7 @@ int main() {
   if (::mkdtemp(scratch) == nullptr) return 1;
 
   Program p = spawn(scratch, {});
-  const long firstFrame = bench::drain(p.master, 300);
+  bench::drain(p.master, 300);  // the first frame, measured below in each form
   typeKeys(p, "\x1b[B");  // Down
   const long barMove = bench::drain(p.master, 300, 2000);
   const Quiet idle = measureWait(p, 2000);
@@ -213,18 +226,22 @@ int main() {
   for (const char* name : {"/clue.dat", "/linkscrl.dat"}) std::remove((std::string(scratch) + name).c_str());
   ::rmdir(scratch);
 
+  const long sixteen = firstFrameBytes({"--colours=16"}, false);
+  const long sixteenWithRepeat = firstFrameBytes({"--colours=16"}, true);
   const CompileBytes withRepeat = measureCompileBytes(true);
   const CompileBytes withoutRepeat = measureCompileBytes(false);
 
   std::printf("vorlane-util in a pty, 80 x 25, TERM=xterm-256color\n");
-  row("first frame of the main screen", static_cast<double>(firstFrame), "bytes", firstFrameGoal, true);
+  row("first frame, 16 colours", static_cast<double>(sixteen), "bytes", firstFrameGoal, true);
   row("one bar move (Down) on the main menu", static_cast<double>(barMove), "bytes", barMoveGoal, true);
   row("CPU while the menu waits", idle.cpuPercent, "%", idleCpuGoalPercent, false);
   std::printf("%-36s %10.2f %-6s (%ld bytes sent meanwhile)\n", "  over", idle.seconds, "s", idle.bytes);
   row("peak resident memory", static_cast<double>(rss) / 1024.0, "MB", static_cast<double>(rssGoalKb) / 1024.0, false);
   std::printf("%-36s %s\n", "exit after Quit and Exit", exitStatus.c_str());
   std::printf("REP (CSI n b) beside the same without it (VORLANE_REP=off)\n");
-  row("first frame with REP", static_cast<double>(withRepeat.firstFrame), "bytes", firstFrameWithRepeatGoal, true);
+  row("first frame with REP, 16 colours", static_cast<double>(sixteenWithRepeat), "bytes", firstFrameWithRepeatGoal, true);
+  row("first frame with REP, the 256", static_cast<double>(withRepeat.firstFrame), "bytes", firstFrameOf256WithRepeatGoal,
+      true);
   std::printf("%-36s %10ld bytes (%.0f %% of it)\n", "  without REP", withoutRepeat.firstFrame,
               100.0 * static_cast<double>(withRepeat.firstFrame) / static_cast<double>(withoutRepeat.firstFrame));
   constexpr double slowLink = 9600.0 / 10;  // bytes a second at 9,600 bit/s, 8N1

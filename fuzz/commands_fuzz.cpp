@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "common/finding.h"
-#include "compiler/link_check.h"
 #include "console/console.h"
 #include "console/picture_drawing.h"
 #include "screen/screen_text.h"
+#include "shell/check_links.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
   std::vector<common::Finding> findings;
-  compiler::checkLinkLines("linkscrl.dat", bytes, findings);
+  shell::checkLinkLines("linkscrl.dat", bytes, findings);
   for (const common::Finding& f : findings) {
     for (const char ch : common::findingLine(f)) {
       if ((ch < 0x20 && ch != '\n') || ch > 0x7E) std::abort();

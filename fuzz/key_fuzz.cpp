@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "terminal/key_decoder.h"
+#include "codec/key_decoder.h"
 
 namespace {
 

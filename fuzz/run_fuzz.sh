@@ -32,6 +32,7 @@ cmake --build "$out/build" --target "$target" || exit 1
 mkdir -p "$out/corpus-$target"
 seeds=""
 case $target in picture_fuzz|commands_fuzz) true ;; *) false ;; esac && [ -d "$src/../shared/ansi-corpus" ] && seeds="$src/../shared/ansi-corpus"
+# A crashing input is written to the build folder (a target may work in a folder of its own).
 # shellcheck disable=SC2086
 exec "$out/build/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 "$out/corpus-$target" $seeds
+  -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus-$target" $seeds

@@ -14,6 +14,10 @@ struct FileFailure {
   std::string message;      // "<file>: <system's error text>", as printed
 };
 
+// The system's text for an error; for ENODEV, which the file layer gives for anything that
+// is no regular file and no directory (a pipe, a device), that.
+std::string fileErrorText(int error);
+
 // "<file>: <system's error text>"
 std::string fileFailureMessage(const std::string& fileName, int error);
 

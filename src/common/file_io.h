@@ -81,6 +81,30 @@ int fileSize(const FileHandle& file, long long& size);
 // Cuts the file to `size` bytes, or lengthens it with zero bytes.
 int setFileSize(const FileHandle& file, long long size);
 
+// --- locks on byte ranges ---------------------------------------------------------------
+// Locks that other programs see and take too: on POSIX open-file-description locks (fcntl's
+// F_OFD_SETLK), which is what an emulator running the DOS door game makes of the game's
+// region locks, so the game and this program wait for each other; on Windows LockFileEx.
+// A lock belongs to the opening (the handle), not to the process: two openings of one file
+// exclude each other even within this program, and closing the handle lets go of its locks.
+
+enum class LockKind {
+  Shared,     // for reading: others may read, no one may write
+  Exclusive,  // for writing: no one else may read or write
+};
+
+// A length that runs from the offset to the end of the file and on, however far it grows.
+constexpr long long lockToTheEnd = 0;
+
+// Locks `length` bytes from `offset` at once or not at all, never waiting: 0; EAGAIN while
+// another opening holds a lock in the way; ENOLCK where the file system takes no locks (some
+// network file systems); else an error. A shared lock needs a handle open for reading, an
+// exclusive one a handle open for writing. Bytes this handle holds already are not locked
+// again (POSIX would change the lock, Windows refuse it).
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind);
+// Lets go of the lock on exactly those bytes.
+int unlockBytes(const FileHandle& file, long long offset, long long length);
+
 // --- ending ------------------------------------------------------------------------------
 
 // The data written so far on the disk itself, not only in the system's cache.
@@ -111,6 +135,37 @@ int removeFile(const std::string& name);
 // 0 and `target`, or an error and in `target` the name it is about. Windows: the name
 // itself (a link there is followed by the system, and replaced as the file it is).
 int followLinks(const std::string& name, std::string& target);
+
+// The same, for a writer that must not be led out of a folder by another user: a link is
+// followed only when the running user owns it or the file it names lies inside the folder
+// that holds `name` (the game folder), every link of a chain checked so, in the spirit of
+// the kernel's protected_symlinks. Else EPERM, and in `refusedLink` the link not followed.
+// `ownedLast` tells whether the last link followed was the running user's own (no link at
+// all: false). Windows: the name itself, as followLinks.
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink);
+
+// --- folders held open -------------------------------------------------------------------
+// A folder held open: a name is found in it even when the path that led there is changed
+// meanwhile (a folder renamed, a link put in its place), so a check made of the folder
+// still holds when the files in it are made, renamed and removed. POSIX: a descriptor and
+// the *at calls; Windows: the path alone.
+
+struct FolderHandle {
+  FileHandle handle;  // POSIX: the folder's descriptor; Windows: closed
+  std::string path;   // the path it was opened by
+};
+int openFolder(const std::string& path, FolderHandle& folder);
+void closeFolder(FolderHandle& folder);
+// As createExclusive, openAnyForWriting, renameFile and removeFile, for names in `folder`.
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file);
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file);
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to);
+int removeIn(const FolderHandle& folder, const std::string& name);
+// The folder's names flushed to the disk, where its file system can (nothing is reported).
+void flushFolder(const FolderHandle& folder);
+// True in `inside` when `folder` is `outer` or lies below it, as the folders stand now.
+// Windows: always true (its links are not followed here).
+int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside);
 
 // True where the name is that of a regular file (a link to one counts).
 bool isRegularFile(const std::string& name);

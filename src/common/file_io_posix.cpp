@@ -20,9 +20,9 @@ int fd(const FileHandle& file) { return static_cast<int>(file.value); }
 
 // Opens with O_NONBLOCK, so a pipe or device planted under the name never holds the
 // program up, keeps only a regular file and then takes the flag off again.
-int openRegular(const std::string& name, int flags, FileHandle& file) {
+int openRegular(const std::string& name, int flags, FileHandle& file, int folder = AT_FDCWD) {
   file.value = -1;
-  const int opened = ::open(name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, newFileMode);
+  const int opened = ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, newFileMode);
   if (opened < 0) return errno;
   struct stat info {};
   int error = 0;
@@ -158,6 +158,43 @@ int setFileSize(const FileHandle& file, long long size) {
   return 0;
 }
 
+namespace {
+
+// F_OFD_SETLK where the system has it (Linux 3.15 and later); else the process's own locks,
+// which other programs see alike but which two openings in one process share.
+#ifdef F_OFD_SETLK
+constexpr int setLockCommand = F_OFD_SETLK;
+#else
+constexpr int setLockCommand = F_SETLK;
+#endif
+
+int setLock(const FileHandle& file, long long offset, long long length, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  lock.l_pid = 0;  // open-file-description locks want 0 here
+  while (::fcntl(fd(file), setLockCommand, &lock) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EACCES || errno == EAGAIN) return EAGAIN;
+    // A file system without locks answers one of these.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return ENOLCK;
+    return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind) {
+  return setLock(file, offset, length, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+}
+
+int unlockBytes(const FileHandle& file, long long offset, long long length) {
+  return setLock(file, offset, length, F_UNLCK);
+}
+
 int flushToDisk(const FileHandle& file) { return ::fsync(fd(file)) == 0 ? 0 : errno; }
 
 void startWriteback(const FileHandle& file) {
@@ -198,28 +235,151 @@ void flushFolderOf(const std::string& name) {
 
 int removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
 
-int followLinks(const std::string& name, std::string& target) {
-  constexpr int maxLinks = 40;  // as many as the system itself follows
+namespace {
+
+// One step along a chain of links: whether `path` is a link, and if so where it leads (a
+// relative link from the link's folder) and whose it is. 0, or the system's error.
+int linkStep(const std::string& path, bool& isLink, std::string& next, uid_t& owner) {
+  struct stat info {};
+  isLink = ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (!isLink) return 0;
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0) return errno;
+  if (static_cast<size_t>(length) == sizeof buffer) return ENAMETOOLONG;
+  const std::string link(buffer, static_cast<size_t>(length));
+  const size_t slash = path.rfind('/');
+  next = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  owner = info.st_uid;
+  return 0;
+}
+
+constexpr int maxLinks = 40;  // as many as the system itself follows
+
+// The absolute form of `path` without links, which need not exist: its folder resolved by
+// the system, its last name kept. Empty where the folder cannot be resolved or the last
+// name is no file's.
+std::string resolvedPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(folderOf(path).c_str(), buffer) == nullptr) return "";
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return "";
+  const std::string folder = buffer;
+  return folder == "/" ? "/" + last : folder + "/" + last;
+}
+
+// True when the resolved path lies inside the resolved folder.
+bool liesInside(const std::string& resolved, const std::string& folder) {
+  if (resolved.empty() || folder.empty()) return false;
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  return resolved.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The walk along the links from `name`; with `checked`, the rule of followTrustedLinks.
+int walkLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink, bool checked) {
+  char buffer[PATH_MAX];
+  const std::string gameFolder = checked && ::realpath(folderOf(name).c_str(), buffer) != nullptr ? buffer : "";
+  ownedLast = false;
+  refusedLink.clear();
   std::string path = name;
   for (int hops = 0; hops < maxLinks; ++hops) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-      target = path;
-      return 0;
+    bool isLink = false;
+    std::string next;
+    uid_t owner = 0;
+    target = path;
+    if (const int error = linkStep(path, isLink, next, owner); error != 0 || !isLink) return error;
+    const bool owned = owner == ::geteuid();
+    if (checked && !owned && !liesInside(resolvedPath(next), gameFolder)) {
+      refusedLink = path;
+      return EPERM;
     }
-    char buffer[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
-    const int error = length < 0 ? errno : static_cast<size_t>(length) == sizeof buffer ? ENAMETOOLONG : 0;
-    if (error != 0) {
-      target = path;
-      return error;
-    }
-    const std::string link(buffer, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    path = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    ownedLast = owned;
+    path = next;
   }
   target = name;
   return ELOOP;
+}
+
+}  // namespace
+
+int followLinks(const std::string& name, std::string& target) {
+  bool ownedLast = false;
+  std::string refused;
+  return walkLinks(name, target, ownedLast, refused, false);
+}
+
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
+  return walkLinks(name, target, ownedLast, refusedLink, true);
+}
+
+int openFolder(const std::string& path, FolderHandle& folder) {
+  folder.path = path;
+  folder.handle.value = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder.handle.value < 0 ? errno : 0;
+}
+
+void closeFolder(FolderHandle& folder) {
+  if (isOpen(folder.handle)) closeFile(folder.handle);
+}
+
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
+}
+
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
+  const int opened = ::openat(fd(folder.handle), name.c_str(), flags, newFileMode);
+  file.value = opened;
+  return opened < 0 ? errno : 0;
+}
+
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {
+  return ::renameat(fd(folder.handle), from.c_str(), fd(folder.handle), to.c_str()) == 0 ? 0 : errno;
+}
+
+int removeIn(const FolderHandle& folder, const std::string& name) {
+  return ::unlinkat(fd(folder.handle), name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void flushFolder(const FolderHandle& folder) { ::fsync(fd(folder.handle)); }
+
+int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside) {
+  inside = false;
+  // Only passing through is needed to walk up, not the right to list.
+#ifdef O_PATH
+  constexpr int walkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+  constexpr int walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+  struct stat wanted {};
+  if (::fstat(fd(outer.handle), &wanted) != 0) return errno;
+  int current = ::openat(fd(folder.handle), ".", walkFlags);
+  if (current < 0) return errno;
+  int error = 0;
+  for (int depth = 0; depth < 4096; ++depth) {
+    struct stat here {};
+    if (::fstat(current, &here) != 0) {
+      error = errno;
+      break;
+    }
+    if (here.st_dev == wanted.st_dev && here.st_ino == wanted.st_ino) {
+      inside = true;
+      break;
+    }
+    const int parent = ::openat(current, "..", walkFlags);
+    if (parent < 0) {
+      error = errno;
+      break;
+    }
+    struct stat above {};
+    const bool atTheTop = ::fstat(parent, &above) == 0 && above.st_dev == here.st_dev && above.st_ino == here.st_ino;
+    ::close(current);
+    current = parent;
+    if (atTheTop) break;
+  }
+  ::close(current);
+  return error;
 }
 
 bool isRegularFile(const std::string& name) {

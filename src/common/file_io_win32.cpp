@@ -217,6 +217,40 @@ int setFileSize(const FileHandle& file, long long size) {
   return 0;
 }
 
+namespace {
+
+// LockFileEx takes a length of 64 bits; "to the end and on" is as far as a file can reach.
+OVERLAPPED lockRange(long long offset, long long length, DWORD& low, DWORD& high) {
+  const unsigned long long bytes = length == lockToTheEnd ? 0x7FFFFFFFFFFFFFFFULL - static_cast<unsigned long long>(offset)
+                                                           : static_cast<unsigned long long>(length);
+  low = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
+  high = static_cast<DWORD>(bytes >> 32);
+  return at(offset);
+}
+
+int lockError(DWORD code) {
+  if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return EAGAIN;
+  if (code == ERROR_NOT_SUPPORTED || code == ERROR_INVALID_FUNCTION) return ENOLCK;
+  return errorFrom(code);
+}
+
+}  // namespace
+
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind) {
+  DWORD low = 0, high = 0;
+  OVERLAPPED position = lockRange(offset, length, low, high);
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (kind == LockKind::Exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
+  if (::LockFileEx(handleOf(file), flags, 0, low, high, &position)) return 0;
+  return lockError(::GetLastError());
+}
+
+int unlockBytes(const FileHandle& file, long long offset, long long length) {
+  DWORD low = 0, high = 0;
+  OVERLAPPED position = lockRange(offset, length, low, high);
+  if (::UnlockFileEx(handleOf(file), 0, low, high, &position)) return 0;
+  return lockError(::GetLastError());
+}
+
 int flushToDisk(const FileHandle& file) { return ::FlushFileBuffers(handleOf(file)) ? 0 : lastError(); }
 
 // Windows writes back on its own; FlushFileBuffers is the one wait.
@@ -251,6 +285,52 @@ int removeFile(const std::string& name) {
 
 int followLinks(const std::string& name, std::string& target) {
   target = name;
+  return 0;
+}
+
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
+  ownedLast = false;
+  refusedLink.clear();
+  return followLinks(name, target);
+}
+
+namespace {
+
+std::string nameIn(const FolderHandle& folder, const std::string& name) {
+  return folder.path.empty() || folder.path == "." ? name : folder.path + "\\" + name;
+}
+
+}  // namespace
+
+int openFolder(const std::string& path, FolderHandle& folder) {
+  folder.path = path;
+  folder.handle.value = -1;
+  std::wstring wide;
+  if (const int error = wideName(path, wide); error != 0) return error;
+  return isFolder(wide) ? 0 : ENOENT;
+}
+
+void closeFolder(FolderHandle&) {}
+
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return createExclusive(nameIn(folder, name), file);
+}
+
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
+  return openAnyForWriting(nameIn(folder, name), create, file);
+}
+
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {
+  return renameFile(nameIn(folder, from), nameIn(folder, to));
+}
+
+int removeIn(const FolderHandle& folder, const std::string& name) { return removeFile(nameIn(folder, name)); }
+
+// MoveFileExW writes the change of names through already.
+void flushFolder(const FolderHandle&) {}
+
+int folderLiesIn(const FolderHandle&, const FolderHandle&, bool& inside) {
+  inside = true;
   return 0;
 }
 

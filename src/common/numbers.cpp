@@ -58,6 +58,34 @@ double roundHalfEven(double value) {
 int16_t roundToInt16(double value) { return saturatedRound<int16_t>(value); }
 int32_t roundToInt32(double value) { return saturatedRound<int32_t>(value); }
 
+bool readWholeNumber(std::string_view text, long long& value) {
+  size_t pos = 0;
+  const auto digits = [&]() {
+    const size_t from = pos;
+    while (pos < text.size() && isDigit(text[pos])) ++pos;
+    return pos - from;
+  };
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+  if (digits() == 0) return false;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    if (digits() == 0) return false;
+  }
+  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+    ++pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    if (digits() == 0) return false;
+  }
+  if (pos != text.size()) return false;
+  // Only the form checked above reaches strtod, and it has no locale-dependent part but
+  // the decimal point, which the program never changes from ".".
+  const double number = std::strtod(std::string(text).c_str(), nullptr);
+  constexpr double exactLimit = 9007199254740992.0;  // 2^53: every whole number below is exact
+  if (!std::isfinite(number) || std::fabs(number) >= exactLimit || std::trunc(number) != number) return false;
+  value = static_cast<long long>(number);
+  return true;
+}
+
 int16_t clampToInt16(long long value) {
   if (value < std::numeric_limits<int16_t>::min()) return std::numeric_limits<int16_t>::min();
   if (value > std::numeric_limits<int16_t>::max()) return std::numeric_limits<int16_t>::max();

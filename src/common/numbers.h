@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace common {
 
@@ -19,6 +20,12 @@ double roundHalfEven(double value);
 // Rounded, then saturated at the ends of the field's range; NaN gives 0.
 int16_t roundToInt16(double value);
 int32_t roundToInt32(double value);
+
+// A whole number written out in full, as an imported table holds one: an optional sign,
+// digits, and optionally a decimal point with digits and an exponent (2.5e3), whose value
+// must be whole; nothing before or after it. False for anything else, "" and "abc"
+// included, and for a value of 2^53 or more in size, where whole numbers stop being exact.
+bool readWholeNumber(std::string_view text, long long& value);
 
 // Saturating narrowings of a whole number.
 int16_t clampToInt16(long long value);

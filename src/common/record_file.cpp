@@ -1,12 +1,15 @@
 #include "common/record_file.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
+#include "common/file_failure.h"
 #include "common/file_io.h"
 #include "common/game_files.h"
 #include "common/numbers.h"
-#include "common/file_failure.h"
 #include "common/signal_hold.h"
 
 namespace common {
@@ -42,6 +45,67 @@ void openForWriting(RecordFile& file) {
   file.writable = true;
 }
 
+void learnLength(RecordFile& file) {
+  if (const int error = fileSize(file.handle, file.length); error != 0) failFile(file.name, error);
+}
+
+// --- waiting for a lock ---
+
+// The end of a wait for a lock, by the monotonic clock.
+struct LockDeadline {
+  std::chrono::steady_clock::time_point end;
+  std::chrono::milliseconds retry;
+};
+
+LockDeadline startWaiting(const LockWait& wait) {
+  return {std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.limitMs), std::chrono::milliseconds(wait.retryMs)};
+}
+
+// Sleeps until the next try; false when the wait is over.
+bool waitForNextTry(const LockDeadline& deadline) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= deadline.end) return false;
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline.retry, deadline.end - now));
+  return true;
+}
+
+enum class Attempt { Held, Busy, NoLocks };
+
+// One try for a lock on the bytes; a refusal other than "in use" or "no locks here" is
+// fatal, as any refusal of the file system is.
+Attempt tryLock(RecordFile& file, long long offset, long long length, LockKind kind) {
+  const int error = tryLockBytes(file.handle, offset, length, kind);
+  if (error == 0) return Attempt::Held;
+  if (error == EAGAIN) return Attempt::Busy;
+  if (error == ENOLCK) {
+    file.withoutLocks = true;
+    return Attempt::NoLocks;
+  }
+  failFile(file.name, error);
+}
+
+void unlock(RecordFile& file, long long offset, long long length) {
+  // Failing to let go is reported like any refusal; closing the file lets go all the same.
+  if (const int error = unlockBytes(file.handle, offset, length); error != 0) failFile(file.name, error);
+}
+
+// A shared lock on the bytes for one read, waited for within `wait`.
+Attempt lockForReading(RecordFile& file, long long offset, long long length, const LockWait& wait) {
+  const LockDeadline deadline = startWaiting(wait);
+  for (;;) {
+    const Attempt attempt = tryLock(file, offset, length, LockKind::Shared);
+    if (attempt != Attempt::Busy || !waitForNextTry(deadline)) return attempt;
+  }
+}
+
+// Where an append's lock begins: at the end, or at the start of the record that an append
+// would write over (a fragment shorter than half a record is not counted and is written
+// over).
+long long appendLockStart(const RecordFile& file) {
+  const long long counted = static_cast<long long>(recordCount(file)) * file.recordLength;
+  return std::min(file.length, counted);
+}
+
 }  // namespace
 
 RecordFile openRecordFile(const std::string& name, int recordLength) {
@@ -55,8 +119,7 @@ RecordFile openRecordFile(const std::string& name, int recordLength) {
     if (error != 0 && cannotAddHere(error)) return file;  // reads as empty; a write will say why
   }
   if (error != 0) failFile(file.name, error);
-  if ((error = fileSize(file.handle, file.length)) != 0) failFile(file.name, error);
-  file.lengthAtOpen = file.length;
+  learnLength(file);
   return file;
 }
 
@@ -66,17 +129,83 @@ int16_t recordCount(const RecordFile& file) {
   return rounded >= 32767.0 ? int16_t{32767} : static_cast<int16_t>(rounded);
 }
 
-std::string readRecord(const RecordFile& file, int n) {
+LockResult readRecord(RecordFile& file, int n, std::string& bytes, const LockWait& wait) {
+  bytes.clear();
+  if (!isOpen(file.handle)) return LockResult::Held;  // a missing file that could not be made
+  const long long offset = static_cast<long long>(n - 1) * file.recordLength;
+  const Attempt attempt = lockForReading(file, offset, file.recordLength, wait);
+  if (attempt == Attempt::Busy) return LockResult::Busy;
+  bytes = readBytes(file, offset, file.recordLength);
+  if (attempt == Attempt::Held) unlock(file, offset, file.recordLength);
+  return LockResult::Held;
+}
+
+std::string readFirstRecords(RecordFile& file, int count) {
+  const long long length = static_cast<long long>(count) * file.recordLength;
+  if (!isOpen(file.handle) || length <= 0) return std::string();
+  const Attempt attempt = lockForReading(file, 0, length, noLockWait);
+  std::string bytes = readBytes(file, 0, length);
+  if (attempt == Attempt::Held) unlock(file, 0, length);
+  return bytes;
+}
+
+LockResult lockRecordForWriting(RecordFile& file, int n, const LockWait& wait) {
+  if (!file.writable) openForWriting(file);
+  const long long offset = static_cast<long long>(n - 1) * file.recordLength;
+  const LockDeadline deadline = startWaiting(wait);
+  for (;;) {
+    const Attempt attempt = tryLock(file, offset, file.recordLength, LockKind::Exclusive);
+    if (attempt == Attempt::Held) {
+      file.lockedFrom = offset;
+      file.lockedLength = file.recordLength;
+    }
+    if (attempt != Attempt::Busy) {
+      learnLength(file);
+      return LockResult::Held;
+    }
+    if (!waitForNextTry(deadline)) return LockResult::Busy;
+  }
+}
+
+LockResult lockEndForAppending(RecordFile& file, const LockWait& wait) {
+  if (!file.writable) openForWriting(file);
+  const LockDeadline deadline = startWaiting(wait);
+  for (;;) {
+    learnLength(file);
+    const long long from = appendLockStart(file);
+    const Attempt attempt = tryLock(file, from, lockToTheEnd, LockKind::Exclusive);
+    if (attempt == Attempt::NoLocks) return LockResult::Held;
+    if (attempt == Attempt::Held) {
+      // The end as it is now, under the lock. Records are only ever added, so it lies at or
+      // beyond where the lock begins; a file cut shorter meanwhile is locked again from its
+      // new end.
+      learnLength(file);
+      if (appendLockStart(file) >= from) {
+        file.lockedFrom = from;
+        file.lockedLength = lockToTheEnd;
+        return LockResult::Held;
+      }
+      unlock(file, from, lockToTheEnd);
+      continue;
+    }
+    if (!waitForNextTry(deadline)) return LockResult::Busy;
+  }
+}
+
+std::string readLockedRecord(const RecordFile& file, int n) {
   return readBytes(file, static_cast<long long>(n - 1) * file.recordLength, file.recordLength);
 }
 
-std::string readFirstRecords(const RecordFile& file, int count) {
-  return readBytes(file, 0, static_cast<long long>(count) * file.recordLength);
+void unlockRecord(RecordFile& file) {
+  if (file.lockedFrom < 0) return;
+  const long long from = file.lockedFrom;
+  file.lockedFrom = -1;
+  unlock(file, from, file.lockedLength);
 }
 
 void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate) {
   const long long offset = static_cast<long long>(n - 1) * file.recordLength;
-  const long long before = file.length;
+  const long long before = file.length;  // as learnt under the lock
   if (!file.writable) openForWriting(file);
   holdSignals();
   try {
@@ -86,26 +215,26 @@ void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::s
       writeAllAt(file, gap, before);
     }
     writeAllAt(file, bytes, offset);
+    if (const int error = flushToDisk(file.handle); error != 0) failFile(file.name, error);
   } catch (...) {
-    // A full disk took part of the record: the file goes back to its old end, so the part
-    // never counts as a record. A record rewritten inside the file needs no new space.
-    // Should the truncation fail too, the refusal of the write is still the one reported.
+    // A full disk took part of the record, or the disk did not take it at all: the file
+    // goes back to its length under the lock, so the part never counts as a record and
+    // nothing another node appended before is cut. A record rewritten inside the file
+    // needs no new space. Should the truncation fail too, the first refusal is the one
+    // reported.
     if (offset + static_cast<long long>(bytes.size()) > before) (void)setFileSize(file.handle, before);
+    if (file.lockedFrom >= 0) (void)unlockBytes(file.handle, file.lockedFrom, file.lockedLength);
+    file.lockedFrom = -1;
     releaseSignals();
     throw;
   }
-  file.written = true;
   if (offset + static_cast<long long>(bytes.size()) > file.length) file.length = offset + static_cast<long long>(bytes.size());
   releaseSignals();
 }
 
 void closeRecordFile(RecordFile& file) {
   if (!isOpen(file.handle)) return;
-  if (const int error = file.written ? flushToDisk(file.handle) : 0; error != 0) {
-    // What the disk did not take is not kept: records appended by this opening go.
-    if (file.length > file.lengthAtOpen) (void)setFileSize(file.handle, file.lengthAtOpen);
-    failFile(file.name, error);
-  }
+  file.lockedFrom = -1;  // closing lets go of the locks
   if (const int error = closeFile(file.handle); error != 0) failFile(file.name, error);
 }
 

@@ -29,4 +29,40 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   return bytes;
 }
 
+namespace {
+
+void noteUnreadable(const std::string& path, int error, std::vector<Finding>& findings, bool* unreadable) {
+  if (unreadable != nullptr) *unreadable = true;
+  findings.push_back({path, 0, 0, FindingLevel::Error, "file-unreadable",
+                      "the file cannot be read (" + fileErrorText(error) + "): what depends on it is not checked"});
+}
+
+}  // namespace
+
+std::optional<std::string> readCheckedFile(const std::string& path, std::vector<Finding>& findings,
+                                           bool* unreadable) {
+  if (unreadable != nullptr) *unreadable = false;
+  try {
+    return readWholeFile(path);
+  } catch (const FileFailure& failure) {
+    noteUnreadable(path, failure.error, findings, unreadable);
+    return std::nullopt;
+  }
+}
+
+std::optional<long long> checkedFileSize(const std::string& path, std::vector<Finding>& findings, bool* unreadable) {
+  if (unreadable != nullptr) *unreadable = false;
+  FileHandle file;
+  int error = openForReading(path, file);
+  if (error == ENOENT) return std::nullopt;
+  long long size = 0;
+  if (error == 0) {
+    error = fileSize(file, size);
+    closeFile(file);
+  }
+  if (error == 0) return size;
+  noteUnreadable(path, error, findings, unreadable);
+  return std::nullopt;
+}
+
 }  // namespace common

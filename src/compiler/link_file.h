@@ -2,15 +2,9 @@
 // position) to its clue number, shared byte for byte with the door game, and the
 // operator's plain-text report of the same links.
 //
-// A run writes both files into temporary files beside them and renames those over the
-// old files only when the run is complete, so a run cut off by a hang-up, a kill or a
+// A run replaces both files safely (common/file_replacement.h): the new files take the old
+// ones' places only when the run is complete, so a run cut off by a hang-up, a kill or a
 // power loss leaves the previous files whole and the door game never reads half a table.
-// A temporary file is made anew under a random name, never opening what lies there. The
-// new file keeps what the old one had: its mode, and its owner and group where the
-// program may set them. A file reached through a symbolic link is replaced at the link's
-// target, the link staying. Where the old file cannot be replaced by another (a folder
-// the program may not add files to, a file with other hard links, a device), it is
-// rewritten in place at the end of the run, flushed to the disk.
 #pragma once
 
 #include <array>
@@ -19,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_io.h"
+#include "common/file_replacement.h"
 
 namespace compiler {
 
@@ -58,26 +52,11 @@ std::string reportLine(const ScrollLink& link);
 // missing.
 std::optional<std::string> findLink(const std::string& key);
 
-// Lines of a temporary file are gathered up to this many bytes before they are written,
-// so a run makes a few writes, not one a line.
-constexpr size_t pendingBytesLimit = 16 * 1024;
-
-// One output file of a run: written under a temporary name and renamed at the end, or
-// kept in memory and rewritten in place at the end.
-struct PendingFile {
-  common::FileHandle handle; // the temporary file, or the old file itself in place
-  std::string finalName;     // the name it replaces (an existing file of any case first)
-  std::string target;        // the file really replaced: finalName with symbolic links followed
-  std::string tempName;      // the temporary file beside the target; empty when in place or renamed
-  bool inPlace = false;      // rewritten in place at the end instead of renamed over
-  std::string held;          // lines not written yet: in place all of the run's, written at
-                             // the end; else fewer than pendingBytesLimit bytes
-};
-
-// The two output files of one compile run, open from createLinkFiles to closeLinkFiles.
+// The two output files of one compile run, open from createLinkFiles to closeLinkFiles,
+// each replaced safely (common/file_replacement.h).
 struct LinkFiles {
-  PendingFile links;    // becomes linkscrl.dat
-  PendingFile report;   // becomes report.lst
+  common::FileReplacement links;   // becomes linkscrl.dat
+  common::FileReplacement report;  // becomes report.lst
 };
 
 // Opens both temporary files and writes the header lines to the link file.

@@ -2,6 +2,9 @@
 // room picture, linking scroll symbols to clue numbers and counting merchants.
 #include "compiler/scroll_compiler.h"
 
+#include <algorithm>
+
+#include "common/file_io.h"
 #include "common/text.h"
 #include "console/picture_drawing.h"
 #include "console/read_line.h"
@@ -116,6 +119,18 @@ std::vector<std::string> roomFileNames() {
   std::vector<std::string> names;
   for (int room = firstRoom; room <= lastRoom; ++room) names.push_back(roomFileName(room));
   return names;
+}
+
+bool anyRoomPicture() {
+  std::vector<std::string> names;
+  // A folder that cannot be listed is left to the run, which reports what it meets.
+  if (common::folderNames(".", names) != 0) return true;
+  std::vector<std::string> rooms = roomFileNames();
+  for (std::string& room : rooms) room = common::upperCase(room);
+  for (const std::string& name : names) {
+    if (std::find(rooms.begin(), rooms.end(), common::upperCase(name)) != rooms.end()) return true;
+  }
+  return false;
 }
 
 console::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int room, const console::ReadPicture& picture) {

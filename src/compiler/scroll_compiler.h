@@ -60,6 +60,11 @@ struct CompileRun {
 // Every room's picture file name, from the first room to the last.
 std::vector<std::string> roomFileNames();
 
+// True when the game folder holds a picture for at least one room, 000.ans to 100.ans in
+// any case, of whatever kind: a folder without any is most likely the wrong folder, or its
+// rooms were moved away.
+bool anyRoomPicture();
+
 // What one room gave a run.
 struct RoomScan {
   int room = 0;

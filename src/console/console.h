@@ -112,7 +112,9 @@ std::string todayDate(const Console& c);
 std::string commandTail(const Console& c);
 
 // The terminal is brought up to date with the screen now (long output calls this through
-// the writes at least every 50 ms; waits call it always).
+// the writes at least every 50 ms; waits call it always). Headless: where the command asked
+// for the ending signals to be noted (terminal/terminal.h, noteEndingSignals), one that
+// came ends the program here with ProgramEnd.
 void refresh(Console& c);
 
 // --- test end ----------------------------------------------------------------------------
@@ -122,5 +124,9 @@ void typeText(Console& c, const std::string& text);
 void typeKey(Console& c, const std::string& key, int64_t afterMs = 0);
 // A key typed `afterMs` into the next pause.
 void typeDuringPause(Console& c, const std::string& key, int64_t afterMs = 0);
+// Bytes a terminal sends at `atMs` on the virtual clock (in time order), such as the kitty
+// keyboard protocol's reports of Shift alone: read by the pause that time falls in, or
+// the next pause when it falls outside one (only pauses and tones move the clock).
+void typeTerminalBytes(Console& c, int64_t atMs, const std::string& bytes);
 
 }  // namespace console

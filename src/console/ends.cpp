@@ -58,22 +58,49 @@ void scriptAwaitKey(Console& c, bool showCursor) {
   throw ScriptExhausted{"a wait for a key"};
 }
 
-// A pause on the script end: the virtual clock runs on, and a key marked as typed during
-// a pause cuts it short when it falls within it. With a model link the pause counts from
-// when its screen has reached the terminal, as on a terminal.
+// The script's terminal bytes due by the clock, through the key decoder as the POSIX end
+// reads a terminal's (its state made for them where no terminal was started).
+void readScriptBytes(Console& c) {
+  Script& script = c.script;
+  for (; script.nextBytes < script.terminalBytes.size(); ++script.nextBytes) {
+    const ScriptBytes& arriving = script.terminalBytes[script.nextBytes];
+    if (arriving.atMs > script.clockMs) return;
+    if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
+    decodeBytes(c.terminal->scriptDecoder, KeyInput{}, reinterpret_cast<const uint8_t*>(arriving.bytes.data()),
+                arriving.bytes.size(), script.clockMs, c.keys);
+  }
+}
+
+// A pause on the script end: the virtual clock runs on to its end, or to what cuts it
+// short first: a key marked as typed during it, or terminal bytes that make a key or end
+// it by the rule for Shift alone (shiftEndsPause), as on the terminal end. With a model
+// link the pause counts from when its screen has reached the terminal, as on a terminal.
 void scriptPause(Console& c, int64_t lengthMs) {
   if (scriptLinked(c)) settleScriptLink(c, false);
   Script& script = c.script;
-  if (script.next < script.keys.size() && script.keys[script.next].duringPause) {
-    ScriptKey& key = script.keys[script.next];
-    if (key.afterMs < lengthMs) {
-      script.clockMs += key.afterMs;
-      typeNextScriptKey(c);
+  const int64_t start = script.clockMs;
+  readScriptBytes(c);  // what came before the pause
+  const size_t waiting = c.keys.size();
+  const int reports = c.terminal != nullptr ? c.terminal->scriptDecoder.shiftReports : 0;
+  const bool keyMarked = script.next < script.keys.size() && script.keys[script.next].duringPause;
+  ScriptKey* key = keyMarked ? &script.keys[script.next] : nullptr;
+  const bool keyInThisPause = key != nullptr && key->afterMs < lengthMs;
+  const int64_t end = start + (keyInThisPause ? key->afterMs : lengthMs);
+  while (c.keys.size() == waiting && (c.terminal == nullptr || !shiftEndsPause(c.terminal->scriptDecoder, reports))) {
+    const std::vector<ScriptBytes>& bytes = script.terminalBytes;
+    if (script.nextBytes >= bytes.size() || bytes[script.nextBytes].atMs >= end) {
+      script.clockMs = end;
+      if (keyInThisPause) {
+        typeNextScriptKey(c);
+      } else if (key != nullptr) {
+        key->afterMs -= lengthMs;  // typed during a later pause
+      }
       return;
     }
-    key.afterMs -= lengthMs;  // typed during a later pause
+    script.clockMs = bytes[script.nextBytes].atMs;
+    readScriptBytes(c);
   }
-  script.clockMs += lengthMs;
+  if (key != nullptr) key->afterMs -= script.clockMs - start;  // cut short before the key
 }
 
 }  // namespace
@@ -217,6 +244,11 @@ std::string commandTail(const Console& c) {
 }
 
 void refresh(Console& c) {
+  // A command that asked for the ending signals to be noted (noteEndingSignals) ends here.
+  if (c.end == End::Headless) {
+    if (const int status = endingSignalStatus(); status != 0) throw ProgramEnd{status};
+    return;
+  }
   if (c.end == End::Script && scriptLinked(c)) scriptFlush(c, false);
   if (!onTerminal(c)) return;
   try {
@@ -236,6 +268,10 @@ void typeKey(Console& c, const std::string& key, int64_t afterMs) { c.script.key
 
 void typeDuringPause(Console& c, const std::string& key, int64_t afterMs) {
   c.script.keys.push_back(ScriptKey{key, true, afterMs});
+}
+
+void typeTerminalBytes(Console& c, int64_t atMs, const std::string& bytes) {
+  c.script.terminalBytes.push_back(ScriptBytes{atMs, bytes});
 }
 
 }  // namespace console

@@ -23,10 +23,10 @@ void drawPictureBytes(Console& c, std::string_view bytes) {
 bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& shownName, PictureOutcome* outcome) {
   PictureOutcome result;
   if (picture.error != 0) {
-    // A directory or a device of that name shows as not found; the outcome keeps the real
-    // reason.
+    // A directory, a pipe or a device of that name shows as not found, as on the PC; the
+    // outcome keeps the real reason, for those who report it (check, show).
     const bool notAFile = picture.error == EISDIR || picture.error == ENODEV;
-    result.error = picture.error == ENODEV ? ENOENT : picture.error;
+    result.error = picture.error;
     writeLine(c, notAFile || result.error == ENOENT
                      ? "Picture not found: " + shownName
                      : "Picture cannot be read: " + shownName + " (" + std::strerror(result.error) + ")");

@@ -4,8 +4,11 @@
 //
 // Keys of the script are typed one at a time, each when the program waits for a key and
 // finds none. A key marked as pressed during a pause is typed while the next pause runs,
-// after the given time, and so cuts that pause short. A script that runs out of keys
-// while the program waits ends the run with ScriptExhausted, so no test can hang.
+// after the given time, and so cuts that pause short. Bytes a terminal sends (kitty's key
+// reports) arrive at their time on the virtual clock, as a pause runs past it, and go
+// through the terminal end's own decoder and its rule for Shift alone. A script that runs
+// out of keys while the program waits ends the run with ScriptExhausted, so no test can
+// hang.
 #pragma once
 
 #include <cstdint>
@@ -44,11 +47,18 @@ struct ScriptLink {
   std::vector<LinkFrame> frames;       // every frame sent, in order
 };
 
+struct ScriptBytes {
+  int64_t atMs = 0;   // when they arrive, on the virtual clock
+  std::string bytes;  // as a terminal sends them
+};
+
 struct Script {
   std::vector<ScriptKey> keys;  // the whole script, in typing order
   size_t next = 0;              // the next key to be typed
   int64_t clockMs = 0;          // the virtual clock, advanced only by pauses, tones and the
                                 // waits for keys typed later (ScriptKey::afterMs)
+  std::vector<ScriptBytes> terminalBytes;  // in time order
+  size_t nextBytes = 0;         // the next of them to arrive
   ScriptLink link;              // the model link, where a test attaches one
 };
 

@@ -8,7 +8,7 @@
 
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 #include "terminal/terminal_state.h"
 
 namespace console {

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 

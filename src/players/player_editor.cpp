@@ -1,6 +1,7 @@
 // The Player Editor's loop and commands. Every file access goes through player_file.h,
 // which opens and closes player.dat around each operation, so nothing is open while the
-// operator is being asked something.
+// operator is being asked something; record_access.h waits for a record that a game node
+// holds and says on the message line what came of it.
 #include "players/player_editor.h"
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "console/read_line.h"
 #include "players/player_file.h"
 #include "players/player_screens.h"
+#include "players/record_access.h"
 
 namespace players {
 
@@ -22,14 +24,9 @@ enum Command { Show = 1, Add = 2, Edit = 3, Delete = 4, Quit = 5 };
 
 constexpr int16_t maxPlayerRecords = 32767;  // record numbers are 16-bit
 
-void writeCurrent(const PlayerEditor& ed) {
-  writePlayerRecord(ed.state, ed.fileName, ed.state.playerNumber, console::todayDate(ed.console));
-}
-
 void showCommand(const PlayerEditor& ed) {
   console::Console& c = ed.console;
-  if (!askPlayerNumber(ed, "Show which record # <", 25, 11)) return;
-  readPlayerRecord(ed.state, ed.fileName, ed.state.playerNumber);
+  if (!askPlayerNumber(ed, "Show which record # <", 25, 11) || !readCurrentRecord(ed)) return;
   showPlayerRecord(ed, false);
   console::writeLine(c, "");
   console::setColour(c, 14);
@@ -42,16 +39,14 @@ void showCommand(const PlayerEditor& ed) {
 }
 
 void editCommand(const PlayerEditor& ed) {
-  if (!askPlayerNumber(ed, "EDIT which record # <", 25, 10)) return;
-  readPlayerRecord(ed.state, ed.fileName, ed.state.playerNumber);
+  if (!askPlayerNumber(ed, "EDIT which record # <", 25, 10) || !readCurrentRecord(ed)) return;
   showPlayerRecord(ed, false);
   editPlayerFields(ed);
 }
 
 void deleteCommand(const PlayerEditor& ed) {
   console::Console& c = ed.console;
-  if (!askPlayerNumber(ed, "DELETE which record # <", 23, 12)) return;
-  readPlayerRecord(ed.state, ed.fileName, ed.state.playerNumber);
+  if (!askPlayerNumber(ed, "DELETE which record # <", 23, 12) || !readCurrentRecord(ed)) return;
   showPlayerRecord(ed, true);
   console::moveCursor(c, 22, 1);
   const struct {
@@ -64,8 +59,13 @@ void deleteCommand(const PlayerEditor& ed) {
   }
   if (common::upperCase(console::readLine(c, "", true)) != "Y") return;
   markPlayerDeleted(ed.state.record);
-  writeCurrent(ed);
+  console::Message message;
+  // Not written: the record stays as the file holds it, and the screen says why.
+  if (writeCurrentRecord(ed, message) != common::WriteOutcome::Written && ed.state.original) {
+    ed.state.record = *ed.state.original;
+  }
   showPlayerRecord(ed, true);
+  console::showMessage(ed.console, message);
   console::pause(c, 2);
 }
 
@@ -107,29 +107,41 @@ void editPlayerFields(const PlayerEditor& ed) {
     console::moveCursor(c, 23, 1);
     console::setColour(c, 14);
     const std::string answer = console::readLine(c, "Enter Letter to edit  <CR=end>", true);
-    if (answer.empty() || answer == "X" || answer == "x") break;
-    const int letter = static_cast<uint8_t>(common::upperCase(answer)[0]);
-    // The start-up flag overrideFlag is the place to narrow the editable fields; no
-    // narrower set is defined, so all fifteen letters are open either way.
-    if (letter < 'A' || letter > 'O') continue;
-    const FieldRow& field = playerFieldRows[static_cast<size_t>(letter - 'A')];
-    console::moveCursor(c, letter - 'A' + 5, 16);
-    console::setColour(c, 10);
-    const std::string value = console::readLine(c, "", true);
-    if (value.empty()) continue;
-    if (!setPlayerField(ed.state.record, field, value, console::todayDate(c))) {
-      // Refused: the typed text goes from the screen, the field shows what it holds, and
-      // nothing is written for this entry.
-      showPlayerRecord(ed, false);
-      console::ErrorBeep(c);
-      continue;
+    // The end writes the record once more. A write that a game node keeps out leaves the
+    // operator on the record, the edit still on the screen, to try again.
+    const bool end = answer.empty() || answer == "X" || answer == "x";
+    if (!end) {
+      const int letter = static_cast<uint8_t>(common::upperCase(answer)[0]);
+      // The start-up flag overrideFlag is the place to narrow the editable fields; no
+      // narrower set is defined, so all fifteen letters are open either way.
+      if (letter < 'A' || letter > 'O') continue;
+      const FieldRow& field = playerFieldRows[static_cast<size_t>(letter - 'A')];
+      console::moveCursor(c, letter - 'A' + 5, 16);
+      console::setColour(c, 10);
+      const std::string value = console::readLine(c, "", true);
+      if (value.empty()) continue;
+      if (!setPlayerField(ed.state.record, field, value, console::todayDate(c))) {
+        // Refused: the typed text goes from the screen, the field shows what it holds, and
+        // nothing is written for this entry.
+        showPlayerRecord(ed, false);
+        console::ErrorBeep(c);
+        continue;
+      }
+      // From here to the end of this editing the file gets the date the screen shows.
+      if (field.kind == FieldKind::Date) ed.state.keepLastCalled = true;
     }
-    // From here to the end of this editing the file gets the date the screen shows.
-    if (field.kind == FieldKind::Date) ed.state.keepLastCalled = true;
-    writeCurrent(ed);
+    console::Message message;
+    const common::WriteOutcome outcome = writeCurrentRecord(ed, message);
+    const bool done = end && outcome == common::WriteOutcome::Written;
+    if (done && message.text.empty()) break;
     showPlayerRecord(ed, false);
+    console::showMessage(ed.console, message);
+    // Deleted on the disk meanwhile: the record is not brought back, and this edit ends.
+    if (done || outcome == common::WriteOutcome::Deleted) {
+      console::pause(c, 2);
+      break;
+    }
   }
-  writeCurrent(ed);
   ed.state.keepLastCalled = false;
 }
 
@@ -143,9 +155,18 @@ void addPlayer(const PlayerEditor& ed) {
   }
   state.playerNumber = static_cast<int16_t>(state.playerCount + 1);
   state.newPlayerPending = true;
-  writeCurrent(ed);
-  readPlayerRecord(state, ed.fileName, state.playerNumber);
+  console::Message message;
+  if (writeCurrentRecord(ed, message) != common::WriteOutcome::Written) {
+    // Nothing added: the list stays as it was, and the message stands over it a moment.
+    state.newPlayerPending = false;
+    console::showMessage(ed.console, message);
+    console::pause(ed.console, 2);
+    return;
+  }
+  // The record as the file now holds it, under the number it really got.
+  if (!readCurrentRecord(ed)) return;
   showPlayerRecord(ed, false);
+  console::showMessage(ed.console, message);
   editPlayerFields(ed);
 }
 

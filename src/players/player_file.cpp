@@ -169,12 +169,103 @@ void markPlayerDeleted(PlayerRecord& record) {
   record.alias = record.playerName;
 }
 
+bool isDeletedPlayer(const PlayerRecord& record) {
+  const std::string mark = common::fixedText(common::upperCase(deletedMark), playerNameWidth);
+  return record.playerName == mark && record.alias == mark;
+}
+
+PlayerRecord mergePlayerChanges(const PlayerRecord& onDisk, const PlayerRecord& original, const PlayerRecord& edited) {
+  PlayerRecord merged = onDisk;
+  for (const FieldLayout& field : playerLayout) {
+    switch (field.encoding) {
+      case Encoding::Text:
+        if (edited.*field.text != original.*field.text) merged.*field.text = edited.*field.text;
+        break;
+      case Encoding::Int16:
+        if (edited.*field.small != original.*field.small) merged.*field.small = edited.*field.small;
+        break;
+      case Encoding::Single:
+        if (edited.*field.wide != original.*field.wide) merged.*field.wide = edited.*field.wide;
+        break;
+    }
+  }
+  merged.lastCalled = edited.lastCalled;
+  return merged;
+}
+
+namespace {
+
+// The caps applied and the record written under the lock this file holds.
+PlayerRecord storeLocked(common::RecordFile& file, int n, PlayerRecord record, const WriteRules& rules) {
+  applyCaps(record);
+  PlayerRecord stored = record;
+  if (!rules.keepLastCalled) stored.lastCalled = common::fixedText(rules.today, playerDateWidth);
+  common::writeRecord(file, n, encodePlayerRecord(stored), emptyRecordBytes());
+  return record;
+}
+
+// The fields of `edited` that differ from `original` onto record n as the file holds it;
+// with no original, the whole of `edited`.
+PlayerWrite writeChanges(const std::string& fileName, int n, const PlayerRecord* original, const PlayerRecord& edited,
+                         const WriteRules& rules, const common::LockWait& wait) {
+  PlayerWrite result;
+  result.number = n;
+  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
+  if (common::lockRecordForWriting(file, n, wait) == common::LockResult::Busy) {
+    result.outcome = common::WriteOutcome::Busy;
+  } else {
+    result.count = common::recordCount(file);
+    const long long offset = static_cast<long long>(n - 1) * playerRecordLength;
+    const PlayerRecord onDisk = decodePlayerRecord(common::readLockedRecord(file, n));
+    if (original != nullptr && (offset >= file.length || (isDeletedPlayer(onDisk) && !isDeletedPlayer(*original)))) {
+      result.outcome = common::WriteOutcome::Deleted;
+    } else {
+      result.record = storeLocked(file, n, original ? mergePlayerChanges(onDisk, *original, edited) : edited, rules);
+    }
+    common::unlockRecord(file);
+  }
+  result.withoutLocks = file.withoutLocks;
+  common::closeRecordFile(file);
+  return result;
+}
+
+}  // namespace
+
+PlayerWrite writePlayerChanges(const std::string& fileName, int n, const PlayerRecord& original, const PlayerRecord& edited,
+                               const WriteRules& rules, const common::LockWait& wait) {
+  return writeChanges(fileName, n, &original, edited, rules, wait);
+}
+
+PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& record, const WriteRules& rules,
+                               const common::LockWait& wait) {
+  PlayerWrite result;
+  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
+  if (common::lockEndForAppending(file, wait) == common::LockResult::Busy) {
+    result.outcome = common::WriteOutcome::Busy;
+  } else {
+    result.count = common::recordCount(file);
+    result.number = result.count + 1;
+    // Record numbers are 16-bit: a full file takes no more players, and a file counted as
+    // full may hold records beyond 32767 that an append would overwrite.
+    if (result.count >= 32767) {
+      result.outcome = common::WriteOutcome::Full;
+    } else {
+      result.record = storeLocked(file, result.number, record, rules);
+    }
+    common::unlockRecord(file);
+  }
+  result.withoutLocks = file.withoutLocks;
+  common::closeRecordFile(file);
+  return result;
+}
+
 std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& fileName) {
   common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
   state.playerCount = common::recordCount(file);
   // The count stops at 32767, and so does the read: a huge file costs no more memory than
   // the names that can be listed.
   const std::string all = common::readFirstRecords(file, state.playerCount);
+  state.withoutLocks = state.withoutLocks || file.withoutLocks;
   common::closeRecordFile(file);
 
   std::vector<std::string> names;
@@ -187,26 +278,40 @@ std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& 
   return names;
 }
 
-void readPlayerRecord(PlayerState& state, const std::string& fileName, int n) {
+common::LockResult readPlayerRecord(PlayerState& state, const std::string& fileName, int n, const common::LockWait& wait) {
   common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
   state.playerCount = common::recordCount(file);
-  const std::string bytes = common::readRecord(file, n);
+  std::string bytes;
+  const common::LockResult result = common::readRecord(file, n, bytes, wait);
+  state.withoutLocks = state.withoutLocks || file.withoutLocks;
   common::closeRecordFile(file);
+  if (result == common::LockResult::Busy) return result;
   state.record = decodePlayerRecord(bytes);
+  state.original = state.record;
+  state.originalNumber = static_cast<int16_t>(n);
+  return result;
 }
 
-void writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today) {
-  common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
-  state.playerCount = common::recordCount(file);
-  if (state.newPlayerPending) {
-    applyNewPlayerValues(state.record);
-    state.newPlayerPending = false;
-  }
-  applyCaps(state.record);
-  PlayerRecord stored = state.record;
-  if (!state.keepLastCalled) stored.lastCalled = common::fixedText(today, playerDateWidth);
-  common::writeRecord(file, n, encodePlayerRecord(stored), emptyRecordBytes());
-  common::closeRecordFile(file);
+PlayerWrite writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today,
+                              const common::LockWait& wait) {
+  PlayerRecord record = state.record;
+  if (state.newPlayerPending) applyNewPlayerValues(record);
+  const WriteRules rules{today, state.keepLastCalled};
+  // Right after an append the count still lacks the new record, which is rewritten in
+  // place all the same: it is the record last written.
+  const PlayerRecord* original = state.original && state.originalNumber == n ? &*state.original : nullptr;
+  const PlayerWrite result = n > state.playerCount && original == nullptr
+                                 ? appendPlayerRecord(fileName, record, rules, wait)
+                                 : writeChanges(fileName, n, original, record, rules, wait);
+  state.withoutLocks = state.withoutLocks || result.withoutLocks;
+  if (result.outcome != common::WriteOutcome::Written) return result;
+  state.playerCount = result.count;
+  state.playerNumber = static_cast<int16_t>(result.number);
+  state.newPlayerPending = false;
+  state.record = result.record;
+  state.original = result.record;
+  state.originalNumber = state.playerNumber;
+  return result;
 }
 
 }  // namespace players

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/record_file.h"
 #include "players/player_record.h"
 
 namespace players {
@@ -105,16 +106,65 @@ void applyNewPlayerValues(PlayerRecord& record);
 // Name and alias become the deleted mark; nothing else changes and nothing is written.
 void markPlayerDeleted(PlayerRecord& record);
 
+// True when name and alias hold the deleted mark.
+bool isDeletedPlayer(const PlayerRecord& record);
+
+// `edited` put onto `onDisk` field by field: each field in which `edited` differs from
+// `original` (the record as the operator had it before the edit) takes the edited value,
+// every other field keeps the disk's. The date of last call is always the edited record's:
+// the write stores its own date there.
+PlayerRecord mergePlayerChanges(const PlayerRecord& onDisk, const PlayerRecord& original, const PlayerRecord& edited);
+
 // --- the file --------------------------------------------------------------------------------
+// Shared with the door game's nodes: reads and writes take the record locks of
+// common/record_file.h and wait for a node's lock a few seconds at most.
+
+// What every write applies besides the caps: the date of last call.
+struct WriteRules {
+  std::string today;            // "mm-dd-yyyy": stored as the date of last call ...
+  bool keepLastCalled = false;  // ... unless set: then the record's own date is stored
+};
+
+// What came of one write.
+struct PlayerWrite {
+  common::WriteOutcome outcome = common::WriteOutcome::Written;
+  int number = 0;             // the record meant; for an append, the number it really got
+  int16_t count = 0;          // records in the file under the lock, before this write
+  PlayerRecord record;        // Written: the record as stored (capped), its date of last
+                              // call as held in memory, not today's
+  bool withoutLocks = false;  // the file system takes no locks: done without them
+};
+
+// Record n (1 to the count) written as the operator edited it while the door game may have
+// changed it: under the write lock the record is read again, the fields in which `edited`
+// differs from `original` are put onto it (mergePlayerChanges), the caps and the date of
+// last call apply, and it is written. A record that is deleted on the disk but was not in
+// `original` is left so (Deleted), as is one no longer in the file.
+PlayerWrite writePlayerChanges(const std::string& fileName, int n, const PlayerRecord& original, const PlayerRecord& edited,
+                               const WriteRules& rules, const common::LockWait& wait = common::LockWait{});
+
+// `record` as a new record at the true end of the file, learnt under a lock from the end
+// onwards, after the caps and with the date of last call: its number is the count there
+// plus one, whatever the count was when the operator asked for it.
+PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& record, const WriteRules& rules,
+                               const common::LockWait& wait = common::LockWait{});
 
 // The 30-byte name of every record 1 to playerCount, read in one pass over those records
 // only.
 std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& fileName);
-// The current record from record n (1 <= n <= playerCount).
-void readPlayerRecord(PlayerState& state, const std::string& fileName, int n);
+// The current record from record n (1 <= n <= playerCount), and the record it is measured
+// against when written. Busy: nothing read, the current record unchanged.
+common::LockResult readPlayerRecord(PlayerState& state, const std::string& fileName, int n,
+                                    const common::LockWait& wait = common::LockWait{});
 // The current record as record n (1 <= n <= playerCount + 1), after the new-player values
 // when pending and the caps, which also change the record in memory. The date of last
-// call is stored as `today` unless keepLastCalled is set.
-void writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today);
+// call is stored as `today` unless keepLastCalled is set. The fields changed since record n
+// was last read or written (all of them when it was neither) are written onto the record
+// as the file holds it now, and the current record becomes that; playerCount + 1, for a
+// record neither read nor written, appends at the file's true end, and playerNumber
+// becomes the number the record got.
+// Only a Written outcome changes the state's record (or clears newPlayerPending).
+PlayerWrite writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today,
+                              const common::LockWait& wait = common::LockWait{});
 
 }  // namespace players

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace players {
@@ -32,6 +33,13 @@ struct PlayerState {
   bool keepLastCalled = false;    // writes store lastCalled as held, not today's date: set
                                   // while an edit session has changed field C, so the
                                   // date the screen shows is the date the file holds
+  std::optional<PlayerRecord> original;  // the current record as the file held it at its
+                                         // last read or write: what an edit of it is
+                                         // measured against; none before either
+  int16_t originalNumber = 0;     // the record number `original` belongs to
+  bool withoutLocks = false;      // the file system refused a lock: the file is read and
+                                  // written without them
+  bool toldWithoutLocks = false;  // the operator has been told so (once a run)
 };
 
 }  // namespace players

@@ -17,7 +17,7 @@ constexpr long long pictureSizeLimit = 4LL * 1024 * 1024;
 // How a picture file's drawing went, for those who report on it (the check command).
 struct PictureOutcome {
   bool drawn = false;        // the file was found and read
-  int error = 0;             // when not drawn: ENOENT for a missing file, else the system's error
+  int error = 0;             // when not drawn: ENOENT, EISDIR, ENODEV (a pipe or a device), ...
   bool cutOff = false;       // only its first pictureSizeLimit bytes were drawn
   int skippedSequences = 0;  // complete sequences the display skipped as not understood
 };

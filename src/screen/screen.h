@@ -1,6 +1,6 @@
 // The PC text screen in memory: 25 rows of 80 cells, each a code page 437 character and
 // a colour byte, with a cursor and the current colours. Everything the program shows is
-// written here first; the terminal is only a window onto this grid (terminal/renderer.h).
+// written here first; the terminal is only a window onto this grid (codec/renderer.h).
 //
 // The writing rules are those of the PC console: a character written into column 80
 // leaves the cursor there until the next character or line end; a line end on row 25

@@ -29,15 +29,72 @@ int16_t openClueFile(ClueFile& file) {
   return file.count;
 }
 
-void readClue(const ClueFile& file, int n, ClueRecord& clue) {
-  clue = decodeClue(common::readRecord(file.records, n));
+common::LockResult readClue(ClueFile& file, int n, ClueRecord& clue, const common::LockWait& wait) {
+  std::string bytes;
+  if (common::readRecord(file.records, n, bytes, wait) == common::LockResult::Busy) return common::LockResult::Busy;
+  clue = decodeClue(bytes);
+  return common::LockResult::Held;
 }
 
-void writeClue(ClueFile& file, int n, const ClueRecord& clue) {
-  // An empty record is four empty lines: all blanks.
-  static const std::string blankRecord(clueRecordLength, ' ');
-  common::writeRecord(file.records, n, encodeClue(clue), blankRecord);
-  if (n > file.count) file.count = common::clampToInt16(n);
+namespace {
+
+// An empty record is four empty lines: all blanks.
+const std::string blankRecord(clueRecordLength, ' ');
+
+// The lines of `edited` that differ from `original` onto the clue on the disk; with no
+// original, the whole of `edited`.
+ClueRecord mergeLines(const ClueRecord& onDisk, const ClueRecord* original, const ClueRecord& edited) {
+  if (original == nullptr) return edited;
+  ClueRecord merged = onDisk;
+  for (std::string ClueRecord::*line : {&ClueRecord::line1, &ClueRecord::line2, &ClueRecord::line3, &ClueRecord::line4}) {
+    if (fitClueLine(edited.*line) != fitClueLine(original->*line)) merged.*line = edited.*line;
+  }
+  return merged;
+}
+
+ClueWrite rewrite(ClueFile& file, int n, const ClueRecord* original, const ClueRecord& edited, const common::LockWait& wait) {
+  ClueWrite result;
+  result.number = n;
+  if (common::lockRecordForWriting(file.records, n, wait) == common::LockResult::Busy) {
+    result.outcome = common::WriteOutcome::Busy;
+  } else {
+    result.clue = mergeLines(decodeClue(common::readLockedRecord(file.records, n)), original, edited);
+    common::writeRecord(file.records, n, encodeClue(result.clue), blankRecord);
+    common::unlockRecord(file.records);
+  }
+  result.withoutLocks = file.records.withoutLocks;
+  return result;
+}
+
+ClueWrite append(ClueFile& file, const ClueRecord& clue, const common::LockWait& wait) {
+  ClueWrite result;
+  if (common::lockEndForAppending(file.records, wait) == common::LockResult::Busy) {
+    result.outcome = common::WriteOutcome::Busy;
+  } else {
+    const int count = common::recordCount(file.records);
+    result.number = count + 1;
+    if (count >= maxClueRecords) {
+      result.outcome = common::WriteOutcome::Full;  // record numbers are 16-bit
+    } else {
+      result.clue = clue;
+      common::writeRecord(file.records, result.number, encodeClue(clue), blankRecord);
+      file.count = common::clampToInt16(result.number);
+    }
+    common::unlockRecord(file.records);
+  }
+  result.withoutLocks = file.records.withoutLocks;
+  return result;
+}
+
+}  // namespace
+
+ClueWrite writeClue(ClueFile& file, int n, const ClueRecord& clue, const common::LockWait& wait) {
+  return n > file.count ? append(file, clue, wait) : rewrite(file, n, nullptr, clue, wait);
+}
+
+ClueWrite writeClueChanges(ClueFile& file, int n, const ClueRecord& original, const ClueRecord& edited,
+                           const common::LockWait& wait) {
+  return rewrite(file, n, &original, edited, wait);
 }
 
 void closeClueFile(ClueFile& file) { common::closeRecordFile(file.records); }

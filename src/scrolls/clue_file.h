@@ -30,14 +30,31 @@ ClueRecord decodeClue(const std::string& bytes);
 // the first writeClue opens it for writing.
 int16_t openClueFile(ClueFile& file);
 
-// Reads record n (1 to count) into `clue`.
-void readClue(const ClueFile& file, int n, ClueRecord& clue);
+// Reads record n (1 to count) into `clue`, under a shared lock on its bytes. Busy: a game
+// node held it for the whole wait, and `clue` is unchanged.
+common::LockResult readClue(ClueFile& file, int n, ClueRecord& clue, const common::LockWait& wait = common::LockWait{});
 
-// Writes `clue` as record n: n up to the count rewrites that record in place, count + 1
-// appends one. The bytes between an old file end and an appended record become blanks.
-void writeClue(ClueFile& file, int n, const ClueRecord& clue);
+// What came of one write.
+struct ClueWrite {
+  common::WriteOutcome outcome = common::WriteOutcome::Written;
+  int number = 0;             // the record meant; for an append, the number it really got
+  ClueRecord clue;            // Written: the clue as stored
+  bool withoutLocks = false;  // the file system takes no locks: done without them
+};
 
-// Flushes what was written to the disk and closes the file.
+// Writes `clue` as record n: n up to the count rewrites that record in place under the
+// write lock on it; count + 1 appends one at the true end of the file, learnt under a lock
+// from the end onwards, so its number is the count there plus one. The bytes between an
+// old file end and an appended record become blanks.
+ClueWrite writeClue(ClueFile& file, int n, const ClueRecord& clue, const common::LockWait& wait = common::LockWait{});
+
+// Record n rewritten as the operator edited it while the game may have changed it: under
+// the write lock the record is read again, and each line in which `edited` differs from
+// `original` (the clue as read) is put onto it; the other lines keep the disk's.
+ClueWrite writeClueChanges(ClueFile& file, int n, const ClueRecord& original, const ClueRecord& edited,
+                           const common::LockWait& wait = common::LockWait{});
+
+// Closes the file (every write is on the disk already).
 void closeClueFile(ClueFile& file);
 
 // The first 40 characters of `text`, filled with blanks to 40.

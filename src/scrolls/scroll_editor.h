@@ -16,6 +16,8 @@ struct ScrollEditor {
   console::Console& console;  // the screen and keyboard
   ClueRecord& clue;           // the current clue
   int16_t& menuChoice;        // where every menu's result goes
+  bool& toldWithoutLocks;     // the operator has been told that clue.dat takes no locks
+                              // here (once a run)
 };
 
 // Entered from the main menu; returns to it when the operator quits the tool or declines

@@ -6,10 +6,10 @@
 #include "common/game_files.h"
 #include "common/numbers.h"
 #include "common/whole_file.h"
-#include "compiler/link_check.h"
-#include "compiler/room_check.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
+#include "shell/check_links.h"
+#include "shell/check_rooms.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -21,11 +21,11 @@ using common::FindingLevel;
 
 constexpr const char* playerFileName = "player.dat";
 
-// A record file's size; nothing when it is missing (a new game has none yet).
-std::optional<long long> fileSize(const std::string& name) {
-  const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(name));
-  if (!bytes) return std::nullopt;
-  return static_cast<long long>(bytes->size());
+// A record file's size as the file system knows it, without reading a byte of it (a huge
+// or sparse file costs nothing); nothing when it is missing (a new game has none yet) or
+// cannot be opened (then a finding says so, and `unreadable` is set).
+std::optional<long long> fileSize(const std::string& name, std::vector<Finding>& findings, bool& unreadable) {
+  return common::checkedFileSize(common::gameFilePath(name), findings, &unreadable);
 }
 
 // The record count as the editors compute it: the length over the record length, rounded
@@ -55,7 +55,9 @@ std::string clueRange(long long first, long long last, const char* mark) {
 
 // As many clues as scrolls: clue n is shown for the n-th scroll found.
 void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Finding>& findings) {
-  const std::optional<long long> size = fileSize(scrolls::clueFileName);
+  bool unreadable = false;
+  const std::optional<long long> size = fileSize(scrolls::clueFileName, findings, unreadable);
+  if (unreadable) return;  // how many clues there are is not known
   if (size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *size, findings);
   const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
   const long long scrollCount = static_cast<long long>(links.size());
@@ -79,10 +81,11 @@ void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Find
 
 std::vector<Finding> checkGame(console::Console& c) {
   std::vector<Finding> findings;
-  const std::vector<compiler::ScrollLink> links = compiler::checkRooms(c, findings);
-  compiler::checkLinkFiles(links, findings);
+  const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
+  checkLinkFiles(links, findings);
   checkClues(links, findings);
-  if (const std::optional<long long> size = fileSize(playerFileName)) {
+  bool unreadable = false;
+  if (const std::optional<long long> size = fileSize(playerFileName, findings, unreadable)) {
     checkRecordSize(playerFileName, players::playerRecordLength, *size, findings);
   }
   return findings;

@@ -16,8 +16,11 @@ namespace shell {
 // Only the screen of `c` is used (drawing the rooms).
 std::vector<common::Finding> checkGame(console::Console& c);
 
+// A data file that is there but cannot be read (a directory, a pipe, no permission) is a
+// finding (file-unreadable), and the check goes on with the others.
+//
 // Runs the command; `format` is "text" (or empty) or "json". Returns 0 when nothing but
-// notes was found, 3 otherwise; a refused file is thrown as a FileFailure.
+// notes was found, 3 otherwise.
 int runCheckCommand(const std::string& format);
 
 }  // namespace shell

@@ -1,126 +1,200 @@
 // Options follow the common conventions of command-line tools: short options alone or with
-// their value attached (-C DIR, -CDIR), long options with "=" (--format=json), options and
-// words in any order, "--" ending the options. An option the program does not know is
-// refused rather than taken as a word, so a mistyped option never starts the menu.
+// their value attached (-C DIR, -CDIR), long options with "=" or their value as the next
+// word (--format=json, --format json), options and words in any order, "--" ending the
+// options. An option or a command word the program does not know is refused rather than
+// taken as a word, so a mistype never starts the menu or runs something else. Which
+// options there are, what they take and which commands they go with is the tables' (see
+// command_table.h).
 #include "shell/command_line.h"
 
+#include <array>
 #include <cstring>
-#include <initializer_list>
 #include <vector>
+
+#include "common/text.h"
+#include "shell/command_table.h"
 
 namespace shell {
 
-const char* const usageText =
-    "Usage: vorlane-util [-C DIR] [OPTION]... [OVERRIDE]\n"
-    "       vorlane-util [-C DIR] compile [-q]\n"
-    "       vorlane-util [-C DIR] check [--format=text|json]\n"
-    "       vorlane-util [-C DIR] show [--format=FORMAT] [--scan] FILE\n"
-    "\n"
-    "Maintains the Vorlane door game's data files in the game's folder (the current\n"
-    "directory, or DIR). Without a command it starts the full-screen utility, which\n"
-    "needs a terminal of at least 80 x 25:\n"
-    "  Player Editor    player.dat   list, show, add, edit and delete players\n"
-    "  Scroll Editor    clue.dat     edit, add and list the clue texts\n"
-    "  Scroll Compiler  000.ans to 100.ans into linkscrl.dat and report.lst\n"
-    "The word OVERRIDE (in any case) starts it with the override flag set.\n"
-    "\n"
-    "Commands for scripts and cron jobs (no terminal needed):\n"
-    "  compile          rebuild linkscrl.dat and report.lst from the rooms as the\n"
-    "                   Scroll Compiler does; -q prints nothing but errors\n"
-    "  check            list what needs a look in the game's files, one finding a\n"
-    "                   line (FILE:ROW:COLUMN: LEVEL: message [code]; ROW:COLUMN is\n"
-    "                   a room's screen cell, a line of a text file, or 0:0 for a\n"
-    "                   whole file); writes nothing; --format=json prints JSON Lines\n"
-    "  show FILE        draw a picture (a room's name, or any path) as the game\n"
-    "                   shows it: on a terminal until a key is pressed, else the\n"
-    "                   screen as text; --format=text, ansi (with colours, for a\n"
-    "                   pager) or ans (code page 437 ANSI art); --scan lists the\n"
-    "                   scrolls and merchants the scan finds, with row and column\n"
-    "\n"
-    "Options:\n"
-    "  -C DIR                     run in DIR\n"
-    "  --charset=utf-8|cp437      characters as UTF-8 or as code page 437 bytes\n"
-    "  --colours=16|bold|24bit    bright colours as SGR 90-97, as bold, or 24-bit\n"
-    "  --blink=terminal|soft|off  blinking by the terminal, drawn by the program,\n"
-    "                             or none\n"
-    "  --door                     standard input and output are a BBS door\n"
-    "                             connection (code page 437, 80 x 25)\n"
-    "  --idle-minutes=N           door mode: end after N idle minutes (default 10,\n"
-    "                             0 never)\n"
-    "  -h, --help                 show this text and exit\n"
-    "  -V, --version              show the version and exit\n"
-    "The terminal settings may also come from VORLANE_CHARSET, VORLANE_COLOURS and\n"
-    "VORLANE_BLINK; the options win. Keys: arrows (or P/H, M/K) move the bar, Enter\n"
-    "chooses.\n"
-    "\n"
-    "Exit status: 0 done (check: nothing to report, or notes only), 1 a file the\n"
-    "system refused, 2 a usage error, 3 check found warnings or errors.\n";
-
 namespace {
 
-// "--name=value": the value when `arg` is that option, else nullptr.
-const char* longValue(const char* arg, const char* name) {
-  const size_t length = std::strlen(name);
-  if (std::strncmp(arg, name, length) != 0 || arg[length] != '=') return nullptr;
-  return arg + length + 1;
-}
+constexpr size_t optionCount = static_cast<size_t>(OptionId::Version) + 1;
 
-bool isLongOption(const char* arg, const char* name) {
-  return std::strcmp(arg, name) == 0 || longValue(arg, name) != nullptr;
-}
+// What the options said, before the command is known: options of a command are checked
+// against it once it is, wherever they stood.
+struct GivenOptions {
+  std::array<bool, optionCount> given{};
+  std::array<std::vector<std::string>, optionCount> values{};  // the last only, or each in order (LineNumber)
+};
 
-// The value of an option that takes one of `choices`; an error text otherwise.
-std::string choose(const char* option, const char* value, std::initializer_list<const char*> choices,
-                   std::string& into) {
-  for (const char* choice : choices) {
-    if (std::strcmp(value, choice) == 0) {
-      into = value;
-      return "";
-    }
+// The value when it is one of `choices` ("|" between); an error text otherwise.
+std::string chosen(const std::string& option, const std::string& value, const char* choices) {
+  const std::vector<std::string> valid = listValues(choices);
+  for (const std::string& choice : valid) {
+    if (value == choice) return "";
   }
-  std::string error = std::string("invalid argument '") + value + "' for '" + option + "'\nValid arguments are:";
-  for (const char* choice : choices) error += std::string(" '") + choice + "'";
+  std::string error = "invalid argument '" + value + "' for '" + option + "'\nValid arguments are:";
+  for (const std::string& choice : valid) error += " '" + choice + "'";
   return error;
 }
 
-std::string parseMinutes(const char* value, int& minutes) {
-  if (*value == '\0' || std::strlen(value) > 5) return std::string("invalid number of minutes '") + value + "'";
-  int n = 0;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (*p < '0' || *p > '9') return std::string("invalid number of minutes '") + value + "'";
-    n = n * 10 + (*p - '0');
+std::string lineNumberError(const std::string& option, const std::string& value) {
+  if (value.size() == 1 && value[0] >= '1' && value[0] <= '4') return "";
+  return "invalid line '" + value + "' for '" + option + "' (1 to 4)";
+}
+
+std::string minutesError(const std::string& value) {
+  bool digits = !value.empty() && value.size() <= 5;
+  for (const char ch : value) digits = digits && ch >= '0' && ch <= '9';
+  return digits ? "" : "invalid number of minutes '" + value + "'";
+}
+
+// An option's value checked as far as it can be without the command.
+std::string valueError(const OptionRow& option, const std::string& value) {
+  switch (option.argument) {
+    case Argument::Folder: return value.empty() ? "option " + optionName(option) + " needs a folder" : "";
+    case Argument::Choice: return chosen(optionName(option), value, option.value);
+    case Argument::Format: return value.empty() ? "option '" + optionName(option) + "' needs a value" : "";
+    case Argument::Minutes: return minutesError(value);
+    case Argument::LineNumber: return lineNumberError(optionName(option), value);
+    case Argument::None: break;
   }
-  minutes = n;
   return "";
 }
 
-Command commandNamed(const char* word) {
-  if (std::strcmp(word, "compile") == 0) return Command::Compile;
-  if (std::strcmp(word, "check") == 0) return Command::Check;
-  if (std::strcmp(word, "show") == 0) return Command::Show;
-  return Command::Menu;
-}
-
-const char* commandName(Command command) {
-  switch (command) {
-    case Command::Compile: return "compile";
-    case Command::Check: return "check";
-    case Command::Show: return "show";
-    default: return "";
+// Where each option's value lands.
+void setOption(CommandLine& line, OptionId id, const std::string& value) {
+  switch (id) {
+    case OptionId::Directory: line.directory = value; break;
+    case OptionId::Quiet: line.quiet = true; break;
+    case OptionId::Scan: line.scan = true; break;
+    case OptionId::Format: line.format = value; break;
+    case OptionId::DryRun: line.dryRun = true; break;
+    case OptionId::Line: line.clueLines.push_back(value[0] - '0'); break;
+    case OptionId::Charset: line.charset = value; break;
+    case OptionId::Colours: line.colours = value; break;
+    case OptionId::Blink: line.blink = value; break;
+    case OptionId::Door: line.door = true; break;
+    case OptionId::Telnet: line.telnet = true; break;
+    case OptionId::IdleMinutes: line.idleMinutes = std::stoi(value); break;
+    case OptionId::Help:
+    case OptionId::Version: break;
   }
 }
 
-// An option that belongs to one command only, given elsewhere.
-std::string notFor(const char* option, Command command) {
-  if (command == Command::Menu) return std::string("option '") + option + "' belongs to a command";
-  return std::string("option '") + option + "' does not go with " + commandName(command);
+// One option word at argv[i] (with its value from argv[i + 1] where it takes it so;
+// then i moves on); an error text, or empty.
+std::string takeOption(int argc, const char* const* argv, int& i, GivenOptions& given) {
+  const char* arg = argv[i];
+  const OptionRow* option = nullptr;
+  std::string value;
+  if (arg[1] == '-') {
+    const char* equals = std::strchr(arg, '=');
+    option = longOption(equals != nullptr ? std::string_view(arg, static_cast<size_t>(equals - arg)) : arg);
+    if (option == nullptr || (option->argument == Argument::None && equals != nullptr)) {
+      return std::string("unrecognized option '") + arg + "'";
+    }
+    if (option->argument != Argument::None) {
+      if (equals != nullptr) {
+        value = equals + 1;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return std::string("option '") + arg + "' requires an argument";
+      }
+    }
+  } else {
+    option = shortOption(arg[1]);
+    if (option == nullptr || (option->argument == Argument::None && arg[2] != '\0')) {
+      return std::string("invalid option -- '") + (arg + 1) + "'";
+    }
+    if (option->argument != Argument::None) {
+      if (arg[2] != '\0') {
+        value = arg + 2;
+      } else if (i + 1 < argc) {
+        value = argv[++i];
+      } else {
+        return std::string("option requires an argument -- '") + option->shortName + "'";
+      }
+    }
+  }
+  if (!inThisBuild(*option)) {
+    return "option '" + optionName(*option) + "' is not available on Windows (door mode is POSIX's only)";
+  }
+  if (std::string error = valueError(*option, value); !error.empty()) return error;
+  const auto slot = static_cast<size_t>(option->id);
+  given.given[slot] = true;
+  if (option->argument != Argument::LineNumber) given.values[slot].clear();
+  given.values[slot].push_back(value);
+  return "";
+}
+
+// The options against the command, in the table's order, and their values into `line`.
+std::string applyOptions(const GivenOptions& given, CommandLine& line) {
+  for (const OptionRow& option : optionTable()) {
+    const auto slot = static_cast<size_t>(option.id);
+    if (!given.given[slot]) continue;
+    if (!optionGoesWith(option, line.command)) {
+      if (line.command == Command::Menu) return "option '" + optionName(option) + "' belongs to a command";
+      return "option '" + optionName(option) + "' does not go with " + commandRow(line.command)->word;
+    }
+    if (option.argument == Argument::Format) {
+      const std::string error = chosen(optionName(option), given.values[slot].back(), commandRow(line.command)->formats);
+      if (!error.empty()) return error;
+    }
+    for (const std::string& value : given.values[slot]) setOption(line, option.id, value);
+  }
+  return "";
+}
+
+bool isOverride(const std::string& word) { return common::upperCase(word) == overrideWord; }
+
+// Without a command the first word must be OVERRIDE: anything else is a command mistyped
+// or one that does not exist.
+std::string unknownCommand(const std::vector<std::string>& words, const CommandLine& line) {
+  if (line.command != Command::Menu || words.empty() || isOverride(words[0])) return "";
+  std::string error = "unknown command '" + words[0] + "'\n";
+  if (const std::string nearest = nearestCommand(words[0]); !nearest.empty()) {
+    return error + "did you mean '" + nearest + "'?";
+  }
+  const std::span<const CommandRow> commands = commandTable();
+  error += "The commands are";
+  for (size_t i = 0; i < commands.size(); ++i) {
+    error += std::string(i == 0 ? " " : i + 1 == commands.size() ? " and " : ", ") + commands[i].word;
+  }
+  return error + "; without one the menu starts.";
+}
+
+// The words beside the options: the menu's, or what the command takes.
+std::string applyWords(const std::vector<std::string>& words, CommandLine& line) {
+  if (line.command == Command::Menu) {
+    if (words.size() > 1) return words[0] + " takes no further word ('" + words[1] + "')";
+    if (!words.empty()) line.menuWords = words[0];
+    return "";
+  }
+  const CommandRow& command = *commandRow(line.command);
+  switch (command.words) {
+    case Words::OnePicture:
+      if (words.size() != 1) {
+        return std::string(command.word) + (words.empty() ? " needs a picture file" : " takes one picture file");
+      }
+      line.file = words[0];
+      return "";
+    case Words::Subcommand:
+      line.words = words;
+      return "";
+    case Words::None: break;
+  }
+  if (!words.empty()) return std::string(command.word) + " takes no file or word ('" + words[0] + "')";
+  return "";
 }
 
 }  // namespace
 
 console::TerminalSetup terminalSetup(const CommandLine& line) {
   console::TerminalSetup setup;
-  setup.door = line.door;
+  setup.door = line.door || line.telnet;
+  setup.telnet = line.telnet;
   setup.charset = line.charset;
   setup.colours = line.colours;
   setup.blink = line.blink;
@@ -130,101 +204,37 @@ console::TerminalSetup terminalSetup(const CommandLine& line) {
 
 std::string parseCommandLine(int argc, const char* const* argv, CommandLine& line) {
   line = CommandLine{};
-  bool wantHelp = false;
-  bool wantVersion = false;
+  GivenOptions given;
   bool optionsEnded = false;
   bool commandSeen = false;
-  // Options of a command are checked once the command is known, wherever they stood.
-  bool quietGiven = false, scanGiven = false;
-  std::string formatGiven;
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (optionsEnded || arg[0] != '-' || arg[1] == '\0') {
-      if (!commandSeen && words.empty() && commandNamed(arg) != Command::Menu) {
-        line.command = commandNamed(arg);
+      const CommandRow* command = commandWord(arg);
+      if (!commandSeen && words.empty() && command != nullptr) {
+        line.command = command->command;
         commandSeen = true;
       } else {
         words.emplace_back(arg);
       }
-      continue;
-    }
-    if (std::strcmp(arg, "--") == 0) {
+    } else if (std::strcmp(arg, "--") == 0) {
       optionsEnded = true;
-    } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
-      wantHelp = true;
-    } else if (std::strcmp(arg, "-V") == 0 || std::strcmp(arg, "--version") == 0) {
-      wantVersion = true;
-    } else if (std::strncmp(arg, "-C", 2) == 0) {
-      if (arg[2] != '\0') {
-        line.directory = arg + 2;
-      } else if (i + 1 < argc) {
-        line.directory = argv[++i];
-      } else {
-        return "option requires an argument -- 'C'";
-      }
-      if (line.directory.empty()) return "option -C needs a folder";
-    } else if (std::strcmp(arg, "-q") == 0) {
-      quietGiven = true;
-    } else if (std::strcmp(arg, "--scan") == 0) {
-      scanGiven = true;
-    } else if (const char* format = longValue(arg, "--format")) {
-      formatGiven = format;
-      if (formatGiven.empty()) return "option '--format' needs a value";
-    } else if (const char* charset = longValue(arg, "--charset")) {
-      if (std::string error = choose("--charset", charset, {"utf-8", "cp437"}, line.charset); !error.empty()) return error;
-    } else if (const char* colours = longValue(arg, "--colours")) {
-      if (std::string error = choose("--colours", colours, {"16", "bold", "24bit"}, line.colours); !error.empty()) return error;
-    } else if (const char* blink = longValue(arg, "--blink")) {
-      if (std::string error = choose("--blink", blink, {"terminal", "soft", "off"}, line.blink); !error.empty()) return error;
-    } else if (std::strcmp(arg, "--door") == 0) {
-      line.door = true;
-    } else if (const char* minutes = longValue(arg, "--idle-minutes")) {
-      if (std::string error = parseMinutes(minutes, line.idleMinutes); !error.empty()) return error;
-    } else if (isLongOption(arg, "--format") || isLongOption(arg, "--charset") || isLongOption(arg, "--colours") ||
-               isLongOption(arg, "--blink") || isLongOption(arg, "--idle-minutes")) {
-      return std::string("option '") + arg + "' requires an argument";
-    } else if (arg[1] == '-') {
-      return std::string("unrecognized option '") + arg + "'";
-    } else {
-      return std::string("invalid option -- '") + (arg + 1) + "'";
+    } else if (std::string error = takeOption(argc, argv, i, given); !error.empty()) {
+      return error;
     }
   }
-  if (wantHelp) {
+  if (given.given[static_cast<size_t>(OptionId::Help)]) {
     line.command = Command::Help;
     return "";
   }
-  if (wantVersion) {
+  if (given.given[static_cast<size_t>(OptionId::Version)]) {
     line.command = Command::Version;
     return "";
   }
-
-  if (quietGiven && line.command != Command::Compile) return notFor("-q", line.command);
-  if (scanGiven && line.command != Command::Show) return notFor("--scan", line.command);
-  line.quiet = quietGiven;
-  line.scan = scanGiven;
-  if (!formatGiven.empty()) {
-    if (line.command == Command::Check) {
-      if (std::string error = choose("--format", formatGiven.c_str(), {"text", "json"}, line.format); !error.empty()) return error;
-    } else if (line.command == Command::Show) {
-      if (std::string error = choose("--format", formatGiven.c_str(), {"text", "ansi", "ans"}, line.format); !error.empty()) return error;
-    } else {
-      return notFor("--format", line.command);
-    }
-  }
-  switch (line.command) {
-    case Command::Menu:
-      for (const std::string& word : words) line.menuWords += (line.menuWords.empty() ? "" : " ") + word;
-      break;
-    case Command::Show:
-      if (words.size() != 1) return words.empty() ? "show needs a picture file" : "show takes one picture file";
-      line.file = words[0];
-      break;
-    default:
-      if (!words.empty()) return std::string(commandName(line.command)) + " takes no file or word ('" + words[0] + "')";
-      break;
-  }
-  return "";
+  if (std::string error = unknownCommand(words, line); !error.empty()) return error;
+  if (std::string error = applyOptions(given, line); !error.empty()) return error;
+  return applyWords(words, line);
 }
 
 }  // namespace shell

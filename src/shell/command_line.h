@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "terminal/terminal.h"
 
@@ -13,6 +14,8 @@ enum class Command {
   Compile,  // rebuild linkscrl.dat and report.lst without a terminal
   Check,    // report what needs a look; writes nothing
   Show,     // draw one picture
+  Players,  // list, import or set player.dat's records
+  Clues,    // list, import or set clue.dat's records
   Help,     // -h, --help
   Version,  // -V, --version
 };
@@ -20,17 +23,21 @@ enum class Command {
 struct CommandLine {
   Command command = Command::Menu;
   std::string directory;      // -C DIR: the game's folder; empty for the current directory
-  std::string menuWords;      // the menu's plain words, blank-separated ("OVERRIDE")
+  std::string menuWords;      // the menu's one word, OVERRIDE in any case, as typed; empty without it
   bool quiet = false;         // compile -q: nothing but errors
   std::string format;         // check: "text" or "json"; show: "text", "ansi" or "ans"; empty unset
   bool scan = false;          // show --scan: list what the scan finds below the screen
   std::string file;           // show FILE
+  std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
+  bool dryRun = false;        // players, clues import and set: say what would change, write nothing
+  std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the
   // environment or the terminal type decides.
   std::string charset;        // "utf-8" or "cp437"
   std::string colours;        // "16", "bold" or "24bit"
   std::string blink;          // "terminal", "soft" or "off"
   bool door = false;          // standard input and output are a BBS door connection
+  bool telnet = false;        // door mode on a telnet connection this side negotiates
   int idleMinutes = 10;       // door mode: an idle connection ends after this long (0: never)
 };
 
@@ -42,7 +49,7 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
 // terminal).
 console::TerminalSetup terminalSetup(const CommandLine& line);
 
-// The text of --help.
-extern const char* const usageText;
+// The text of --help (help_text.cpp).
+std::string usageText();
 
 }  // namespace shell

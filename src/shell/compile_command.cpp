@@ -1,11 +1,13 @@
 #include "shell/compile_command.h"
 
 #include <cerrno>
-#include <cstring>
+#include <filesystem>
 #include <memory>
 
+#include "common/file_failure.h"
 #include "common/text.h"
 #include "console/console.h"
+#include "terminal/terminal.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -29,6 +31,14 @@ std::string tallyText(const compiler::MerchantTally& tally) {
   std::string text;
   for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(console::rowText(c->screen, row)) + "\n";
   return text;
+}
+
+// The folder as the operator named it, or the current directory's full name.
+std::string folderName(const std::string& folder) {
+  if (!folder.empty()) return folder;
+  std::error_code failed;
+  const std::u8string name = std::filesystem::current_path(failed).u8string();
+  return failed ? std::string(".") : std::string(name.begin(), name.end());
 }
 
 }  // namespace
@@ -61,15 +71,26 @@ std::string compileReport(const compiler::CompileSummary& summary) {
   return text + tallyText(summary.shownTally);
 }
 
-int runCompileCommand(bool quiet) {
+int runCompileCommand(bool quiet, const std::string& folder) {
+  // A wrong -C, or rooms moved away: a run would replace the link file by its header alone
+  // and the report by nothing. The menu's tool shows every room missing instead, and the
+  // operator sees it.
+  if (!compiler::anyRoomPicture()) {
+    console::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(folder) + "\n");
+    return 1;
+  }
   auto c = std::make_unique<console::Console>(console::headlessConsole());
+  // Ctrl-C, SIGTERM or SIGHUP ends the run after the room it is at, its temporary files
+  // removed and the old files whole, as in the menu's run.
+  console::noteEndingSignals();
   const compiler::CompileSummary summary = compiler::compileRooms(*c);
+  if (const int status = console::endingSignalStatus(); status != 0) return status;
   // A picture that is there but cannot be read yields nothing, as in the interactive run;
   // the operator hears of it even with -q.
   for (const compiler::RoomScan& room : summary.rooms) {
     if (!room.picture.drawn && room.picture.error != ENOENT) {
       console::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
-                          std::strerror(room.picture.error) + " (the room yields nothing)\n");
+                          common::fileErrorText(room.picture.error) + " (the room yields nothing)\n");
     }
   }
   if (!quiet) console::printOut(compileReport(summary));

@@ -13,7 +13,9 @@ namespace shell {
 std::string compileReport(const compiler::CompileSummary& summary);
 
 // Runs the command in the current directory; -q prints nothing but errors. Returns the
-// exit status; a refused file is thrown as a FileFailure.
-int runCompileCommand(bool quiet);
+// exit status; a refused file is thrown as a FileFailure. A folder without any room
+// picture is refused (status 1) before a file is touched, naming `folder` (-C's DIR),
+// or the current directory when it is empty.
+int runCompileCommand(bool quiet, const std::string& folder);
 
 }  // namespace shell

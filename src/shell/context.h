@@ -19,6 +19,8 @@ struct Context {
   int16_t overrideFlag = 0;                 // 1 when started with the word OVERRIDE
   players::PlayerState players;             // the player file's current record and counts
   scrolls::ClueRecord clue;                 // the scroll editor's current record
+  bool cluesToldWithoutLocks = false;       // the scroll editor has said that clue.dat
+                                            // takes no locks here
 };
 
 }  // namespace shell

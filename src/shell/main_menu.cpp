@@ -19,7 +19,9 @@ players::PlayerEditor playerEditor(Context& ctx) {
   return players::PlayerEditor{ctx.console, ctx.players, ctx.playerFileName, ctx.menuChoice};
 }
 
-scrolls::ScrollEditor scrollEditor(Context& ctx) { return scrolls::ScrollEditor{ctx.console, ctx.clue, ctx.menuChoice}; }
+scrolls::ScrollEditor scrollEditor(Context& ctx) {
+  return scrolls::ScrollEditor{ctx.console, ctx.clue, ctx.menuChoice, ctx.cluesToldWithoutLocks};
+}
 
 void startUp(Context& ctx) {
   ctx.mainMenuItems = {"Player Editor", "Scroll Editor", "Scroll Compiler", "Quit and Exit"};

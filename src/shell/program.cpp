@@ -9,10 +9,13 @@
 #include "common/program_arguments.h"
 #include "console/console.h"
 #include "shell/check_command.h"
+#include "shell/clues_command.h"
 #include "shell/command_line.h"
 #include "shell/compile_command.h"
 #include "shell/main_menu.h"
+#include "shell/players_command.h"
 #include "shell/show_command.h"
+#include "shell/version_text.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -53,9 +56,11 @@ int runInteractive(Context& ctx, const CommandLine& line) {
 int runCommand(const CommandLine& line) {
   try {
     switch (line.command) {
-      case Command::Compile: return runCompileCommand(line.quiet);
+      case Command::Compile: return runCompileCommand(line.quiet, line.directory);
       case Command::Check: return runCheckCommand(line.format);
       case Command::Show: return runShowCommand(line);
+      case Command::Players: return runPlayersCommand(line);
+      case Command::Clues: return runCluesCommand(line);
       default: return fail("no such command", 2);
     }
   } catch (const common::FileFailure& failure) {
@@ -63,6 +68,9 @@ int runCommand(const CommandLine& line) {
     return fail(failure.message, 1);
   } catch (const console::NoKeyboard& missing) {
     return fail(missing.where + " needs a keyboard, and this run has none", 2);
+  } catch (const console::ProgramEnd& end) {
+    std::fflush(stdout);
+    return end.status;  // a signal noted by compile, after its temporary files went
   }
 }
 
@@ -81,12 +89,10 @@ int runProgram(int argc, char** argv) {
   }
   switch (line.command) {
     case Command::Help:
-      console::printOut(usageText);
+      console::printOut(usageText());
       return 0;
     case Command::Version:
-      console::printOut(std::string("vorlane-util ") + VORLANE_VERSION +
-                        "\nLicence: MIT (see the LICENSE file, or /usr/share/doc/vorlane-util/copyright when installed).\n"
-                        "Report bugs on the project's issue tracker.\n");
+      console::printOut(versionText());
       return 0;
     default:
       break;

@@ -13,9 +13,11 @@ namespace console {
 // (show's `ansi` form), both given back at exit.
 void prepareOutput();
 
-// Writes the bytes to standard output or standard error. On a Windows console they go to
-// the console in one piece: the C runtime's stream would hand it a UTF-8 character's bytes
-// one at a time, each shown as a character of its own.
+// Writes the bytes to standard output or standard error. What standard output holds in its
+// buffer goes out before anything is written to standard error, so that where both streams
+// go to one file (`check > log 2>&1`) the lines stand in the order they were made. On a
+// Windows console they go to the console in one piece: the C runtime's stream would hand it
+// a UTF-8 character's bytes one at a time, each shown as a character of its own.
 void printOut(std::string_view bytes);
 void printError(std::string_view bytes);
 

@@ -8,6 +8,9 @@ void prepareOutput() {}
 
 void printOut(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
-void printError(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
+void printError(std::string_view bytes) {
+  std::fflush(stdout);
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+}
 
 }  // namespace console

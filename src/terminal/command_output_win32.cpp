@@ -64,6 +64,9 @@ void prepareOutput() {
 
 void printOut(std::string_view bytes) { print(stdout, STD_OUTPUT_HANDLE, bytes); }
 
-void printError(std::string_view bytes) { print(stderr, STD_ERROR_HANDLE, bytes); }
+void printError(std::string_view bytes) {
+  std::fflush(stdout);
+  print(stderr, STD_ERROR_HANDLE, bytes);
+}
 
 }  // namespace console

@@ -1,7 +1,7 @@
 #include "terminal/paced_frame.h"
 
 #include "terminal/frame_pacing.h"
-#include "terminal/renderer.h"
+#include "codec/renderer.h"
 #include "terminal/terminal_state.h"
 
 namespace console {
@@ -21,8 +21,9 @@ PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, in
   }
   t.pacing.held = false;
   settleRepeatProbe(t, false);  // the first frame may go, and the probe has had no answer
-  t.render.blinkShown = (nowMs / blinkHalfPeriodMs) % 2 == 0;
+  t.render.blinkShown = blinkShownAt(nowMs);
   frame.bytes = renderFrame(t.render, screen, showCursor);
+  if (t.profile.blink == BlinkForm::Soft) t.shownScreen = screen;
   frame.bytes += t.pendingBells;
   t.pendingBells.clear();
   if (frame.bytes.empty()) return frame;

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <exception>
 
+#include "codec/renderer.h"
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
-#include "terminal/renderer.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
-#include "terminal/window_notice.h"
+#include "codec/window_notice.h"
 
 namespace console {
 
@@ -68,7 +68,7 @@ int waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
   const int inputWait = inputDueMs(t, now);
   if (inputWait >= 0) cap(inputWait);
   if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(e.screen)) {
-    cap(blinkHalfPeriodMs - now % blinkHalfPeriodMs);
+    cap(msUntilBlinkTurns(now));
   }
   if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
   const int pacing = pacingWaitMs(t.pacing, now);
@@ -115,14 +115,25 @@ void sendToTerminal(TerminalState& t, const std::string& bytes) {
   if (!writeToTerminal(t, bytes)) endProgram(t, statusWhenGone(t));
 }
 
-ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset) {
+ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
+                                    const char* colorTermWhenUnset, const std::string& callerType) {
   ProfileInputs inputs = profileInputsFromEnvironment();
-  if (termWhenUnset != nullptr && (inputs.term == nullptr || *inputs.term == '\0')) inputs.term = termWhenUnset;
+  const auto unset = [](const char* value) { return value == nullptr || *value == '\0'; };
+  if (termWhenUnset != nullptr && unset(inputs.term)) inputs.term = termWhenUnset;
+  if (colorTermWhenUnset != nullptr && unset(inputs.colorTerm)) inputs.colorTerm = colorTermWhenUnset;
   inputs.charsetOption = setup.charset;
   inputs.coloursOption = setup.colours;
   inputs.blinkOption = setup.blink;
-  inputs.door = setup.door;
+  inputs.door = setup.door || setup.telnet;
+  inputs.telnet = setup.telnet;
+  inputs.callerType = callerType;
   return chooseProfile(inputs);
+}
+
+std::string lastFrame(TerminalState& t) {
+  if (!t.active || t.tooSmall || !t.render.shadowValid || t.profile.blink != BlinkForm::Soft) return "";
+  t.render.blinkShown = true;
+  return renderFrame(t.render, t.shownScreen, false);
 }
 
 void takeFrames(TerminalState& t) {

@@ -1,7 +1,9 @@
 // Raw mode, tty writes, the window size and the signal handlers of the terminal end.
 #include "terminal/terminal_io_posix.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -13,6 +15,8 @@
 #endif
 #include <unistd.h>
 
+#include "terminal/terminal.h"  // monotonicMs, the one clock
+
 namespace console::tty {
 
 namespace {
@@ -21,6 +25,7 @@ struct termios savedMode;     // the terminal's mode before raw mode
 bool modeSaved = false;
 
 int wakePipe[2] = {-1, -1};   // the handlers write a byte here to wake a poll
+int savedOutputFlags = -1;    // the output's file flags before holdOutputNonBlocking, -1 none
 
 volatile sig_atomic_t endingSignal = 0;
 volatile sig_atomic_t suspendNoted = 0;
@@ -44,6 +49,12 @@ void noteSignal(int signal) {
   errno = savedErrno;
 }
 
+void drainWakePipe() {
+  char drain[64];
+  while (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) > 0) {
+  }
+}
+
 void setHandler(int signal, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -63,7 +74,7 @@ void makeWakePipe() {
 
 }  // namespace
 
-bool enterRawMode(int fd) {
+bool enterRawMode(int fd, bool door) {
   struct termios mode;
   if (::tcgetattr(fd, &mode) != 0) return false;
   if (!modeSaved) {
@@ -81,6 +92,7 @@ bool enterRawMode(int fd) {
   mode.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   mode.c_cflag |= CS8;
   mode.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is a key, not a core dump with the terminal raw
+  if (door) mode.c_cc[VSUSP] = _POSIX_VDISABLE;
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
   return ::tcsetattr(fd, TCSADRAIN, &mode) == 0;
@@ -90,7 +102,7 @@ void leaveRawMode(int fd) {
   if (modeSaved) ::tcsetattr(fd, TCSADRAIN, &savedMode);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
+Written writeAll(int fd, const std::string& bytes, int64_t stallLimitMs) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -98,14 +110,41 @@ bool writeAll(int fd, const std::string& bytes) {
       done += static_cast<size_t>(wrote);
     } else if (wrote < 0 && errno == EINTR) {
       continue;
-    } else if (wrote < 0 && errno == EAGAIN) {
-      struct pollfd out {fd, POLLOUT, 0};
-      ::poll(&out, 1, 100);
+    } else if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // The limit counts from the last byte taken: a slow reader is no stalled one.
+      if (!awaitDrain(fd, stallLimitMs)) return endingSignalNoted() ? Written::Ending : Written::Stalled;
     } else {
-      return false;  // EIO, EPIPE: the terminal has gone
+      return Written::Gone;  // EIO, EPIPE: the terminal has gone
     }
   }
-  return true;
+  return Written::All;
+}
+
+bool awaitDrain(int fd, int64_t limitMs) {
+  const int64_t deadline = limitMs < 0 ? -1 : monotonicMs() + limitMs;
+  for (;;) {
+    if (endingSignalNoted()) return false;
+    struct pollfd fds[2] = {{fd, POLLOUT, 0}, {wakePipe[0], POLLIN, 0}};
+    const int64_t left = deadline < 0 ? -1 : std::max<int64_t>(0, deadline - monotonicMs());
+    const int ready = ::poll(fds, wakePipe[0] >= 0 ? 2 : 1, static_cast<int>(std::min<int64_t>(left, INT_MAX)));
+    if (ready > 0 && fds[0].revents != 0) return true;  // room, or an error the write will tell
+    if (ready == 0 && left == 0) return false;
+    // A signal woke the wait: only a terminating one ends it (a resize waits for the frame).
+    if (ready > 0 && (fds[1].revents & POLLIN) != 0 && !endingSignalNoted()) drainWakePipe();
+  }
+}
+
+void holdOutputNonBlocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_NONBLOCK) != 0) return;
+  savedOutputFlags = flags;
+  ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
+
+void releaseOutputNonBlocking(int fd) {
+  if (savedOutputFlags < 0) return;
+  ::fcntl(fd, F_SETFL, savedOutputFlags);
+  savedOutputFlags = -1;
 }
 
 namespace {
@@ -170,6 +209,10 @@ void installSignalHandlers() {
   ::signal(SIGPIPE, SIG_IGN);
 }
 
+void installEndingSignalHandlers() {
+  for (const int signal : endingSignals) setHandler(signal, noteSignal);
+}
+
 void removeSignalHandlers() {
   for (const int signal : endingSignals) ::signal(signal, SIG_DFL);
   ::signal(SIGTSTP, SIG_DFL);
@@ -180,9 +223,7 @@ void removeSignalHandlers() {
 int wakeFd() { return wakePipe[0]; }
 
 Signals takeSignals() {
-  char drain[64];
-  while (wakePipe[0] >= 0 && ::read(wakePipe[0], drain, sizeof drain) > 0) {
-  }
+  drainWakePipe();
   Signals noted;
   noted.ending = endingSignal;
   noted.suspend = suspendNoted != 0;
@@ -193,6 +234,10 @@ Signals takeSignals() {
 }
 
 bool signalsNoted() { return endingSignal != 0 || suspendNoted != 0 || resizeNoted != 0; }
+
+bool endingSignalNoted() { return endingSignal != 0; }
+
+int endingSignalNumber() { return endingSignal; }
 
 void suspendSelf() {
   ::signal(SIGTSTP, SIG_DFL);

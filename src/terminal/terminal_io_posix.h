@@ -10,15 +10,37 @@
 namespace console::tty {
 
 // Raw mode on `fd`: no echo, no line editing, bytes as typed (no CR to LF), no output
-// processing; ISIG kept for Ctrl-C and Ctrl-Z, Ctrl-\ switched off. The mode before is
-// kept (the first call) for leaveRawMode. False when the mode cannot be set.
-bool enterRawMode(int fd);
+// processing; ISIG kept for Ctrl-C and Ctrl-Z, Ctrl-\ switched off. For a door's line
+// (`door`) Ctrl-Z is a key too: a door has no shell to resume it. The mode before is kept
+// (the first call) for leaveRawMode. False when the mode cannot be set.
+bool enterRawMode(int fd, bool door = false);
 // The mode as it was before enterRawMode; harmless when the terminal is gone.
 void leaveRawMode(int fd);
 
-// All the bytes, in as few writes as the terminal takes. False when the terminal is gone
-// (EIO, EPIPE, hang-up).
-bool writeAll(int fd, const std::string& bytes);
+// How a write ended.
+enum class Written {
+  All,      // every byte taken
+  Gone,     // the terminal or connection has gone (EIO, EPIPE, hang-up)
+  Stalled,  // it took nothing for the whole stall limit: the other end has stopped reading
+  Ending,   // a terminating signal came while the write waited for room
+};
+
+// All the bytes, in as few writes as the terminal takes. On a descriptor that does not
+// block (see holdOutputNonBlocking) a full connection is waited for, up to `stallLimitMs`
+// without a byte taken (-1: no limit), and a terminating signal stops the wait.
+Written writeAll(int fd, const std::string& bytes, int64_t stallLimitMs = -1);
+
+// Whether `fd` takes bytes again within `limitMs` (-1: no limit; 0: only looks): false when
+// its output has not drained in that time, or a terminating signal came (see
+// endingSignalNoted). The check behind a stalled connection, for anyone who needs to know
+// whether the other end still reads.
+bool awaitDrain(int fd, int64_t limitMs);
+
+// Writes to `fd` return at once when the connection is full, so that a caller who stops
+// reading cannot hold the program in a write; releaseOutputNonBlocking puts the flags back
+// as they were (the descriptor is shared with whoever started the program).
+void holdOutputNonBlocking(int fd);
+void releaseOutputNonBlocking(int fd);
 
 // How the link behind `fd` shows that it has taken a frame (terminal/frame_pacing.h): a
 // socket by its queue (where the system tells it), a terminal by its answers, anything else
@@ -42,12 +64,18 @@ struct Signals {
 };
 
 void installSignalHandlers();
+// Only the ending signals, for a command without a terminal.
+void installEndingSignalHandlers();
 void removeSignalHandlers();
 // Becomes readable when a signal has been noted, so a poll on it wakes the wait.
 int wakeFd();
 Signals takeSignals();
 // Whether a signal has been noted, without a system call (for the checks after writes).
 bool signalsNoted();
+// Whether a terminating signal has been noted (it is not taken).
+bool endingSignalNoted();
+// The ending signal noted, 0 for none; it stays noted.
+int endingSignalNumber();
 // Stops the program as Ctrl-Z would without a handler; returns when it is continued.
 void suspendSelf();
 

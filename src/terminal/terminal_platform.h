@@ -9,7 +9,7 @@
 #include <string>
 
 #include "terminal/terminal.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace console {
 
@@ -67,8 +67,15 @@ void soundTone(TerminalEnd e, int hertz, int64_t lengthMs);
 // Sends the bytes; a terminal that has gone ends the program.
 void sendToTerminal(TerminalState& t, const std::string& bytes);
 // The profile chosen for the setup from the environment and the options; `termWhenUnset`
-// stands for TERM where it is unset or empty (nullptr: nothing does).
-ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset);
+// and `colorTermWhenUnset` stand for TERM and COLORTERM where they are unset or empty
+// (nullptr: nothing does); `callerType` is the terminal type a telnet client reported ("" none).
+ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
+                                    const char* colorTermWhenUnset = nullptr, const std::string& callerType = "");
+// The bytes that bring the terminal back to the screen of the last frame with every
+// blinking character shown, whatever soft blink's phase was, for restoreTerminal to send
+// first: after the end nothing blinks them back, and the scroll Edit shows must not stay
+// hidden. "" where nothing blinks by the program, or the notice stands instead.
+std::string lastFrame(TerminalState& t);
 // The terminal taken: the next frame draws the whole screen and sets the cursor.
 void takeFrames(TerminalState& t);
 // While a terminal is taken: the program's exit and std::terminate give it back too

@@ -1,7 +1,7 @@
 // The POSIX end of the terminal: taking the tty (or a door connection) and giving it back,
-// reading its bytes with a time limit through the key decoder, the signals, the window's
-// size, Shift alone (the kitty keyboard mode or the Linux console's shift state), a door's
-// idle limit and the bell. The policy around it is the shared one (terminal.cpp).
+// reading its bytes with a time limit through the key decoder (a door's through its telnet
+// layer first), the signals, the window's size, Shift alone (the kitty keyboard mode or the
+// Linux console's shift state), a door whose caller stopped reading, and the bell. The policy around it is the shared one (terminal.cpp).
 #include "terminal/terminal.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "terminal/door_connection_posix.h"
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
 #include "terminal/repeat_probe.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
 constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
 constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+constexpr int doorRestoreWaitMs = 1000;    // how long the last bytes wait for a full connection
 
 // The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
 // all keys as escape codes (8, which reports the modifier keys alone), with their releases
@@ -34,9 +36,10 @@ constexpr const char* keyboardQuery = "\x1b[?u";
 constexpr const char* keyboardPush = "\x1b[>26u";
 constexpr const char* keyboardPop = "\x1b[<u";
 
-// The bytes that give the terminal back: the keyboard mode popped, attributes plain, the
-// cursor shown at column 1 of row 25, autowrap on, the Linux console's bell as it was; then
-// one line end, so the shell's prompt starts below the screen.
+// The bytes that give the terminal back after the last frame (lastFrame): the keyboard
+// mode popped, attributes plain, the cursor shown at column 1 of row 25, autowrap on, the
+// Linux console's bell as it was; then one line end, so the shell's prompt starts below the
+// screen.
 std::string restoreBytes(const PosixTerminal& p) {
   std::string bytes = p.keyboardModePushed ? keyboardPop : "";
   bytes += "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h";
@@ -46,10 +49,11 @@ std::string restoreBytes(const PosixTerminal& p) {
 }
 
 // Asks the window's size; a terminal that does not tell is taken as large enough, and a
-// door connection is 80 x 25 by definition.
+// door connection is 80 x 25 by definition, unless a telnet client has reported its window.
 void checkWindow(TerminalState& t) {
-  int rows = 0, columns = 0;
-  const bool known = !t.posix.door && tty::windowSize(t.posix.outFd, rows, columns);
+  const PosixTerminal& p = t.posix;
+  int rows = p.telnet.windowRows, columns = p.telnet.windowColumns;
+  const bool known = p.door ? rows > 0 && columns > 0 : tty::windowSize(p.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
   t.tooSmall = known && (rows < screenRows || columns < screenColumns);
@@ -59,7 +63,12 @@ void checkWindow(TerminalState& t) {
 // be drawn afresh.
 bool takeTerminal(TerminalState& t) {
   PosixTerminal& p = t.posix;
-  if (!p.door && !tty::enterRawMode(p.inFd)) return false;
+  // A door behind a pty (socat's pty, ssh -tt) needs raw mode as much as a terminal does.
+  if (!p.door || ::isatty(p.inFd) != 0) {
+    if (!tty::enterRawMode(p.inFd, p.door)) return false;
+    p.rawMode = true;
+  }
+  if (p.door) tty::holdOutputNonBlocking(p.outFd);
   takeFrames(t);
   // Taken back after a suspend: answers on their way may have gone with the typed input.
   forgetLink(t.pacing, p.decoder.cursorReports);
@@ -92,6 +101,18 @@ void actOnControlKeys(TerminalEnd e, size_t from) {
   }
 }
 
+// A resized or continued terminal may show anything: everything is drawn again.
+void redrawAll(TerminalState& t) {
+  checkWindow(t);
+  invalidateShadow(t.render);
+  t.noticeShown = false;
+}
+
+// A terminating signal ends the program (on a door a hang-up is its normal end).
+[[noreturn]] void endBySignal(TerminalState& t, int signal) {
+  endProgram(t, t.posix.door && signal == SIGHUP ? 0 : 128 + signal);
+}
+
 // Answers to cursor position requests still on their way are read before the terminal is
 // given back, so that none arrives at whatever reads the terminal next (the shell's prompt).
 // A terminal that has not been answering is not waited for, nor one that has gone.
@@ -100,14 +121,15 @@ void takeAnswersOnTheirWay(TerminalState& t) {
   PosixTerminal& p = t.posix;
   const int64_t until = monotonicMs() + longestWaitMs;
   KeyQueue ignored;
-  while (p.decoder.reportsAwaited > 0 && t.pacing.answering && !t.pacing.silent) {
+  while (p.decoder.reportsAwaited > 0 && t.pacing.answering && !t.pacing.silent && !p.outputStalled) {
     const int64_t left = until - monotonicMs();
     struct pollfd in {p.inFd, POLLIN, 0};
     if (left <= 0 || ::poll(&in, 1, static_cast<int>(left)) <= 0) return;
     uint8_t bytes[256];
     const ssize_t got = ::read(p.inFd, bytes, sizeof bytes);
     if (got <= 0) return;
-    decodeBytes(p.decoder, p.input, bytes, static_cast<size_t>(got), monotonicMs(), ignored);
+    const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
+    decodeBytes(p.decoder, p.input, bytes, data, monotonicMs(), ignored);
   }
 }
 
@@ -119,16 +141,17 @@ void noteCursorReports(TerminalState& t, int64_t now) {
 }
 
 // The start-up's questions, in one write: the kitty keyboard query (answered only by the
-// terminals that have the protocol; read with the keys), and where the type gives REP the
+// terminals that have the protocol; read with the keys; a BBS's door is never asked, a
+// telnet client's terminal type is asked as TERM is), and where the type gives REP the
 // probe (terminal/repeat_probe.h), whose answer the first frame waits for. Terminals
 // answer in order, so the keyboard answer comes before the position's: one round trip.
 std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
   PosixTerminal& p = t.posix;
-  std::string queries = !p.door && choice.profile.shift == ShiftSource::KittyQuery ? keyboardQuery : "";
-  t.repeatProbe = !p.door && choice.probeRepeat;
+  std::string queries = choice.profile.shift == ShiftSource::KittyQuery ? keyboardQuery : "";
+  t.repeatProbe = choice.probeRepeat;
   if (t.repeatProbe) {
     t.profile.repeatCharacter = t.render.profile.repeatCharacter = false;
-    const std::string probe = repeatProbeBytes();
+    const std::string probe = repeatProbeBytes(t.profile);
     expectCursorReport(p.decoder);
     noteFrameSent(t.pacing, static_cast<int64_t>(probe.size()), monotonicMs(), true);
     queries += probe;
@@ -149,7 +172,18 @@ void noteKeyboardAnswer(TerminalState& t) {
 
 // --- what the shared policy asks of this end ----------------------------------------------
 
-bool writeToTerminal(TerminalState& t, const std::string& bytes) { return tty::writeAll(t.posix.outFd, bytes); }
+// On a door a write waits for a full connection up to the idle limit: a caller whose
+// output has not drained for that long has stopped reading, which is a hang-up.
+bool writeToTerminal(TerminalState& t, const std::string& bytes) {
+  PosixTerminal& p = t.posix;
+  switch (tty::writeAll(p.outFd, bytes, p.door && t.idleLimitMs > 0 ? t.idleLimitMs : -1)) {
+    case tty::Written::All: return true;
+    case tty::Written::Ending: endBySignal(t, tty::takeSignals().ending);
+    case tty::Written::Stalled: p.outputStalled = true; return false;
+    case tty::Written::Gone: return false;
+  }
+  return false;
+}
 
 // A door's connection closing is its normal end; a terminal that goes is not.
 int statusWhenGone(const TerminalState& t) { return t.posix.door ? 0 : exitTerminalGone; }
@@ -159,24 +193,23 @@ void restoreTerminal(TerminalState& t) {
   PosixTerminal& p = t.posix;
   if (!t.active) return;
   takeAnswersOnTheirWay(t);
+  const std::string bytes = lastFrame(t) + restoreBytes(p);
   t.active = false;
-  tty::writeAll(p.outFd, restoreBytes(p));
+  // A door's caller who stopped reading is not waited for again.
+  tty::writeAll(p.outFd, bytes, !p.door ? -1 : p.outputStalled ? 0 : doorRestoreWaitMs);
   p.keyboardModePushed = false;
-  if (!p.door) tty::leaveRawMode(p.inFd);
+  if (p.rawMode) tty::leaveRawMode(p.inFd);
+  p.rawMode = false;
+  if (p.door) tty::releaseOutputNonBlocking(p.outFd);
 }
 
 bool eventsNoted() { return tty::signalsNoted(); }
 
 void actOnEvents(TerminalEnd e) {
   const tty::Signals noted = tty::takeSignals();
-  if (noted.ending != 0) endProgram(e.state, e.state.posix.door && noted.ending == SIGHUP ? 0 : 128 + noted.ending);
+  if (noted.ending != 0) endBySignal(e.state, noted.ending);
   if (noted.suspend) suspend(e);
-  if (noted.resize) {
-    // A resized or continued terminal may show anything: everything is drawn again.
-    checkWindow(e.state);
-    invalidateShadow(e.state.render);
-    e.state.noticeShown = false;
-  }
+  if (noted.resize) redrawAll(e.state);
 }
 
 void releaseEvents() { tty::removeSignalHandlers(); }
@@ -198,8 +231,13 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(t, statusWhenGone(t));
     if (got > 0) {
       t.lastActivityMs = now;
-      decodeBytes(p.decoder, p.input, bytes, static_cast<size_t>(got), now, e.keys);
+      const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
+      decodeBytes(p.decoder, p.input, bytes, data, now, e.keys);
     }
+  }
+  if (p.telnet.windowChanged) {
+    p.telnet.windowChanged = false;  // a telnet client's window changed: as a resize
+    redrawAll(t);
   }
   decodeTimeout(p.decoder, p.input, now, e.keys);
   noteCursorReports(t, now);
@@ -226,11 +264,12 @@ int inputDueMs(const TerminalState& t, int64_t now) { return decoderWaitMs(t.pos
 bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushed; }
 
 // Only a Shift key counts here: the other keys end a pause by being queued.
-int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftPresses; }
+int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftReports; }
 
-bool keyWentDown(TerminalState& t, int pressesBefore) {
+// Shift alone: kitty's reports by shiftEndsPause, the Linux console's state while it is down.
+bool keyWentDown(TerminalState& t, int reportsBefore) {
   PosixTerminal& p = t.posix;
-  if (p.keyboardModePushed) return p.decoder.shiftPresses != pressesBefore || p.decoder.shiftHeld;
+  if (p.keyboardModePushed) return shiftEndsPause(p.decoder, reportsBefore);
   if (!p.linuxShift) return false;
   bool known = false;
   const bool down = tty::linuxShiftDown(p.inFd, known);
@@ -288,34 +327,52 @@ int64_t monotonicMs() {
 std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   TerminalState& t = e.state;
   PosixTerminal& p = t.posix;
-  if (!setup.door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
+  const bool door = setup.door || setup.telnet;
+  if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
-  const ProfileChoice choice = chooseTerminalProfile(setup, nullptr);
+  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
   if (!choice.refusal.empty()) return choice.refusal;
 
   p.inFd = setup.inFd;
   p.outFd = setup.outFd;
-  p.door = setup.door;
+  p.door = door;
+  p.telnet = TelnetSession{};
+  p.outputStalled = false;
+  t.idleLimitMs = door ? doorIdleLimitMs(setup.idleMinutes, std::getenv("VORLANE_IDLE_SECONDS")) : 0;
+  tty::installSignalHandlers();  // SIGPIPE too, before the first byte goes to a connection
+  std::string early;             // keys typed while the telnet client answered
+  if (setup.telnet) {
+    tty::holdOutputNonBlocking(p.outFd);
+    negotiateTelnet(t, telnetAnswerWaitMs, early);
+    p.telnet.windowChanged = false;  // taken as the window's size from the start
+    choice = chooseTerminalProfile(setup, nullptr, nullptr, p.telnet.terminalType);
+  }
   t.profile = choice.profile;
   t.render.profile = choice.profile;
-  p.input = KeyInput{choice.profile.input, setup.door,
-                     escapeDelayFrom(std::getenv("ESCDELAY"), setup.door ? doorEscapeDelayMs : 50)};
+  p.input = KeyInput{choice.profile.input, door, escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
   t.pacing = FramePacing{};
   t.pacing.gauge = choice.profile.pacedFrames ? tty::linkGauge(setup.outFd) : LinkGauge::None;
-  t.idleLimitMs = setup.door ? static_cast<int64_t>(std::max(0, setup.idleMinutes)) * 60000 : 0;
   t.lastActivityMs = monotonicMs();
   bool known = false;
   if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
   p.linuxShift = known;
-  tty::installSignalHandlers();
   if (!takeTerminal(t)) {
     tty::removeSignalHandlers();
+    if (door) tty::releaseOutputNonBlocking(p.outFd);
     return "the terminal refused raw mode";
   }
   watchTerminal(t);
   sendToTerminal(t, startQueries(t, choice));
+  const auto* earlyBytes = reinterpret_cast<const uint8_t*>(early.data());
+  decodeBytes(p.decoder, p.input, earlyBytes, early.size(), t.lastActivityMs, e.keys);
   return "";
 }
 
+void noteEndingSignals() { tty::installEndingSignalHandlers(); }
+
+int endingSignalStatus() {
+  const int signal = tty::endingSignalNumber();
+  return signal == 0 ? 0 : 128 + signal;
+}
 }  // namespace console

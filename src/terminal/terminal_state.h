@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "codec/key_decoder.h"
+#include "codec/renderer.h"
+#include "codec/telnet.h"
+#include "codec/terminal_profile.h"
+#include "codec/windows_console.h"
 #include "terminal/frame_pacing.h"
-#include "terminal/key_decoder.h"
-#include "terminal/renderer.h"
-#include "terminal/terminal_profile.h"
-#include "terminal/windows_console.h"
 
 namespace console {
 
@@ -20,7 +21,10 @@ namespace console {
 struct PosixTerminal {
   int inFd = 0;                   // the tty read from
   int outFd = 1;                  // the tty written to
-  bool door = false;              // a door connection: no tty modes, no size query, 80 x 25
+  bool door = false;              // a door connection: no size query, 80 x 25 (or NAWS's)
+  bool rawMode = false;           // the tty's mode was changed and must be given back
+  TelnetSession telnet;           // door: the telnet layer of the connection
+  bool outputStalled = false;     // door: the caller stopped reading; no write waits again
   KeyDecoder decoder;             // state of a key sequence not yet complete
   KeyInput input;                 // what the typed bytes are (from the profile)
   bool keyboardModeKnown = false; // the terminal answered the kitty keyboard query
@@ -50,6 +54,10 @@ struct TerminalState {
   bool noticeShown = false;       // the notice is on the terminal now
   int windowRows = 0;             // the window's size as last asked, 0 when unknown
   int windowColumns = 0;
+  Screen shownScreen;             // soft blink: the screen as the last frame drew it, drawn
+                                  // again as the terminal is given back (lastFrame)
+  KeyDecoder scriptDecoder;       // the test end's: the bytes a script has a terminal send
+                                  // (console/script.h), decoded as the POSIX end does
 #ifdef _WIN32
   WindowsTerminal windows;
 #else

@@ -3,7 +3,7 @@
 // profiles are the terminal's: the console takes the same escape sequences once
 // virtual-terminal output is on, and the characters as UTF-8 (its output code page set to
 // it). Keys come as input records (ReadConsoleInputW), turned into PC keys by the rules of
-// terminal/windows_console.h, never through the byte decoder: a key going down, Shift
+// codec/windows_console.h, never through the byte decoder: a key going down, Shift
 // alone included, ends a pause, and the window's size comes with the records. Waits wait
 // on the input handle, so an idle program uses no CPU. Tones sound with Beep at their
 // pitch and length, as on the PC.
@@ -149,12 +149,14 @@ bool writeToTerminal(TerminalState&, const std::string& bytes) { return writeAll
 
 int statusWhenGone(const TerminalState&) { return exitConsoleGone; }
 
-// Gives the console back: attributes plain, the cursor shown at column 1 of row 25,
-// autowrap on, then one line end; the modes and the code page as they were.
+// Gives the console back: the last frame (lastFrame), then attributes plain, the cursor
+// shown at column 1 of row 25, autowrap on, then one line end; the modes and the code page
+// as they were.
 void restoreTerminal(TerminalState& t) {
   if (!t.active) return;
+  const std::string last = lastFrame(t);
   t.active = false;
-  writeAll("\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n");
+  writeAll(last + "\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n");
   ::SetConsoleMode(saved.input, saved.inputMode);
   ::SetConsoleMode(saved.output, saved.outputMode);
   if (saved.outputCodePage != 0) ::SetConsoleOutputCP(saved.outputCodePage);
@@ -225,8 +227,11 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
            "at least 80 x 25)";
   }
   // Without TERM (as Windows has it) the console's escape sequences are those of an xterm
-  // with 256 colours.
-  const ProfileChoice choice = chooseTerminalProfile(setup, "xterm-256color");
+  // with 256 colours. Whatever TERM says, they go to the console host (a window's, or the
+  // pseudo console behind Windows Terminal, mintty or ssh), which has had 24-bit colour
+  // since Windows 10's Creators Update: the exact VGA palette, which no colour scheme of
+  // the console changes.
+  const ProfileChoice choice = chooseTerminalProfile(setup, "xterm-256color", "truecolor");
   if (!choice.refusal.empty()) return choice.refusal;
 
   saved = SavedConsole{input, output, inputMode, outputMode, ::GetConsoleOutputCP()};
@@ -258,6 +263,19 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   watchTerminal(t);
   sendToTerminal(t, "\x1b[?7l");
   return "";
+}
+
+// The same handler as the terminal end's: it notes the event, and for a closing console it
+// waits while the program ends itself.
+void noteEndingSignals() {
+  notedControl.store(-1);
+  ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+}
+
+int endingSignalStatus() {
+  const int event = notedControl.load();
+  if (event < 0) return 0;
+  return isClosing(static_cast<DWORD>(event)) ? exitConsoleGone : exitInterrupted;
 }
 
 }  // namespace console

@@ -227,4 +227,40 @@ TEST_F(FileIo, APlantedLinkOrPipeIsNeverFollowedOrWaitedFor) {
 #endif
 }
 
+// A folder held open is where its files are made and renamed, wherever it is moved after
+// the opening; whether it lies inside another is asked of where it stands now.
+TEST_F(FileIo, AHeldFolderStaysTheFolderItWasWhenMoved) {
+  ASSERT_TRUE(std::filesystem::create_directories("game/data"));
+  ASSERT_TRUE(std::filesystem::create_directory("elsewhere"));
+  common::FolderHandle game, data;
+  ASSERT_EQ(common::openFolder("game", game), 0);
+  ASSERT_EQ(common::openFolder("game/data", data), 0);
+  bool inside = false;
+  EXPECT_EQ(common::folderLiesIn(data, game, inside), 0);
+  EXPECT_TRUE(inside);
+  EXPECT_EQ(common::folderLiesIn(game, game, inside), 0);
+  EXPECT_TRUE(inside);
+  common::FileHandle file;
+  ASSERT_EQ(common::createExclusiveIn(data, "made.tmp", file), 0);
+  EXPECT_EQ(common::writeNext(file, "made"), 0);
+  common::closeFile(file);
+  EXPECT_EQ(common::createExclusiveIn(data, "made.tmp", file), EEXIST);
+#ifndef _WIN32
+  // Moved out of the game folder, and a link put in its place: the held folder is the moved
+  // one, no longer inside, and its files go on being found there.
+  ASSERT_EQ(::rename("game/data", "elsewhere/data"), 0);
+  ASSERT_EQ(::symlink("../elsewhere/data", "game/data"), 0);
+  EXPECT_EQ(common::folderLiesIn(data, game, inside), 0);
+  EXPECT_FALSE(inside);
+  EXPECT_EQ(common::folderLiesIn(game, data, inside), 0);
+  EXPECT_FALSE(inside);
+  EXPECT_EQ(common::renameIn(data, "made.tmp", "made.dat"), 0);
+  EXPECT_EQ(readFile("elsewhere/data/made.dat"), "made");
+  EXPECT_EQ(common::removeIn(data, "made.dat"), 0);
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/data/made.dat"));
+#endif
+  common::closeFolder(data);
+  common::closeFolder(game);
+}
+
 }  // namespace

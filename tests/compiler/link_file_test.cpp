@@ -9,13 +9,12 @@
 #include <unistd.h>
 #endif
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/file_failure.h"
 #include "compiler/link_file.h"
-#include "compiler/temp_files.h"
+#include "support/replacement_leftovers.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -77,7 +76,7 @@ TEST_F(LinkFiles, ARunWithoutLinksLeavesTheHeaderAndAnEmptyReport) {
   compiler::closeLinkFiles(files);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes);
   EXPECT_EQ(readFile("report.lst"), "");
-  EXPECT_EQ(temp_files::leftovers("."), noFiles);
+  EXPECT_EQ(testing_support::replacementLeftovers("."), noFiles);
 }
 
 TEST_F(LinkFiles, LinksGoToBothFilesInOrder) {
@@ -97,7 +96,7 @@ TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
   compiler::abandonLinkFiles(files);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0000101001\r\n");
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 000.ans at [01,01]\r\n");
-  EXPECT_EQ(temp_files::leftovers("."), noFiles);
+  EXPECT_EQ(testing_support::replacementLeftovers("."), noFiles);
 }
 
 TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
@@ -193,134 +192,15 @@ TEST_F(LinkFiles, FindLinkRefusesAPipeAtOnce) {
 }
 #endif
 
-// --- what the replaced files keep ----------------------------------------------------------
+// --- both files together ------------------------------------------------------------------
+// What one replaced file keeps (mode, owner, links) is tested in
+// tests/common/file_replacement_test.cpp.
 
 #ifdef _WIN32
-TEST_F(LinkFiles, WhatTheReplacedFilesKeep) {
-  GTEST_SKIP() << "owners, modes, symbolic links, FIFOs and folders closed to new files are POSIX's";
+TEST_F(LinkFiles, AFolderThatTakesNoNewFilesHasItsFilesRewrittenInPlace) {
+  GTEST_SKIP() << "folders closed to new files are POSIX's";
 }
 #else
-
-struct FileFacts {
-  bool exists = false;
-  bool symlink = false;
-  mode_t mode = 0;  // permission bits
-  uid_t owner = 0;
-  gid_t group = 0;
-  ino_t inode = 0;
-};
-
-FileFacts factsOf(const std::string& path) {
-  FileFacts facts;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return facts;
-  facts.exists = true;
-  facts.symlink = S_ISLNK(info.st_mode);
-  facts.mode = info.st_mode & 07777;
-  facts.owner = info.st_uid;
-  facts.group = info.st_gid;
-  facts.inode = info.st_ino;
-  return facts;
-}
-
-TEST_F(LinkFiles, TheNewFilesKeepTheOldModeAndOwner) {
-  const mode_t umaskBefore = ::umask(077);
-  struct Case { const char* what; bool old; mode_t oldMode; mode_t expected; } cases[] = {
-      {"group-writable, readable by all", true, 0664, 0664},
-      {"read-only for others", true, 0640, 0640},
-      {"no old file: the umask decides", false, 0, 0600},
-  };
-  // Only root may give the new file to another owner: then the old file's owner is kept.
-  const bool root = ::geteuid() == 0;
-  for (const Case& k : cases) {
-    for (const char* name : {"linkscrl.dat", "report.lst"}) {
-      std::remove(name);
-      if (!k.old) continue;
-      writeFile(name, "old\r\n");
-      ASSERT_EQ(::chmod(name, k.oldMode), 0);
-      if (root) {
-        ASSERT_EQ(::chown(name, 1234, 5678), 0);
-      }
-    }
-    runWithTwoLinks();
-    for (const char* name : {"linkscrl.dat", "report.lst"}) {
-      const FileFacts facts = factsOf(name);
-      EXPECT_EQ(facts.mode, k.expected) << k.what << ": " << name;
-      if (root && k.old) {
-        EXPECT_EQ(facts.owner, 1234u) << k.what << ": " << name;
-        EXPECT_EQ(facts.group, 5678u) << k.what << ": " << name;
-      }
-    }
-    EXPECT_EQ(readFile("linkscrl.dat"), twoLinks) << k.what;
-  }
-  ::umask(umaskBefore);
-}
-
-TEST_F(LinkFiles, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
-  ASSERT_EQ(::mkdir("shared", 0755), 0);
-  ASSERT_EQ(::mkdir("shared/deeper", 0755), 0);
-  struct Case { const char* what; const char* link; const char* target; bool targetExists; } cases[] = {
-      {"a relative link", "shared/links.dat", "shared/links.dat", true},
-      {"a link to a link", "shared/hop", "shared/deeper/links.dat", true},
-      {"a link to a file yet to come", "shared/new.dat", "shared/new.dat", false},
-  };
-  ASSERT_EQ(::symlink("deeper/links.dat", "shared/hop"), 0);
-  for (const Case& k : cases) {
-    std::remove("linkscrl.dat");
-    std::remove(k.target);
-    if (k.targetExists) writeFile(k.target, "old links\r\n");
-    ASSERT_EQ(::symlink(k.link, "linkscrl.dat"), 0);
-    runWithTwoLinks();
-    EXPECT_TRUE(factsOf("linkscrl.dat").symlink) << k.what;
-    char pointsTo[256] = {};
-    ASSERT_GT(::readlink("linkscrl.dat", pointsTo, sizeof pointsTo - 1), 0);
-    EXPECT_STREQ(pointsTo, k.link) << k.what;
-    EXPECT_EQ(readFile(k.target), twoLinks) << k.what;
-    EXPECT_EQ(temp_files::leftovers("."), noFiles) << k.what;
-    EXPECT_EQ(temp_files::leftovers("shared/deeper"), noFiles) << k.what;
-  }
-}
-
-TEST_F(LinkFiles, AFileWithOtherHardLinksIsRewrittenUnderEveryName) {
-  ASSERT_EQ(::mkdir("door", 0755), 0);
-  writeFile("linkscrl.dat", "old links\r\n");
-  ASSERT_EQ(::link("linkscrl.dat", "door/linkscrl.dat"), 0);
-  const ino_t inode = factsOf("linkscrl.dat").inode;
-  runWithTwoLinks();
-  EXPECT_EQ(readFile("door/linkscrl.dat"), twoLinks);
-  EXPECT_EQ(readFile("linkscrl.dat"), twoLinks);
-  EXPECT_EQ(factsOf("linkscrl.dat").inode, inode);
-}
-
-// Whatever lies under the names the temporary files once had is passed by: nothing there
-// is opened, followed or written, and the run finishes.
-TEST_F(LinkFiles, ThingsPlantedAtTheOldTemporaryNamesAreLeftAlone) {
-  ASSERT_EQ(::mkdir("outside", 0755), 0);
-  const std::string outsideBytes = "not the game's file\n";
-  struct Case { const char* what; int kind; } cases[] = {{"a FIFO", 0}, {"a hard link to a file elsewhere", 1},
-                                                        {"a symbolic link", 2}, {"a directory", 3}};
-  const std::vector<std::string> planted = {"linkscrl.dat.tmp", "report.lst.tmp"};
-  for (const Case& k : cases) {
-    writeFile("outside/file", outsideBytes);
-    for (const std::string& name : planted) {
-      std::filesystem::remove_all(name);
-      switch (k.kind) {
-        case 0: ASSERT_EQ(::mkfifo(name.c_str(), 0644), 0); break;
-        case 1: ASSERT_EQ(::link("outside/file", name.c_str()), 0); break;
-        case 2: ASSERT_EQ(::symlink("outside/file", name.c_str()), 0); break;
-        case 3: ASSERT_EQ(::mkdir(name.c_str(), 0755), 0); break;
-      }
-    }
-    ::alarm(30);  // a run stuck in opening a FIFO ends the test here
-    runWithTwoLinks();
-    ::alarm(0);
-    EXPECT_EQ(readFile("linkscrl.dat"), twoLinks) << k.what;
-    EXPECT_EQ(readFile("report.lst"), twoReportLines) << k.what;
-    EXPECT_EQ(readFile("outside/file"), outsideBytes) << k.what;
-    EXPECT_TRUE(factsOf("linkscrl.dat.tmp").exists) << k.what;
-    EXPECT_EQ(temp_files::leftovers(".", planted), noFiles) << k.what;
-  }
-}
 
 // A run in `folder`, made in a child process by a user who is not root (root may add files
 // to any folder): "done", or the message of the run's file failure.
@@ -367,7 +247,7 @@ TEST_F(LinkFiles, AFolderThatTakesNoNewFilesHasItsFilesRewrittenInPlace) {
   EXPECT_EQ(runAsOrdinaryUser("game"), "done");
   EXPECT_EQ(readFile("game/linkscrl.dat"), twoLinks);
   EXPECT_EQ(readFile("game/report.lst"), twoReportLines);
-  EXPECT_EQ(temp_files::leftovers("game"), noFiles);
+  EXPECT_EQ(testing_support::replacementLeftovers("game"), noFiles);
 
   // A file missing there cannot be made: the message names it, and the other file stays
   // as it was.

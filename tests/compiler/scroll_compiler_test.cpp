@@ -16,8 +16,9 @@
 
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
-#include "compiler/temp_files.h"
-#include "support/screen_checks.h"
+#include "support/golden_screen.h"
+#include "support/replacement_leftovers.h"
+#include "support/scripted_tool.h"
 
 namespace {
 
@@ -42,43 +43,18 @@ std::string linkBytes(std::initializer_list<compiler::ScrollLink> links) {
   return bytes;
 }
 
-class ScrollCompiler : public ::testing::Test {
+class ScrollCompiler : public testing_support::ScriptedTool {
  protected:
-  void SetUp() override {
-    dir_ = testing_support::enterScratchDir();
-    ctx_ = testing_support::scriptedContext();
-  }
-  void TearDown() override { testing_support::leaveScratchDir(dir_); }
-
   // The whole tool, answering the question with `answer`.
   void compile(const std::string& answer) {
-    console::typeText(ctx_.console, answer + "\r");
-    RUN_SCRIPTED(ctx_.console, compiler::runScrollCompiler(ctx_.console));
+    type(answer + "\r");
+    run([this] { compiler::runScrollCompiler(ctx.console); });
   }
-
-  testing_support::ScratchDir dir_;
-  shell::Context ctx_;
 };
 
 TEST_F(ScrollCompiler, ExplanationScreen) {
   compile("n");
-  const console::Console& c = ctx_.console;
-  EXPECT_TRUE(cellsAre(c, 2, 1, std::string(24, '\xb0'), 9));
-  EXPECT_TRUE(cellsAre(c, 2, 25, "  Vorlane Scroll Compiler/Linker ", 15));
-  EXPECT_TRUE(cellsAre(c, 2, 58, std::string(23, '\xb0'), 9));
-  EXPECT_TRUE(cellsAre(c, 7, 10, "This program will compile and link scrolls  symbols (", 7));
-  EXPECT_TRUE(cellsAre(c, 7, 63, "\xf7", 110));
-  EXPECT_TRUE(cellsAre(c, 7, 64, ")", 7));
-  EXPECT_TRUE(cellsAre(c, 8, 10, "in a given room to a specific clue number.", 7));
-  EXPECT_TRUE(cellsAre(c, 9, 10, "A report is generated (REPORT.LST) for editing purposes.", 7));
-  EXPECT_TRUE(cellsAre(c, 10, 10, "You only need to recompile if you have added scrolls symbols (", 7));
-  EXPECT_TRUE(cellsAre(c, 10, 72, "\xf7", 110));
-  EXPECT_TRUE(cellsAre(c, 10, 73, ") to", 7));
-  EXPECT_TRUE(cellsAre(c, 11, 10, "the existing rooms....... If you did not add scroll symbols (", 7));
-  EXPECT_TRUE(cellsAre(c, 11, 71, "\xf7)", -1));
-  EXPECT_TRUE(cellsAre(c, 12, 10, "but just edited scroll messages you DO NOT need to recompile.", 7));
-  EXPECT_TRUE(cellsAre(c, 14, 15, "Do you wish to Continue  (y/N)? n", 13));
-  EXPECT_TRUE(testing_support::blockIs(c, 3, 1, 6, 80, ' ', 7));
+  EXPECT_TRUE(testing_support::matchesGolden(ctx.console.screen, "compiler-explanation"));
 }
 
 TEST_F(ScrollCompiler, OnlyYStartsARun) {
@@ -88,7 +64,7 @@ TEST_F(ScrollCompiler, OnlyYStartsARun) {
   for (const Case& k : cases) {
     writeFile("linkscrl.dat", oldLinks);
     writeFile("report.lst", "old report\r\n");
-    ctx_.console = console::scriptConsole();
+    restart();
     compile(k.answer);
     // No room picture exists here: a run finds nothing.
     EXPECT_EQ(readFile("linkscrl.dat"), k.runs ? headerBytes : oldLinks) << "answer \"" << k.answer << "\"";
@@ -105,7 +81,7 @@ TEST_F(ScrollCompiler, SymbolsAreNumberedInRoomThenRowThenColumnOrder) {
   EXPECT_EQ(readFile("report.lst"),
             "Scroll #001 - Room#: 003.ans at [02,05]\r\nScroll #002 - Room#: 003.ans at [02,09]\r\n"
             "Scroll #003 - Room#: 010.ans at [01,40]\r\nScroll #004 - Room#: 010.ans at [02,01]\r\n");
-  EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::replacementLeftovers("."), std::vector<std::string>{});
 }
 
 TEST_F(ScrollCompiler, OnlyRows1To13AndColumns1To40AreScanned) {
@@ -115,7 +91,7 @@ TEST_F(ScrollCompiler, OnlyRows1To13AndColumns1To40AreScanned) {
 }
 
 TEST_F(ScrollCompiler, MarksCountOnlyInColour110) {
-  console::Console& c = ctx_.console;
+  console::Console& c = ctx.console;
   writeFile("001.ans", markAt(1, 1, '\xf7', "1;33") + markAt(1, 2, '\xf7', "1;33;43;5") + markAt(1, 3, 'M', "1;33") +
                            markAt(1, 4, 'M', "1;33;43") + markAt(1, 5, 'm', "1;33;43") + markAt(1, 6, '\xf7', "33;43") +
                            markAt(1, 7, '\xf7', "1;33;43"));
@@ -139,7 +115,7 @@ TEST_F(ScrollCompiler, MerchantBandsAndKinds) {
     writeFile(compiler::roomFileName(k.room), markAt(5, 5, 'M') + markAt(13, 40, 'M'));
     CompileRun run;
     run.files = compiler::createLinkFiles();
-    compiler::scanRoom(ctx_.console, run, k.room);
+    compiler::scanRoom(ctx.console, run, k.room);
     compiler::abandonLinkFiles(run.files);
     for (int band = 1; band <= 4; ++band) {
       for (int kind = 0; kind < 3; ++kind) {
@@ -152,7 +128,7 @@ TEST_F(ScrollCompiler, MerchantBandsAndKinds) {
 }
 
 TEST_F(ScrollCompiler, TheTallyOfEarlierRoomsShowsBeforeEachRoom) {
-  console::Console& c = ctx_.console;
+  console::Console& c = ctx.console;
   writeFile("005.ans", markAt(3, 3, 'M') + markAt(3, 4, 'M'));
   writeFile("027.ans", markAt(3, 3, 'M'));
   writeFile("099.ans", markAt(3, 3, 'M'));
@@ -179,16 +155,18 @@ TEST_F(ScrollCompiler, TheTallyOfEarlierRoomsShowsBeforeEachRoom) {
   EXPECT_TRUE(cellsAre(c, 1, 50, "006.ans", 10));
 }
 
-TEST_F(ScrollCompiler, ASecondRunShowsTheSameTallies) {
+TEST_F(ScrollCompiler, TheLastRoomWithTheTallyAndASecondRunTheSame) {
   writeFile("030.ans", markAt(1, 1, 'M') + markAt(2, 2, '\xf7'));
   writeFile("088.ans", markAt(1, 1, 'M'));
+  writeFile("100.ans", markAt(7, 3, 'M') + markAt(3, 8) + markAt(13, 40) + "\x1b[14;1Hthe last room");
   compile("Y");
-  const std::string first = console::dumpScreen(ctx_.console.screen);
+  // Room 100's own merchant is never counted on the screen.
+  EXPECT_TRUE(testing_support::matchesGolden(ctx.console.screen, "compiler-tally"));
+  const std::string first = console::dumpScreen(ctx.console.screen);  // with the cursor
   const std::string links = readFile("linkscrl.dat");
-  EXPECT_TRUE(cellsAre(ctx_.console, 21, 1, "Level: 2  Range 1 ", 10));
-  EXPECT_TRUE(cellsAre(ctx_.console, 23, 50, "armor: 1 ", 10));
   compile("Y");
-  EXPECT_EQ(console::dumpScreen(ctx_.console.screen), first);
+  EXPECT_TRUE(testing_support::matchesGolden(ctx.console.screen, "compiler-tally"));
+  EXPECT_EQ(console::dumpScreen(ctx.console.screen), first);
   EXPECT_EQ(readFile("linkscrl.dat"), links);
 }
 
@@ -197,7 +175,7 @@ TEST_F(ScrollCompiler, EachFindIsAnnouncedWithABell) {
   for (int column = 1; column <= 12; ++column) picture += markAt(5, column);
   writeFile("007.ans", picture);
   compile("Y");
-  const console::Console& c = ctx_.console;
+  const console::Console& c = ctx.console;
   // The later finds of row 5 wrote over the earlier messages; the twelfth shows 12 unpadded.
   EXPECT_TRUE(cellsAre(c, 1, 50, "100.ans", 10));
   EXPECT_EQ(readFile("report.lst").substr(11 * 41), "Scroll #012 - Room#: 007.ans at [05,12]\r\n");
@@ -207,7 +185,7 @@ TEST_F(ScrollCompiler, EachFindIsAnnouncedWithABell) {
 }
 
 TEST_F(ScrollCompiler, TheFindMessagesOfOneRoom) {
-  console::Console& c = ctx_.console;
+  console::Console& c = ctx.console;
   writeFile("007.ans", markAt(5, 12) + markAt(13, 40));
   CompileRun run;
   run.files = compiler::createLinkFiles();
@@ -264,11 +242,11 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   tight.rlim_cur = 100;
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ::setrlimit(RLIMIT_FSIZE, &tight);
-  console::typeText(ctx_.console, "Y\r");
+  console::typeText(ctx.console, "Y\r");
   bool failed = false;
   std::string failedFile;
   try {
-    compiler::runScrollCompiler(ctx_.console);
+    compiler::runScrollCompiler(ctx.console);
   } catch (const common::FileFailure& failure) {
     failed = true;
     // Its third line is the first past the limit; the message names the file that was
@@ -282,7 +260,7 @@ TEST_F(ScrollCompiler, ARunCutOffLeavesTheOldFilesWhole) {
   EXPECT_FALSE(fileExists(failedFile)) << failedFile;
   EXPECT_EQ(readFile("linkscrl.dat"), oldLinks);
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 009.ans at [09,09]\r\n");
-  EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::replacementLeftovers("."), std::vector<std::string>{});
 #endif
 }
 
@@ -300,18 +278,18 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
   for (const Case& k : cases) {
     writeFile(k.other, k.otherBytes);
     ASSERT_TRUE(std::filesystem::create_directory(k.blocked)) << k.blocked;
-    ctx_.console = console::scriptConsole();
-    console::typeText(ctx_.console, "Y\r");
+    restart();
+    console::typeText(ctx.console, "Y\r");
     std::string failedFile;
     try {
-      compiler::runScrollCompiler(ctx_.console);
+      compiler::runScrollCompiler(ctx.console);
     } catch (const common::FileFailure& failure) {
       failedFile = failure.fileName;
     }
     EXPECT_EQ(failedFile, k.blocked);
-    EXPECT_TRUE(cellsAre(ctx_.console, 14, 15, "Do you wish to Continue  (y/N)? Y", 13)) << k.blocked;
+    EXPECT_TRUE(cellsAre(ctx.console, 14, 15, "Do you wish to Continue  (y/N)? Y", 13)) << k.blocked;
     EXPECT_EQ(readFile(k.other), k.otherBytes) << k.blocked;
-    EXPECT_EQ(temp_files::leftovers("."), std::vector<std::string>{}) << k.blocked;
+    EXPECT_EQ(testing_support::replacementLeftovers("."), std::vector<std::string>{}) << k.blocked;
     std::filesystem::remove(k.blocked);
     std::remove(k.other);
   }
@@ -319,13 +297,13 @@ TEST_F(ScrollCompiler, AnOutputFileThatCannotBeWrittenEndsTheRunBeforeItStarts) 
 
 TEST_F(ScrollCompiler, TheLastRoomStaysForTwoSecondsOrAKey) {
   compile("Y");
-  EXPECT_EQ(ctx_.console.script.clockMs, 2000);
-  EXPECT_TRUE(cellsAre(ctx_.console, 1, 50, "100.ans", 10));
-  ctx_.console = console::scriptConsole();
-  console::typeText(ctx_.console, "Y\r");
-  console::typeDuringPause(ctx_.console, "x", 300);
-  RUN_SCRIPTED(ctx_.console, compiler::runScrollCompiler(ctx_.console));
-  EXPECT_EQ(ctx_.console.script.clockMs, 300);
+  EXPECT_EQ(ctx.console.script.clockMs, 2000);
+  EXPECT_TRUE(cellsAre(ctx.console, 1, 50, "100.ans", 10));
+  restart();
+  type("Y\r");
+  console::typeDuringPause(ctx.console, "x", 300);
+  run([this] { compiler::runScrollCompiler(ctx.console); });
+  EXPECT_EQ(ctx.console.script.clockMs, 300);
 }
 
 }  // namespace

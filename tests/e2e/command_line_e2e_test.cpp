@@ -1,5 +1,6 @@
-// The binary as a plain process: help and version without a terminal, and the refusal of
-// an unknown option, each with its exit status and its streams.
+// The binary as a plain process: help and version without a terminal, the refusal of an
+// unknown option or command word, and option values in both forms, each with its exit
+// status and its streams.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,6 +50,45 @@ TEST(CommandLineE2E, AnUnknownOptionIsRefusedWithStatus2) {
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "vorlane-util: unrecognized option '--bogus'\nTry 'vorlane-util --help'.\n");
+}
+
+TEST(CommandLineE2E, CommandWordsAndOptionValues) {
+  const std::string game = e2e::copySampleGame("command-words");
+  const std::string c = "-C '" + game + "' ";
+  const std::string tryHelp = "Try 'vorlane-util --help'.\n";
+  const std::string checkJson = runBinary(c + "check --format=json").out;
+  const struct {
+    std::string arguments;
+    int status;
+    std::string outStart;  // what standard output starts with
+    std::string err;       // all of standard error
+  } cases[] = {
+      {c + "compil", 2, "", "vorlane-util: unknown command 'compil'\ndid you mean 'compile'?\n" + tryHelp},
+      {"frobnicate", 2, "",
+       "vorlane-util: unknown command 'frobnicate'\nThe commands are compile, check, show, players and clues; without one the menu "
+       "starts.\n" + tryHelp},
+      // The menu's word is no command: it gets as far as asking for a terminal.
+      {c + "OVERRIDE", 2, "",
+       "vorlane-util: standard input and output must be a terminal (run it in a terminal window of at least 80 x "
+       "25)\n"},
+      {c + "check --format json", 0, "{\"file\":\"013.ans\"", ""},
+      {c + "check --format=json", 0, "{\"file\":\"013.ans\"", ""},
+      {c + "check --format", 2, "", "vorlane-util: option '--format' requires an argument\n" + tryHelp},
+      {c + "check --format xml", 2, "",
+       "vorlane-util: invalid argument 'xml' for '--format'\nValid arguments are: 'text' 'json'\n" + tryHelp},
+      {c + "compile", 0, "000.ans: ", ""},
+  };
+  for (const auto& k : cases) {
+    const ProcessRun run = runBinary(k.arguments);
+    EXPECT_EQ(run.status, k.status) << k.arguments;
+    EXPECT_EQ(run.out.rfind(k.outStart, 0), 0u) << k.arguments << "\n" << run.out;
+    if (k.outStart.empty()) {
+      EXPECT_EQ(run.out, "") << k.arguments;
+    }
+    EXPECT_EQ(run.err, k.err) << k.arguments;
+  }
+  EXPECT_EQ(runBinary(c + "check --format json").out, checkJson);
+  e2e::removeScratchGame(game);
 }
 
 }  // namespace

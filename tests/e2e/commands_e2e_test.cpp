@@ -160,6 +160,7 @@ TEST(CommandsE2E, ExitStatuses) {
   // A folder whose rooms hold no scroll checks clean after a compile: notes alone are
   // nothing to report.
   const std::string empty = emptyScratch("clean");
+  std::system(("printf 'an empty room' >" + quote(empty + "/000.ans")).c_str());
   EXPECT_EQ(runIn(empty, "compile -q").status, 0);
   const ProcessRun clean = runIn(empty, "check");
   EXPECT_EQ(clean.status, 0) << clean.out;
@@ -168,8 +169,129 @@ TEST(CommandsE2E, ExitStatuses) {
   e2e::removeScratchGame(dir);
 }
 
+// A folder without a single room picture (a wrong -C, the rooms moved away): compile is
+// refused and leaves both files as they were; check finds the one error.
+TEST(CommandsE2E, AFolderWithoutRoomsIsRefused) {
+  const std::string dir = emptyScratch("no-rooms");
+  const std::string links = "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n0070512001\r\n";
+  const std::string report = "Scroll #001 - Room#: 007.ans at [05,12]\r\n";
+  std::system(("printf '%s' " + quote(links) + " >" + quote(dir + "/linkscrl.dat")).c_str());
+  std::system(("printf '%s' " + quote(report) + " >" + quote(dir + "/report.lst")).c_str());
+  const std::string parent = fs::path(dir).parent_path().string();
+  const std::string name = fs::path(dir).filename().string();
+  const struct {
+    std::string where;
+    std::string arguments;
+    std::string named;
+  } runs[] = {{dir, "compile -q", fs::canonical(dir).string()}, {parent, "-C " + name + " compile", name}};
+  for (const auto& k : runs) {
+    const ProcessRun run = runIn(k.where, k.arguments);
+    EXPECT_EQ(run.status, 1) << k.arguments << "\n" << run.out << run.err;
+    EXPECT_EQ(run.err, "vorlane-util: no room pictures (000.ans to 100.ans) in " + k.named + "\n") << k.arguments;
+    EXPECT_EQ(run.out, "") << k.arguments;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links) << k.arguments;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.arguments;
+  }
+  const ProcessRun check = runIn(dir, "check");
+  EXPECT_EQ(check.status, 3);
+  EXPECT_NE(check.out.find(".:0:0: error: no room pictures (000.ans to 100.ans) in this folder"), std::string::npos)
+      << check.out;
+  e2e::removeScratchGame(dir);
+}
+
+// A nightly compile run as root in a folder that the BBS's user may write: a link at
+// linkscrl.dat that this user made, to a file outside the folder, is refused; the same link
+// made by root, or one that stays inside the folder, is followed.
+TEST(CommandsE2E, ALinkOfAnotherUserOutOfTheFolderIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
+  const std::string dir = e2e::copySampleGame("links");
+  const std::string outside = emptyScratch("outside");
+  const std::string system = outside + "/passwd";
+  std::system(("printf 'root:x:0:0\\n' >" + quote(system)).c_str());
+  const std::string systemBytes = e2e::readFileBytes(system);
+  const std::string report = e2e::readFileBytes(dir + "/report.lst");
+  const std::string expected = e2e::readFileBytes(dir + "/linkscrl.dat");
+  const std::string link = dir + "/linkscrl.dat";
+  fs::remove(link);
+  fs::create_directory(dir + "/data");
+  const struct {
+    const char* what;
+    std::string to;
+    bool nobody;
+    int status;
+  } cases[] = {
+      {"the BBS user's link out of the folder", system, true, 1},
+      {"root's link out of the folder", system, false, 0},
+      {"the BBS user's link inside the folder", "data/linkscrl.dat", true, 0},
+  };
+  for (const auto& k : cases) {
+    fs::remove(link);
+    fs::create_symlink(k.to, link);
+    if (k.nobody) {
+      ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+    }
+    const ProcessRun run = runIn(dir, "compile -q");
+    EXPECT_EQ(run.status, k.status) << k.what << "\n" << run.err;
+    if (k.status == 1) {
+      EXPECT_EQ(run.err, "vorlane-util: linkscrl.dat: a symbolic link of another user that leads out of the game "
+                         "folder: not followed\n")
+          << k.what;
+      EXPECT_EQ(e2e::readFileBytes(system), systemBytes) << k.what;
+      EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.what << ": nothing written";
+    } else {
+      EXPECT_EQ(e2e::readFileBytes(link), expected) << k.what;
+      EXPECT_TRUE(fs::is_symlink(link)) << k.what;
+    }
+  }
+  e2e::removeScratchGame(outside);
+  e2e::removeScratchGame(dir);
+}
+
 // A read-only link file in a read-only folder: the run is refused with status 1 and the
 // old files stay. Permission bits do not stop root, so as root the binary runs as nobody.
+// Both streams into one file, as a cron job's log takes them: what standard output holds is
+// written before the count goes to standard error, so the count is the last line.
+TEST(CommandsE2E, TheCountIsTheLastLineWhenBothStreamsGoToOneFile) {
+  const std::string dir = e2e::copySampleGame("one-log");
+  std::system(("printf 'stale\\r\\n' >" + quote(dir + "/linkscrl.dat")).c_str());
+  std::system(("cd " + quote(dir) + " && " VORLANE_BINARY " check >log 2>&1 </dev/null").c_str());
+  const std::string log = e2e::readFileBytes(dir + "/log");
+  ASSERT_FALSE(log.empty());
+  const size_t lastLine = log.rfind('\n', log.size() - 2);
+  ASSERT_NE(lastLine, std::string::npos) << log;
+  EXPECT_EQ(log.substr(lastLine + 1), "check: 4 notes, 1 warning, 2 errors\n") << log;
+  EXPECT_EQ(log.rfind("013.ans:0:0: note: ", 0), 0u) << log;
+  e2e::removeScratchGame(dir);
+}
+
+// A folder as linkscrl.dat and a pipe as a room: check lists both and all the rest, with
+// status 3; show refuses the pipe at once, saying what it is.
+TEST(CommandsE2E, FilesThatAreNoFilesAreFindingsOfCheckAndRefusedByShow) {
+  const std::string dir = e2e::copySampleGame("not-files");
+  fs::remove(dir + "/linkscrl.dat");
+  fs::create_directory(dir + "/linkscrl.dat");
+  ASSERT_EQ(::mkfifo((dir + "/013.ans").c_str(), 0600), 0);
+  const ProcessRun check = runIn(dir, "check");
+  EXPECT_EQ(check.status, 3) << check.out << check.err;
+  for (const char* line : {
+           "013.ans:0:0: warning: the room picture cannot be read (Is a pipe or a device, not a file): compile finds "
+           "nothing in it [room-unreadable]\n",
+           "042.ans:0:0: note: no room picture: the room shows nothing and holds no scroll [room-missing]\n",
+           "097.ans:0:0: note: no room picture",
+           "linkscrl.dat:0:0: error: the file cannot be read (Is a directory): what depends on it is not checked "
+           "[file-unreadable]\n",
+       }) {
+    EXPECT_NE(check.out.find(line), std::string::npos) << line << "\nin:\n" << check.out;
+  }
+  EXPECT_EQ(check.out.find("links-"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "check: 3 notes, 1 warning, 1 error\n");
+  const ProcessRun show = runIn(dir, "show 013.ans");
+  EXPECT_EQ(show.status, 1);
+  EXPECT_EQ(show.out, "");
+  EXPECT_EQ(show.err, "vorlane-util: 013.ans: Is a pipe or a device, not a file\n");
+  e2e::removeScratchGame(dir);
+}
+
 TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   const std::string dir = e2e::copySampleGame("read-only");
   ASSERT_EQ(runIn(dir, "compile -q").status, 0);
@@ -190,12 +312,15 @@ TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   EXPECT_EQ(compile.err, "vorlane-util: linkscrl.dat: Permission denied\n");
   EXPECT_EQ(compile.out, "");
   // A check only reads, so it runs (and finds the sample clean); a link file it may not
-  // read is refused too.
+  // read is an error it reports, and it goes on with the rest.
   EXPECT_EQ(runIn(dir, "check", prefix).status, 0);
   ::chmod((dir + "/linkscrl.dat").c_str(), 0);
   const ProcessRun check = runIn(dir, "check", prefix);
-  EXPECT_EQ(check.status, 1) << check.out << check.err;
-  EXPECT_NE(check.err.find("linkscrl.dat: Permission denied"), std::string::npos) << check.err;
+  EXPECT_EQ(check.status, 3) << check.out << check.err;
+  EXPECT_NE(check.out.find("linkscrl.dat:0:0: error: the file cannot be read (Permission denied)"), std::string::npos)
+      << check.out;
+  EXPECT_NE(check.out.find("097.ans:0:0: note:"), std::string::npos) << check.out;
+  EXPECT_EQ(check.err, "check: 4 notes, 0 warnings, 1 error\n");
   ::chmod(dir.c_str(), 0755);
   ::chmod((dir + "/linkscrl.dat").c_str(), 0644);
   EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links);
@@ -272,7 +397,8 @@ TEST(CommandsE2E, ShowOnATerminalStaysUntilAKey) {
   std::vector<std::string> rows = e2e::paneLines(session);
   ASSERT_GE(rows.size(), 6u);
   EXPECT_EQ(rows[1].find(" Room 7 "), 4u) << rows[1];  // row 2, from column 3 after the frame's two cells
-  EXPECT_EQ(e2e::rowAttributes(session, 2)[3], "97/44");  // the R: bright white on blue
+  // The R: white on blue, as their nearest of the 256 colours (tmux-256color inside tmux).
+  EXPECT_EQ(e2e::rowAttributes(session, 2)[3], "38;5;231/48;5;19");
   EXPECT_EQ(e2e::waitForExit(session, 300), -1) << "show ended before a key";
   e2e::sendKeys(session, "x", true);
   EXPECT_EQ(e2e::waitForExit(session), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "compiler/temp_files.h"
+#include "support/replacement_leftovers.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -38,6 +39,21 @@ class CompilerE2E : public ::testing::Test {
     e2e::removeScratchGame(dir.string());
   }
 
+  // Every room the same picture of 3 MB (hard links to one file), with a scroll at the top
+  // left: a run of seconds, to be cut off a few milliseconds after its start.
+  void makeRoomsLarge() {
+    std::string picture = "\x1b[1;1H\x1b[1;33;43m\xf7\x1b[0m";
+    const std::string filler = "\x1b[2;1H\x1b[0;37;44m" + std::string(64, 'x');
+    while (picture.size() < 3 * 1024 * 1024) picture += filler;
+    std::ofstream(dir / "picture.bin", std::ios::binary) << picture;
+    for (int room = 0; room <= 100; ++room) {
+      char name[8];
+      std::snprintf(name, sizeof name, "%03d.ans", room);
+      fs::remove(dir / name);
+      fs::create_hard_link(dir / "picture.bin", dir / name);
+    }
+  }
+
   fs::path dir;
   e2e::TmuxSession session;
 };
@@ -49,7 +65,7 @@ TEST_F(CompilerE2E, CompilesTheSampleGame) {
   const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";  // the sample ships compiled
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), readAll(expected / "linkscrl.dat"));
   EXPECT_EQ(readAll(dir / "report.lst"), readAll(expected / "report.lst"));
-  EXPECT_EQ(temp_files::leftovers(dir.string()), std::vector<std::string>{});
+  EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{});
 
   e2e::sendKeys(session, "Up Enter");  // Quit and Exit
   EXPECT_EQ(e2e::waitForExit(session), 0);
@@ -70,18 +86,7 @@ TEST_F(CompilerE2E, AnswerNLeavesTheFilesAlone) {
 // A run ended by a signal while it scans, its temporary files open: they are gone when
 // the program has ended, and the files of the earlier run are whole.
 TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
-  // Every room the same picture of 3 MB (hard links to one file), with a scroll at the top
-  // left: a run of seconds, cut off a few milliseconds after its start.
-  std::string picture = "\x1b[1;1H\x1b[1;33;43m\xf7\x1b[0m";
-  const std::string filler = "\x1b[2;1H\x1b[0;37;44m" + std::string(64, 'x');
-  while (picture.size() < 3 * 1024 * 1024) picture += filler;
-  std::ofstream(dir / "picture.bin", std::ios::binary) << picture;
-  for (int room = 0; room <= 100; ++room) {
-    char name[8];
-    std::snprintf(name, sizeof name, "%03d.ans", room);
-    fs::remove(dir / name);
-    fs::create_hard_link(dir / "picture.bin", dir / name);
-  }
+  makeRoomsLarge();
   const struct {
     const char* name;
     int number;
@@ -102,16 +107,51 @@ TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
     // The run has begun once its temporary files are there.
     bool begun = false;
     for (int waited = 0; waited < 20000 && !begun; waited += 10) {
-      begun = !temp_files::leftovers(dir.string()).empty();
+      begun = !testing_support::replacementLeftovers(dir.string()).empty();
       if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_TRUE(begun) << sig.name << ": no temporary file appeared\n" << e2e::capturePane(session);
     ASSERT_EQ(::kill(pid, sig.number), 0);
     EXPECT_EQ(e2e::waitForExit(session, 20000), 128 + sig.number) << sig.name;
-    EXPECT_EQ(temp_files::leftovers(dir.string()), std::vector<std::string>{}) << sig.name;
+    EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{}) << sig.name;
     EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n") << sig.name;
     EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n") << sig.name;
     e2e::killSession(session);
+  }
+}
+
+// The compile command, without a terminal, ended by a signal while its temporary files are
+// open: they are gone when it has ended, with the status a signal gives, and the files of
+// the earlier run are whole.
+TEST_F(CompilerE2E, ASignalDuringTheCompileCommandLeavesNoTemporaryFile) {
+  makeRoomsLarge();
+  const struct {
+    const char* name;
+    int number;
+  } signals[] = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGINT", SIGINT}};
+  for (const auto& sig : signals) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      ::execl(VORLANE_BINARY, VORLANE_BINARY, "compile", "-q", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // The run has begun once its temporary files are there.
+    bool begun = false;
+    for (int waited = 0; waited < 20000 && !begun; waited += 1) {
+      begun = !testing_support::replacementLeftovers(dir.string()).empty();
+      if (!begun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(begun) << sig.name << ": no temporary file appeared";
+    ASSERT_EQ(::kill(pid, sig.number), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << sig.name << ": ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 128 + sig.number) << sig.name;
+    EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{}) << sig.name;
+    EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n") << sig.name;
+    EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n") << sig.name;
   }
 }
 

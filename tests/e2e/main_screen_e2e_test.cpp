@@ -23,31 +23,38 @@ using e2e::TmuxSession;
 
 // --- what the screen must show -----------------------------------------------------------
 
-// Colours as the terminal shows them (SGR numbers), painted area by area as the main
-// screen is drawn: later areas lie over earlier ones.
+// Colours as PC colours, painted area by area as the main screen is drawn: later areas
+// lie over earlier ones.
 struct Area {
   int top, left, bottom, right;
-  const char* fg;  // "-" for blanks, whose foreground cannot be seen
-  const char* bg;
+  int fg;  // -1 for blanks, whose foreground cannot be seen
+  int bg;
 };
 
 const Area mainScreenAreas[] = {
-    {1, 1, 24, 79, "94", "44"},   // backdrop, 9 on 1
-    {1, 80, 25, 80, "-", "40"},   // column 80 and row 25: blanks, 7 on 0
-    {3, 21, 6, 62, "31", "41"},   // character 219, 4 on 0, sent on its own colour
-    {4, 22, 4, 61, "93", "40"},   // title, 14 on 0
-    {5, 22, 5, 61, "35", "40"},   // credit line, 5 on 0
-    {4, 20, 7, 20, "90", "40"},   // shade 176, 8 on 0
-    {7, 20, 7, 61, "90", "40"},
-    {9, 32, 14, 52, "92", "42"},  // frame, 10 on 2
-    {10, 33, 13, 51, "93", "42"}, // items, 14 on 2
-    {10, 33, 10, 51, "30", "47"}, // bar, colour byte 112
-    {10, 31, 15, 31, "90", "40"}, // the menu's shade
-    {15, 31, 15, 51, "90", "40"},
-    {19, 1, 19, 79, "90", "40"},  // character 196, 8 on 0
-    {20, 1, 23, 79, "-", "40"},   // blanks, 8 on 0
-    {25, 1, 25, 80, "-", "40"},   // blanks, 7 on 0
+    {1, 1, 24, 79, 9, 1},     // backdrop, 9 on 1
+    {1, 80, 25, 80, -1, 0},   // column 80 and row 25: blanks, 7 on 0
+    {3, 21, 6, 62, 4, 4},     // character 219, 4 on 0, sent on its own colour
+    {4, 22, 4, 61, 14, 0},    // title, 14 on 0
+    {5, 22, 5, 61, 5, 0},     // credit line, 5 on 0
+    {4, 20, 7, 20, 8, 0},     // shade 176, 8 on 0
+    {7, 20, 7, 61, 8, 0},
+    {9, 32, 14, 52, 10, 2},   // frame, 10 on 2
+    {10, 33, 13, 51, 14, 2},  // items, 14 on 2
+    {10, 33, 10, 51, 0, 7},   // bar, colour byte 112
+    {10, 31, 15, 31, 8, 0},   // the menu's shade
+    {15, 31, 15, 51, 8, 0},
+    {19, 1, 19, 79, 8, 0},    // character 196, 8 on 0
+    {20, 1, 23, 79, -1, 0},   // blanks, 8 on 0
+    {25, 1, 25, 80, -1, 0},   // blanks, 7 on 0
 };
+
+// A PC colour as tmux reports it: inside tmux (TERM=tmux-256color) each goes as its
+// nearest of the 256 colours, out of reach of the terminal's 16-colour palette.
+std::string of256(const char* selector, int colour) {
+  static constexpr int entries[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
+  return std::string(selector) + ";5;" + std::to_string(entries[colour]);
+}
 
 struct Expected {
   std::string fg = "?";
@@ -57,9 +64,11 @@ struct Expected {
 std::vector<std::vector<Expected>> paint(int barRow) {
   std::vector<std::vector<Expected>> cells(26, std::vector<Expected>(81));
   for (Area area : mainScreenAreas) {
-    if (std::string(area.fg) == "30") area.top = area.bottom = barRow;
+    if (area.fg == 0 && area.bg == 7) area.top = area.bottom = barRow;
     for (int row = area.top; row <= area.bottom; ++row) {
-      for (int column = area.left; column <= area.right; ++column) cells[row][column] = Expected{area.fg, area.bg};
+      for (int column = area.left; column <= area.right; ++column) {
+        cells[row][column] = Expected{area.fg < 0 ? "-" : of256("38", area.fg), of256("48", area.bg)};
+      }
     }
   }
   return cells;
@@ -115,7 +124,7 @@ void expectMainScreen(const TmuxSession& session, int item, int scrolled = 0) {
       const int column = static_cast<int>(i) + 1;
       const Expected& want = colours[row][column];
       const std::string& got = attributes[i];
-      const std::string bg = got.substr(got.find('/') + 1, 2);
+      const std::string bg = got.substr(got.find('/') + 1, got.find('+') - got.find('/') - 1);
       EXPECT_EQ(bg, want.bg) << "background at " << row << "," << column << " (" << got << ")";
       if (cells[i] != " " && want.fg != "-") {
         EXPECT_EQ(got.substr(0, got.find('/')), want.fg) << "foreground at " << row << "," << column;
@@ -157,7 +166,7 @@ class MainScreenE2E : public ::testing::Test {
   }
   bool barOn(int row) {
     const std::vector<std::string> attributes = e2e::rowAttributes(session, row);
-    return attributes.size() > 40 && attributes[39] == "30/47";
+    return attributes.size() > 40 && attributes[39] == of256("38", 0) + "/" + of256("48", 7);
   }
   bool waitForBar(int row) {
     for (int i = 0; i < 60 && !barOn(row); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

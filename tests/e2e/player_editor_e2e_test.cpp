@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "console/console.h"
 #include "e2e/tmux_session.h"
@@ -49,17 +48,8 @@ class PlayerEditorE2E : public ::testing::Test {
   }
   void keys(const std::string& names) { e2e::sendKeys(session, names); }
   void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
-  // Waits until row `row` holds `expected` from `column`.
   bool waitForCells(int row, int column, const std::string& expected) {
-    for (int tries = 0; tries < 100; ++tries) {
-      const auto lines = e2e::paneLines(session);
-      if (lines.size() >= static_cast<size_t>(row) && lines[row - 1].size() >= column - 1 + expected.size() &&
-          lines[row - 1].compare(column - 1, expected.size(), expected) == 0) {
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return e2e::waitForCells(session, row, column, expected);
   }
 
   // From a new session to the record screen of player 2, the letter prompt waiting.
@@ -97,10 +87,12 @@ TEST_F(PlayerEditorE2E, EditingAPlayersGoldStoresTheCappedSingleAndTodaysDate) {
   ASSERT_TRUE(waitForCells(8, 1, "D)        Gold:  10000000 ")) << e2e::capturePane(session);
   const std::vector<std::string> goldColours = e2e::rowAttributes(session, 8);
   ASSERT_GE(goldColours.size(), 25u);
-  // Black may reach the terminal as its default background.
-  EXPECT_EQ(goldColours[17].substr(0, 3), "36/") << "the value in cyan: " << goldColours[17];
-  EXPECT_EQ(goldColours[10].substr(0, 3), "34/") << "the label in blue: " << goldColours[10];
-  EXPECT_EQ(goldColours[0].substr(0, 3), "92/") << "the letter in light green: " << goldColours[0];
+  // Each as its nearest of the 256 colours (tmux-256color inside tmux); black may reach the
+  // terminal as its default background.
+  const auto foreground = [](const std::string& cell) { return cell.substr(0, cell.find('/')); };
+  EXPECT_EQ(foreground(goldColours[17]), "38;5;37") << "the value in cyan: " << goldColours[17];
+  EXPECT_EQ(foreground(goldColours[10]), "38;5;19") << "the label in blue: " << goldColours[10];
+  EXPECT_EQ(foreground(goldColours[0]), "38;5;83") << "the letter in light green: " << goldColours[0];
 
   keys("Enter");  // an empty letter: written once more, back to the list
   ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!"));

@@ -40,6 +40,18 @@ bool readSome(const PtyProgram& p, int waitMs, std::string& into) {
   return true;
 }
 
+// "NAME=value" sets a variable, "NAME" alone unsets it.
+void changeEnvironment(const std::vector<std::string>& environment) {
+  for (const std::string& setting : environment) {
+    const size_t equals = setting.find('=');
+    if (equals == std::string::npos) {
+      ::unsetenv(setting.c_str());
+    } else {
+      ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+    }
+  }
+}
+
 }  // namespace
 
 PtyProgram startProgram(const std::vector<std::string>& environment, const std::vector<std::string>& arguments,
@@ -70,14 +82,7 @@ PtyProgram startProgram(const std::vector<std::string>& environment, const std::
     ::setenv("TERM", "xterm-256color", 1);
     ::unsetenv("COLORTERM");
     ::unsetenv("ESCDELAY");
-    for (const std::string& setting : environment) {
-      const size_t equals = setting.find('=');
-      if (equals == std::string::npos) {
-        ::unsetenv(setting.c_str());
-      } else {
-        ::setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
-      }
-    }
+    changeEnvironment(environment);
     ::execv(VORLANE_BINARY, argv.data());
     _exit(127);
   }
@@ -87,10 +92,14 @@ PtyProgram startProgram(const std::vector<std::string>& environment, const std::
   return p;
 }
 
-PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir) {
+PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir,
+                         const SocketOptions& options) {
   PtyProgram p;
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return p;
+  if (options.sendBufferBytes > 0) {
+    ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &options.sendBufferBytes, sizeof options.sendBufferBytes);
+  }
   std::vector<char*> argv{const_cast<char*>(VORLANE_BINARY)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -106,6 +115,7 @@ PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::s
     ::unsetenv("TERM");
     ::unsetenv("COLORTERM");
     ::unsetenv("ESCDELAY");
+    changeEnvironment(options.environment);
     ::execv(VORLANE_BINARY, argv.data());
     _exit(127);
   }
@@ -129,17 +139,6 @@ std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutM
     if (left <= 0 || !readSome(p, static_cast<int>(left), bytes)) return "";
   }
   return bytes;
-}
-
-std::vector<TimedBytes> readFor(const PtyProgram& p, int durationMs) {
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<TimedBytes> pieces;
-  for (;;) {
-    const int64_t left = durationMs - msSince(start);
-    if (left <= 0) return pieces;
-    std::string bytes;
-    if (readSome(p, static_cast<int>(left), bytes)) pieces.push_back(TimedBytes{msSince(start), bytes});
-  }
 }
 
 bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model,

@@ -5,7 +5,6 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,10 +30,18 @@ struct PtyProgram {
 PtyProgram startProgram(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {},
                         const std::string& dir = "/tmp");
 
+// What may differ about a door's socket pair.
+struct SocketOptions {
+  std::vector<std::string> environment;  // changes, as startProgram's
+  int sendBufferBytes = 0;               // the program's send buffer (0: the system's),
+                                         // small for a caller who stops reading
+};
+
 // Starts the program with `arguments` in `dir`, its standard input and output one end of
 // a socket pair, its standard error into `dir`/stderr.txt, in a session of its own with no
 // terminal at all; the environment as startProgram's, but without TERM.
-PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir);
+PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::string& dir,
+                         const SocketOptions& options = {});
 
 // What the program sends until it has been quiet for `quietMs` (or after `firstWaitMs`
 // without anything).
@@ -43,13 +50,6 @@ std::string readQuiet(const PtyProgram& p, int quietMs, int firstWaitMs = 3000);
 // What the program sends until the bytes so far hold `text`; all of them ("" after
 // `timeoutMs` without it).
 std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutMs = 5000);
-
-// Bytes as they arrived, each piece with the milliseconds since reading began.
-struct TimedBytes {
-  int64_t atMs = 0;
-  std::string bytes;
-};
-std::vector<TimedBytes> readFor(const PtyProgram& p, int durationMs);
 
 // Reads what the program sends into the model until `done` holds for it; false after
 // `timeoutMs`. The bytes read are added to `bytes` when given.

@@ -15,7 +15,7 @@
 #include "shell/context.h"
 #include "shell/main_menu.h"
 #include "support/terminal_model.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace {
 
@@ -117,20 +117,31 @@ TEST_F(RepeatProbeE2E, TerminalsThatDoNotRepeatABlockGetNoRepAndEveryCellRight) 
   }
 }
 
+// The first frame with REP: with the palette's sixteen colours (--colours=16) as short as
+// before the probe, and with the 256-colour entries (longer SGRs) still well short of the
+// 2,869 bytes a curses program sends for the same screen.
 TEST_F(RepeatProbeE2E, ATerminalThatRepeatsEverythingGetsRepInItsFirstFrame) {
-  program = e2e::startProgram({}, {"--colours=16"});
-  console::TerminalProfile profile = xtermProfile();
-  profile.repeatCharacter = true;
-  const console::Screen menu = mainScreen();
-  std::string bytes;
-  ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
-    return testing_support::screenDifference(m, menu, profile).empty();
-  }, 5000, &bytes)) << testing_support::screenDifference(*program.terminal, menu, profile);
-  const std::string frame = afterTheProbe(bytes);
-  EXPECT_TRUE(sendsRepeat(frame));
-  EXPECT_LE(frame.size(), 1800u) << "the first frame, with REP";
-  ASSERT_TRUE(e2e::type(program, up + enter));
-  EXPECT_EQ(e2e::waitForEnd(program), 0);
+  struct FrameCase {
+    std::vector<std::string> arguments;
+    size_t most;
+  };
+  for (const FrameCase& test : {FrameCase{{"--colours=16"}, 1800}, FrameCase{{}, 2300}}) {
+    const std::string name = test.arguments.empty() ? "the 256-colour entries" : test.arguments[0];
+    program = e2e::startProgram({}, test.arguments);
+    console::TerminalProfile profile = xtermProfile();
+    profile.repeatCharacter = true;
+    const console::Screen menu = mainScreen();
+    std::string bytes;
+    ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
+      return testing_support::screenDifference(m, menu, profile).empty();
+    }, 5000, &bytes)) << name << "\n" << testing_support::screenDifference(*program.terminal, menu, profile);
+    const std::string frame = afterTheProbe(bytes);
+    EXPECT_TRUE(sendsRepeat(frame)) << name;
+    EXPECT_LE(frame.size(), test.most) << name << ": the first frame, with REP";
+    ASSERT_TRUE(e2e::type(program, up + enter));
+    EXPECT_EQ(e2e::waitForEnd(program), 0) << name;
+    e2e::stop(program);
+  }
 }
 
 TEST_F(RepeatProbeE2E, ATerminalThatAnswersNothingGetsNoRep) {

@@ -69,12 +69,12 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   ASSERT_TRUE(e2e::waitForText(session, "Edit this record <y/N>")) << e2e::capturePane(session);
 
   // The scroll: its symbol at its place, blinking yellow on brown (inside tmux, whose TERM
-  // is tmux-256color, brown is colour 130 of the 256).
+  // is tmux-256color, as their nearest of the 256 colours: 227 and 130).
   const std::vector<std::string> lines = e2e::paneLines(session);
   ASSERT_GE(lines.size(), static_cast<size_t>(row));
   const std::vector<std::string> attributes = e2e::rowAttributes(session, row);
   ASSERT_GE(attributes.size(), static_cast<size_t>(column));
-  EXPECT_EQ(attributes[static_cast<size_t>(column - 1)], "93/48;5;130+5") << "row " << row << " column " << column;
+  EXPECT_EQ(attributes[static_cast<size_t>(column - 1)], "38;5;227/48;5;130+5") << "row " << row << " column " << column;
   // The character: U+2248, the glyph of code 247, at that column of the pane's row.
   {
     std::vector<std::string> cells;

@@ -28,7 +28,7 @@ TEST(TerminalBytes, StartDrawsWithoutControlBytesAndQuitGivesTheTerminalBack) {
   ASSERT_GT(p.pid, 0);
   const std::string frame = readQuiet(p, 300);
   EXPECT_EQ(frame.rfind("\x1b[?7l", 0), 0u) << "autowrap off before anything is drawn";
-  EXPECT_NE(frame.find("\x1b[0;40m\x1b[2J"), std::string::npos) << "cleared on an explicit black background";
+  EXPECT_NE(frame.find("\x1b[0;48;5;16m\x1b[2J"), std::string::npos) << "cleared on the 256 colours' black";
   for (const char ch : frame) {
     const auto b = static_cast<unsigned char>(ch);
     EXPECT_FALSE(b < 0x20 && b != 0x1b && b != '\r' && b != '\n') << "control byte " << static_cast<int>(b);

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -127,33 +128,25 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   ASSERT_TRUE(e2e::type(program, "1" + enter));
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
 
-  // Each change of the cell, with the time it came, over about six half periods.
-  struct Change {
-    int64_t atMs;
-    uint8_t code;
+  // It blinks: the cell turns between the symbol and its blank, whatever the timing of the
+  // turns (soft_blink_test has it, on a clock of its own). From its first turn on, by which
+  // the frame with the question has come whole, only that cell is sent.
+  std::vector<uint8_t> shown{model.cells[row - 1][column - 1].code};
+  const auto turned = [&shown, row, column](size_t turns) {
+    return [&shown, row, column, turns](const TerminalModel& m) {
+      const uint8_t code = m.cells[row - 1][column - 1].code;
+      if (code != shown.back()) shown.push_back(code);
+      return shown.size() > turns;
+    };
   };
-  std::vector<Change> changes;
-  uint8_t last = model.cells[row - 1][column - 1].code;
-  for (const e2e::TimedBytes& piece : e2e::readFor(program, 1700)) {
-    testing_support::clearWritten(model);
-    testing_support::feed(model, piece.bytes);
-    EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{row, column}})) << "only the scroll's cell is sent";
-    const testing_support::ModelCell& cell = model.cells[row - 1][column - 1];
-    EXPECT_FALSE(cell.blink) << "no SGR 5";
-    EXPECT_EQ(cell.bg, 6) << "the background stays brown";
-    if (cell.code != last) changes.push_back(Change{piece.atMs, cell.code});
-    last = cell.code;
-  }
-  ASSERT_GE(changes.size(), 4u);
-  for (size_t i = 0; i < changes.size(); ++i) {
-    // Two values only, so each change is the other one: the symbol, then its blank.
-    EXPECT_TRUE(changes[i].code == 247 || changes[i].code == ' ') << static_cast<int>(changes[i].code);
-    if (i > 0) {
-      const int64_t half = changes[i].atMs - changes[i - 1].atMs;
-      EXPECT_GE(half, 180) << "half period " << half << " ms";
-      EXPECT_LE(half, 360) << "half period " << half << " ms";
-    }
-  }
+  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(1), 10000)) << "the scroll never turned";
+  testing_support::clearWritten(model);
+  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(3), 10000)) << "turned " << shown.size() - 1 << " times";
+  EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{row, column}})) << "only the scroll's cell is sent";
+  for (const uint8_t code : shown) EXPECT_TRUE(code == 247 || code == ' ') << static_cast<int>(code);
+  const testing_support::ModelCell& cell = model.cells[row - 1][column - 1];
+  EXPECT_FALSE(cell.blink) << "no SGR 5";
+  EXPECT_EQ(cell.bg, 6) << "the background stays brown";
 
   ASSERT_TRUE(e2e::type(program, enter));  // not edited: back to the Scroll Editor's menu
   ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
@@ -165,6 +158,118 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   EXPECT_EQ(e2e::waitForEnd(program), 0);
 }
 
+// The rooms compiled (the `compile` command) in `dir`: where clue 1's scroll stands.
+::testing::AssertionResult compileForClueOne(const std::string& dir, int& row, int& column) {
+  e2e::runCommand("cd '" + dir + "' && " VORLANE_BINARY " compile -q");
+  const std::string link = e2e::firstClueLink(dir + "/linkscrl.dat");
+  if (link.size() != 10) return ::testing::AssertionFailure() << "the compile linked no clue 1";
+  row = std::stoi(link.substr(3, 2));
+  column = std::stoi(link.substr(5, 2));
+  return ::testing::AssertionSuccess();
+}
+
+// What the model has been sent so far is free of faults and of every colour in the forms
+// that the terminal's 16-colour palette decides.
+::testing::AssertionResult onlyColoursOfThe256(const TerminalModel& model, const char* where) {
+  if (!model.faults.empty()) return ::testing::AssertionFailure() << where << ": " << model.faults.front();
+  if (!model.paletteColours.empty()) {
+    return ::testing::AssertionFailure() << where << ": SGR " << *model.paletteColours.begin();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithoutColorterm) {
+  dir = e2e::copySampleGame("of-256");
+  int row = 0, column = 0;
+  ASSERT_TRUE(compileForClueOne(dir, row, column));
+  program = e2e::startProgram({}, {}, dir);  // TERM=xterm-256color, no COLORTERM
+  TerminalModel model;
+  model.repeatAllowed = true;
+  std::string bytes;
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
+  EXPECT_TRUE(onlyColoursOfThe256(model, "the main screen"));
+  const console::Screen screen = mainScreen();
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      const console::Cell& cell = console::cellAt(screen, r, c);
+      const testing_support::ModelCell& shown = model.cells[r - 1][c - 1];
+      EXPECT_EQ(shown.bg, cell.ch == 219 ? cell.colour & 15 : (cell.colour >> 4) & 7) << r << "," << c;
+      if (cell.ch != ' ') {
+        EXPECT_EQ(shown.fg, cell.colour & 15) << r << "," << c;
+      }
+    }
+  }
+
+  ASSERT_TRUE(e2e::type(program, enter));  // Player Editor
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "VORLANE vr 3.0 - Player Editor!"));
+  ASSERT_TRUE(e2e::type(program, right + right + enter));  // Edit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "EDIT which record #"));
+  ASSERT_TRUE(e2e::type(program, "2" + enter));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Enter Letter to edit  <CR=end>?", 5000, &bytes));
+  EXPECT_TRUE(onlyColoursOfThe256(model, "a player's record screen"));
+  EXPECT_EQ(model.cells[4][0].fg, 10) << "the letters in light green";
+
+  ASSERT_TRUE(e2e::type(program, enter));  // back to the list
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+    return !testing_support::shows(m, "Enter Letter to edit");
+  }));
+  ASSERT_TRUE(e2e::type(program, left + enter));  // Quit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
+  ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
+  ASSERT_TRUE(e2e::type(program, enter));  // Edit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
+  ASSERT_TRUE(e2e::type(program, "1" + enter));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>", 5000, &bytes));
+  EXPECT_TRUE(onlyColoursOfThe256(model, "Edit's picture"));
+  const testing_support::ModelCell& scroll = model.cells[row - 1][column - 1];
+  EXPECT_EQ(scroll.code, 247);
+  EXPECT_EQ(scroll.fg, 14) << "yellow";
+  EXPECT_EQ(scroll.bg, 6) << "on brown";
+  EXPECT_TRUE(scroll.blink) << "xterm-256color keeps SGR 5";
+  EXPECT_NE(bytes.find("38;5;227"), std::string::npos) << "yellow as 227";
+  EXPECT_NE(bytes.find("48;5;130"), std::string::npos) << "brown as 130";
+  ASSERT_TRUE(e2e::type(program, "\x03"));
+  EXPECT_EQ(e2e::waitForEnd(program), 128 + SIGINT);
+}
+
+TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScreen) {
+  dir = e2e::copySampleGame("ctrl-c-blink");
+  int row = 0, column = 0;
+  ASSERT_TRUE(compileForClueOne(dir, row, column));
+
+  // kitty ignores SGR 5, so the program blinks the scroll itself without being told to.
+  program = e2e::startProgram({"TERM=xterm-kitty"}, {}, dir);
+  TerminalModel model = testing_support::modelFor(console::chooseProfile([] {
+    console::ProfileInputs in;
+    in.term = "xterm-kitty";
+    return in;
+  }()).profile);
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit"));
+  ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
+  ASSERT_TRUE(e2e::type(program, enter));  // Edit
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
+  ASSERT_TRUE(e2e::type(program, "1" + enter));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
+  const auto scroll = [row, column](const TerminalModel& m) { return m.cells[row - 1][column - 1].code; };
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [&](const TerminalModel& m) { return scroll(m) == 247; }));
+  // Ctrl-C the moment the terminal shows the glyph hidden: nothing would show it again.
+  ASSERT_TRUE(e2e::readUntilShown(program, model, [&](const TerminalModel& m) { return scroll(m) == ' '; }));
+  EXPECT_FALSE(model.cells[row - 1][column - 1].blink) << "no SGR 5";
+  ASSERT_TRUE(e2e::type(program, "\x03"));
+  const std::string end = e2e::readQuiet(program, 300, 2000);
+  EXPECT_EQ(e2e::waitForEnd(program), 128 + SIGINT);
+  // What comes before the terminal is given back (whose line end below the screen the
+  // model would take for a scroll).
+  const size_t restore = end.find("\x1b[25;1H\x1b[0m\x1b[?25h");
+  ASSERT_NE(restore, std::string::npos) << end;
+  testing_support::feed(model, end.substr(0, restore));
+  EXPECT_EQ(scroll(model), 247) << "the last screen shows the scroll's glyph";
+  EXPECT_EQ(model.cells[row - 1][column - 1].bg, 6) << "on brown";
+  EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+}
+
 // Keys as a terminal in the kitty keyboard mode reports them: each press, then its release.
 std::string kittyKey(const std::string& press, const std::string& release) { return press + release; }
 const std::string kittyDown = kittyKey("\x1b[B", "\x1b[1;1:3B");
@@ -172,7 +277,7 @@ const std::string kittyRight = kittyKey("\x1b[C", "\x1b[1;1:3C");
 const std::string kittyLeft = kittyKey("\x1b[D", "\x1b[1;1:3D");
 const std::string kittyUp = kittyKey("\x1b[A", "\x1b[1;1:3A");
 const std::string kittyEnter = kittyKey("\x1b[13u", "\x1b[13;1:3u");
-const std::string shiftPress = "\x1b[57441;2u", shiftRelease = "\x1b[57441;1:3u";
+const std::string shiftPress = "\x1b[57441;2u", shiftRepeat = "\x1b[57441;2:2u", shiftRelease = "\x1b[57441;1:3u";
 
 // Starts the program, answers the kitty keyboard query and waits for the mode to be pushed.
 void answerTheKeyboardQuery(PtyProgram& program, TerminalModel& model, std::string& bytes) {
@@ -196,14 +301,19 @@ TEST_F(TerminalProfilesE2E, ShiftAloneEndsTheListsPausesAndLeavesNothingQueued) 
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
   ASSERT_TRUE(e2e::type(program, kittyRight + kittyRight + kittyEnter));  // List
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Hit SHIFT KEY to scroll fast!"));
-  // Shift held: every pause of the list ends at once, each of which would last 3 s.
+  // Shift held, its repeat reports coming every 10 ms or so as a terminal's key repeat
+  // sends them: each report ends one pause, each of which would last 3 s.
   ASSERT_TRUE(e2e::type(program, shiftPress));
   const auto pressed = std::chrono::steady_clock::now();
   std::string listed;
   // The list ends with the title screen drawn anew, without the line about Shift.
-  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+  const auto listEnded = [](const TerminalModel& m) {
     return testing_support::shows(m, "Clue Maintanence") && !testing_support::shows(m, "Hit SHIFT");
-  }, 2500, &listed)) << "the list did not run fast";
+  };
+  for (int reports = 1; !e2e::readUntilShown(program, model, listEnded, 10, &listed); ++reports) {
+    ASSERT_LT(reports, 1000) << "the list did not run fast";
+    ASSERT_TRUE(e2e::type(program, shiftRepeat));
+  }
   const auto elapsed = std::chrono::steady_clock::now() - pressed;
   EXPECT_LT(elapsed, std::chrono::milliseconds(3000)) << "shorter than one of the pauses";
   EXPECT_NE(listed.find("Record:"), std::string::npos) << "the records were shown on the way";

@@ -105,6 +105,19 @@ bool waitForText(const TmuxSession& session, const std::string& text, int timeou
   }
 }
 
+bool waitForCells(const TmuxSession& session, int row, int column, const std::string& text, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    const std::vector<std::string> lines = paneLines(session);
+    if (lines.size() >= static_cast<size_t>(row) && lines[row - 1].size() >= column - 1 + text.size() &&
+        lines[row - 1].compare(column - 1, text.size(), text) == 0) {
+      return true;
+    }
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 int waitForExit(const TmuxSession& session, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {

@@ -31,6 +31,8 @@ std::vector<std::string> paneLines(const TmuxSession& session);
 
 // Waits until the pane shows `text`; false after `timeoutMs`.
 bool waitForText(const TmuxSession& session, const std::string& text, int timeoutMs = 5000);
+// Waits until row `row` of the pane holds `text` from column `column` (both from 1).
+bool waitForCells(const TmuxSession& session, int row, int column, const std::string& text, int timeoutMs = 5000);
 // Waits until the program has ended; its exit status, or -1 after the timeout.
 int waitForExit(const TmuxSession& session, int timeoutMs = 5000);
 // The pane's cursor position (1-based row, column) and whether the cursor is visible.

@@ -1,10 +1,12 @@
 #!/bin/sh
 # Fails when a file below SRC includes a header of a layer it may not depend on. Layers
 # point one way: shell -> the tools (players, scrolls, compiler) -> the console layer ->
-# common. The console layer is three folders, again one way: console (the operations the
-# tools call, the ends' dispatch, the widgets) -> terminal (profile, renderer, keys from
-# bytes, the POSIX and Windows ends) -> screen (the grid, pictures, code page 437). The
-# tools take the console and the screen, never the terminal. The tools never include each
+# common. The console layer is four folders, again one way: console (the operations the
+# tools call, the ends' dispatch, the widgets) -> terminal (the POSIX, door and Windows
+# ends and the policy they share) -> codec (the terminal profile, the renderer, keys from
+# bytes, the telnet layer: bytes both ways, no system calls) -> screen (the grid, pictures,
+# code page 437). The tools take the console and the screen, never the terminal or the
+# codec. The tools never include each
 # other, except that the Scroll Editor reads the compiler's link format
 # (compiler/link_file.h).
 # Usage: check_layers.sh SRC
@@ -16,12 +18,13 @@ for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' -o -name '*.inc' 
   case $folder in
     common) allowed="common" ;;
     screen) allowed="common screen" ;;
-    terminal) allowed="common screen terminal" ;;
-    console) allowed="common screen terminal console" ;;
+    codec) allowed="common screen codec" ;;
+    terminal) allowed="common screen codec terminal" ;;
+    console) allowed="common screen codec terminal console" ;;
     players) allowed="common screen console players" ;;
     scrolls) allowed="common screen console scrolls compiler/link_file.h" ;;
     compiler) allowed="common screen console compiler" ;;
-    shell) allowed="common screen terminal console players scrolls compiler shell" ;;
+    shell) allowed="common screen codec terminal console players scrolls compiler shell" ;;
     main) allowed="shell" ;;
     *) echo "$file: a folder the layer rule does not know"; status=1; continue ;;
   esac

@@ -3,7 +3,8 @@
 add_test(NAME layers.sources COMMAND sh ${CMAKE_SOURCE_DIR}/tests/layers/check_layers.sh ${CMAKE_SOURCE_DIR}/src)
 foreach(forbidden
     "common/bad.h: includes \"console/console.h\""
-    "screen/bad.h: includes \"terminal/renderer.h\""
+    "screen/bad.h: includes \"codec/renderer.h\""
+    "codec/bad.h: includes \"terminal/terminal_state.h\""
     "terminal/bad.h: includes \"console/console.h\""
     "players/bad.cpp: includes \"terminal/terminal_state.h\"")
   string(REGEX REPLACE "/.*" "" folder "${forbidden}")

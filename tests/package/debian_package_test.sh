@@ -26,11 +26,16 @@ deb="$work/out/vorlane-util_${version}-1_$(dpkg-architecture -qDEB_HOST_ARCH).de
 
 status=0
 dpkg -x "$deb" "$work/root"
-first="$("$work/root/usr/bin/vorlane-util" --version | head -n 1)"
+version_text="$("$work/root/usr/bin/vorlane-util" --version)"
+first="$(printf '%s\n' "$version_text" | head -n 1)"
 if [ "$first" != "vorlane-util $version" ]; then
   echo "the unpacked vorlane-util --version says \"$first\", not \"vorlane-util $version\""
   status=1
 fi
+case "$version_text" in
+  *"/usr/share/doc/vorlane-util/copyright"*) ;;
+  *) echo "the packaged --version does not name the package's copyright file:"; echo "$version_text"; status=1 ;;
+esac
 
 # Every file the package should hold, and every folder on their way.
 doc=usr/share/doc/vorlane-util
@@ -38,8 +43,10 @@ files="$(
   {
     echo usr/bin/vorlane-util
     echo usr/share/man/man1/vorlane-util.1.gz
+    echo usr/share/bash-completion/completions/vorlane-util
+    (cd "$source" && find docs/screenshots -type f -name '*.png') | sed "s|^|$doc/|"
     for name in README.md changelog.gz changelog.Debian.gz copyright; do echo "$doc/$name"; done
-    (cd "$source/examples" && find game -type f) | sed "s|^|$doc/examples/|"
+    (cd "$source/examples" && find game telnet -type f) | sed "s|^|$doc/examples/|"
   } | sort
 )"
 expected="$(
@@ -59,6 +66,13 @@ if [ "$listed" != "$expected" ]; then
 fi
 cmp -s "$source/examples/game/linkscrl.dat" "$work/root/$doc/examples/game/linkscrl.dat" ||
   { echo "the packaged sample game differs from examples/game"; status=1; }
+zcat "$work/root/usr/share/man/man1/vorlane-util.1.gz" | grep -q '^cp \\-R /usr/share/doc/vorlane\\-util/examples/game' ||
+  { echo "the packaged manual page's example does not copy the sample from /usr/share/doc/vorlane-util"; status=1; }
+# The package says what it offers: the three commands by name.
+description="$(dpkg-deb -f "$deb" Description)"
+for command in compile check show; do
+  printf '%s\n' "$description" | grep -qw "$command" || { echo "the description does not name $command"; status=1; }
+done
 
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 exit "$status"

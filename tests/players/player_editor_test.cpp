@@ -11,7 +11,7 @@
 
 #include "players/player_fixture.h"
 #include "shell/main_menu.h"
-#include "support/screen_checks.h"
+#include "support/scripted_tool.h"
 #include "support/small_disk.h"
 
 namespace {
@@ -42,17 +42,17 @@ const char* const editKeys = "MM\r";
 const char* const deleteKeys = "MMM\r";
 const char* const quitKeys = "K\r";
 
-class PlayerEditorTest : public ::testing::Test {
+class PlayerEditorTest : public testing_support::ScriptedTool {
  protected:
   void SetUp() override {
-    dir = testing_support::enterScratchDir();
+    ScriptedTool::SetUp();
     original = sampleRecord("Alpha") + sampleRecord("Beta") + sampleRecord("Gamma");
     writeFile("player.dat", original);
   }
   void TearDown() override {
-    std::filesystem::current_path(dir.path);
+    std::filesystem::current_path(dir_.path);
     testing_support::unmountSmallDisk(disk);
-    testing_support::leaveScratchDir(dir);
+    ScriptedTool::TearDown();
   }
 
   // The game folder moved onto a small disk of its own, holding `bytes` as player.dat;
@@ -65,7 +65,7 @@ class PlayerEditorTest : public ::testing::Test {
   }
   // Runs the editor on `keys` until the system refuses a file operation; the refusal.
   common::FileFailure runUntilRefused(const std::string& keys) {
-    console::typeText(ctx.console, keys);
+    type(keys);
     try {
       players::runPlayerEditor(shell::playerEditor(ctx));
     } catch (const common::FileFailure& failure) {
@@ -76,16 +76,16 @@ class PlayerEditorTest : public ::testing::Test {
     return {};
   }
 
-  void restart() { ctx = testing_support::scriptedContext(); }
   // Runs the editor on the typed keys until they run out (the editor then waits).
-  void runUntilKeysRunOut(const std::string& keys) {
-    console::typeText(ctx.console, keys);
-    EXPECT_THROW(players::runPlayerEditor(shell::playerEditor(ctx)), console::ScriptExhausted) << "keys " << keys;
+  void runEditor(const std::string& keys) {
+    SCOPED_TRACE("keys " + keys);
+    type(keys);
+    runUntilKeysRunOut([this] { players::runPlayerEditor(shell::playerEditor(ctx)); });
   }
   // Runs the editor on keys that end with Quit.
   void runToQuit(const std::string& keys) {
-    console::typeText(ctx.console, keys + quitKeys);
-    RUN_SCRIPTED(ctx.console, players::runPlayerEditor(shell::playerEditor(ctx)));
+    type(keys + quitKeys);
+    run([this] { players::runPlayerEditor(shell::playerEditor(ctx)); });
     EXPECT_EQ(ctx.menuChoice, 5);
   }
   bool onRestingList() const { return cellsAre(ctx.console, 1, 23, "VORLANE vr 3.0 - Player Editor!", 9); }
@@ -99,9 +99,7 @@ class PlayerEditorTest : public ::testing::Test {
   }
   std::string record(int n) const { return readFile("player.dat").substr(static_cast<size_t>(n - 1) * 100, 100); }
 
-  testing_support::ScratchDir dir;
   testing_support::SmallDisk disk;
-  shell::Context ctx = testing_support::scriptedContext();
   std::string original;
 };
 
@@ -115,7 +113,7 @@ TEST_F(PlayerEditorTest, LeavingTheLetterPromptRewritesTheRecord) {
   for (const char* leave : {"\r", "x\r", "X\r"}) {
     writeFile("player.dat", original);
     restart();
-    runUntilKeysRunOut(std::string(editKeys) + "2\r" + leave);
+    runEditor(std::string(editKeys) + "2\r" + leave);
     EXPECT_TRUE(onRestingList()) << "answer " << leave;
     EXPECT_EQ(record(2), rewritten(2)) << "answer " << leave;
     EXPECT_EQ(record(1), original.substr(0, 100));
@@ -125,7 +123,7 @@ TEST_F(PlayerEditorTest, LeavingTheLetterPromptRewritesTheRecord) {
 TEST_F(PlayerEditorTest, RejectedLettersAndEmptyValuesWriteNothing) {
   for (const char* keys : {"xy\r", "P\r", "@\r", "1\r", "d\r\r", "apple\r\r"}) {
     restart();
-    runUntilKeysRunOut(std::string(editKeys) + "1\r" + keys);
+    runEditor(std::string(editKeys) + "1\r" + keys);
     EXPECT_EQ(readFile("player.dat"), original) << "keys " << keys;
     EXPECT_TRUE(cellsAre(ctx.console, 23, 1, "Enter Letter to edit  <CR=end>? ", 14)) << "keys " << keys;
   }
@@ -165,7 +163,7 @@ TEST_F(PlayerEditorTest, EachChangeIsWrittenAtOnceAndShownAsStored) {
   for (const auto& c : cases) {
     writeFile("player.dat", original);
     restart();
-    runUntilKeysRunOut(std::string(editKeys) + "3\r" + c.letter + "\r" + c.typed + "\r");
+    runEditor(std::string(editKeys) + "3\r" + c.letter + "\r" + c.typed + "\r");
     const std::string what = std::string(c.letter) + " <- " + c.typed;
     EXPECT_TRUE(cellsAre(ctx.console, c.row, 17, c.shown, -1)) << what;
     EXPECT_EQ(record(3).substr(c.offset, c.stored.size()), c.stored) << what;
@@ -199,7 +197,7 @@ TEST_F(PlayerEditorTest, AnEditedDateOfLastCallMustBeADate) {
   for (const auto& c : cases) {
     writeFile("player.dat", original);
     restart();
-    runUntilKeysRunOut(std::string(editKeys) + "1\r" + "C\r" + c.typed + "\r");
+    runEditor(std::string(editKeys) + "1\r" + "C\r" + c.typed + "\r");
     EXPECT_TRUE(cellsAre(ctx.console, 7, 3, " Last called:  ", 1)) << c.typed << ": the question mark is gone";
     EXPECT_TRUE(cellsAre(ctx.console, 7, 18, c.kept ? c.typed : "03-14-1995", 3)) << c.typed;
     EXPECT_TRUE(cellsAre(ctx.console, 7, 28, std::string(53, ' '), -1)) << c.typed;
@@ -238,11 +236,11 @@ TEST_F(PlayerEditorTest, AddOnAFullDiskLeavesTheFileAsItWas) {
 TEST_F(PlayerEditorTest, AReadOnlyPlayerFileListsAndShowsAndOnlyAWriteIsRefused) {
   if (!moveToSmallDisk(65536, original)) GTEST_SKIP() << "no memory file system can be mounted here";
   ASSERT_TRUE(testing_support::makeSmallDiskReadOnly(disk));
-  runUntilKeysRunOut(std::string(showKeys) + "2\r");
+  runEditor(std::string(showKeys) + "2\r");
   EXPECT_TRUE(cellsAre(ctx.console, 5, 18, "Beta ", 15)) << "record 2 shown";
   EXPECT_TRUE(cellsAre(ctx.console, 2, 43, " 3 ", 15));
   restart();
-  runUntilKeysRunOut(showKeys);
+  runEditor(showKeys);
   EXPECT_TRUE(cellsAre(ctx.console, 6, 1, "  3-Gamma", -1)) << "the list";
   restart();
   const common::FileFailure refusal = runUntilRefused(std::string(editKeys) + "1\rD\r5\r");
@@ -251,7 +249,7 @@ TEST_F(PlayerEditorTest, AReadOnlyPlayerFileListsAndShowsAndOnlyAWriteIsRefused)
 }
 
 TEST_F(PlayerEditorTest, AddAppendsTheNewPlayerRecord) {
-  runUntilKeysRunOut(addKeys);
+  runEditor(addKeys);
   ASSERT_EQ(readFile("player.dat").size(), 400u);
   EXPECT_EQ(readFile("player.dat").substr(0, 300), original);
   const std::string added = record(4);
@@ -278,7 +276,7 @@ TEST_F(PlayerEditorTest, AddOnAnEmptyFileCreatesRecordOne) {
 TEST_F(PlayerEditorTest, AddOnAFullFileOnlyBeeps) {
   writeFile("player.dat", "");
   ASSERT_EQ(::truncate("player.dat", 32768LL * 100), 0);
-  runUntilKeysRunOut(addKeys);
+  runEditor(addKeys);
   EXPECT_EQ(testing_support::readFile("player.dat").size(), 32768u * 100);
   ASSERT_EQ(ctx.console.toneLog.size(), 3u);
   EXPECT_EQ(ctx.console.toneLog[0].hertz, 1000);
@@ -328,7 +326,7 @@ TEST_F(PlayerEditorTest, RejectedRecordNumbersReturnToTheList) {
   for (const char* menu : {showKeys, editKeys, deleteKeys}) {
     for (const char* typed : {"\r", "0\r", "4\r", "-1\r", "ab\r", " \r", "\b\r"}) {
       restart();
-      runUntilKeysRunOut(std::string(menu) + typed);
+      runEditor(std::string(menu) + typed);
       EXPECT_TRUE(onRestingList()) << "typed '" << typed << "'";
       EXPECT_TRUE(cellsAre(ctx.console, 18, 1, std::string(80, ' '), 7)) << "typed '" << typed << "'";
       EXPECT_EQ(readFile("player.dat"), original);
@@ -346,7 +344,7 @@ TEST_F(PlayerEditorTest, RecordNumberEntryTakesTwoCharacters) {
   for (const auto& n : cases) {
     writeFile("player.dat", twelve);
     restart();
-    runUntilKeysRunOut(std::string(showKeys) + n.typed);
+    runEditor(std::string(showKeys) + n.typed);
     // " 12 " records push the record number one column on, to column 59.
     EXPECT_TRUE(cellsAre(ctx.console, 2, 59, n.opened, 15)) << "typed " << n.typed;
   }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <filesystem>
 #include <string>
 
@@ -48,10 +51,18 @@ TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
   testing_support::writeFile("001.ANS", esc + "[6nroom" + esc + "[?25l");
   ASSERT_TRUE(std::filesystem::create_directory("002.ans"));
   testing_support::writeFile("big.ans", std::string(static_cast<size_t>(console::pictureSizeLimit) + 1, 'x'));
+#ifndef _WIN32
+  // A pipe under a room's name: shown as not found, as on the PC, but its outcome tells
+  // what it is (and it is never waited on).
+  ASSERT_EQ(::mkfifo("003.ans", 0600), 0);
+#endif
   struct Case { const char* name; bool drawn; int error; bool cutOff; int skipped; } cases[] = {
       {"001.ans", true, 0, false, 2},
       {"000.ans", false, ENOENT, false, 0},
       {"002.ans", false, EISDIR, false, 0},
+#ifndef _WIN32
+      {"003.ans", false, ENODEV, false, 0},
+#endif
       {"../001.ans", false, ENOENT, false, 0},  // not a plain file name
       {"big.ans", true, 0, true, 0},
   };
@@ -64,6 +75,13 @@ TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
     EXPECT_EQ(outcome.cutOff, k.cutOff) << k.name;
     EXPECT_EQ(outcome.skippedSequences, k.skipped) << k.name;
   }
+#ifndef _WIN32
+  {
+    console::Console pipe = console::scriptConsole();
+    console::drawPictureFile(pipe, "003.ans");
+    EXPECT_TRUE(testing_support::cellsAre(pipe, 1, 1, "Picture not found: 003.ans", 7));
+  }
+#endif
   // A path anywhere, as the show command gives it, named as given in the complaint.
   console::Console c = console::scriptConsole();
   console::PictureOutcome outcome;

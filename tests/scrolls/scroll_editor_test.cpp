@@ -8,7 +8,8 @@
 #include "scrolls/clue_fixtures.h"
 #include "scrolls/scroll_editor.h"
 #include "shell/main_menu.h"
-#include "support/screen_checks.h"
+#include "support/golden_screen.h"
+#include "support/scripted_tool.h"
 
 namespace {
 
@@ -16,41 +17,22 @@ using namespace testing_support;
 using console::extendedKey;
 namespace scan = console::scan;
 
-class ScrollEditorTest : public ::testing::Test {
+class ScrollEditorTest : public ScriptedTool {
  protected:
-  void SetUp() override {
-    dir = enterScratchDir();
-    ctx = scriptedContext();
-  }
-  void TearDown() override { leaveScratchDir(dir); }
-  void key(const std::string& k) { console::typeKey(ctx.console, k); }
-  void type(const std::string& text) { console::typeText(ctx.console, text); }
   void run() {
-    RUN_SCRIPTED(ctx.console, scrolls::runScrollEditor(shell::scrollEditor(ctx)));
-    EXPECT_EQ(ctx.console.script.next, ctx.console.script.keys.size()) << "keys left over";
+    runUsingEveryKey([this] { scrolls::runScrollEditor(shell::scrollEditor(ctx)); });
   }
-  ScratchDir dir;
-  shell::Context ctx;
 };
 
 TEST_F(ScrollEditorTest, TitleScreenAndMenuBar) {
+  runUntilKeysRunOut([this] { scrolls::runScrollEditor(shell::scrollEditor(ctx)); });
+  EXPECT_TRUE(matchesGolden(ctx.console.screen, "scroll-editor-title"));
+  // The fourth item is Quit.
+  restart();
   for (int i = 0; i < 3; ++i) key(extendedKey(scan::right));
   type("\r");
   run();
-  const console::Console& c = ctx.console;
-  EXPECT_TRUE(blockIs(c, 1, 41, 23, 41, 222, 8));
-  EXPECT_TRUE(blockIs(c, 2, 42, 2, 79, 223, 8));
-  EXPECT_TRUE(blockIs(c, 19, 42, 19, 79, 220, 8));
-  EXPECT_TRUE(cellsAre(c, 1, 43, "VORLANE - Clue Maintanence  Vr 2.0 ", 10));
-  EXPECT_TRUE(blockIs(c, 3, 42, 18, 80, ' ', 8));
-  EXPECT_TRUE(blockIs(c, 1, 1, 25, 40, ' ', 8));
-  // The menu bar's frame and items, the bar on Quit.
-  EXPECT_TRUE(cellsAre(c, 21, 45, "\xC9", 0x30));
-  EXPECT_TRUE(cellsAre(c, 23, 77, "\xBC", 0x30));
-  EXPECT_TRUE(cellsAre(c, 22, 47, " Edit ", 0x35));
-  EXPECT_TRUE(cellsAre(c, 22, 55, " Add ", 0x35));
-  EXPECT_TRUE(cellsAre(c, 22, 62, " List ", 0x35));
-  EXPECT_TRUE(cellsAre(c, 22, 70, " Quit ", 112));
+  EXPECT_TRUE(cellsAre(ctx.console, 22, 70, " Quit ", 112));
   EXPECT_EQ(ctx.menuChoice, 4);
 }
 
@@ -72,7 +54,7 @@ TEST_F(ScrollEditorTest, AddQuestionDeclinedLeavesForTheMainMenu) {
   } cases[] = {{"", false}, {"n", false}, {"yes", false}, {"y", true}, {"Y", true}, {" y ", true}};
   for (const auto& test : cases) {
     SCOPED_TRACE("answer \"" + test.answer + "\"");
-    ctx = scriptedContext();
+    restart();
     key(extendedKey(scan::right));
     type("\r" + test.answer + "\r");
     if (test.goesOn) {

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,7 +47,8 @@ const std::map<std::string, FindingLevel> levels = {
     {"links-missing", FindingLevel::Warning},    {"links-stale", FindingLevel::Warning},
     {"report-stale", FindingLevel::Warning},     {"clues-unused", FindingLevel::Warning},
     {"scrolls-without-clue", FindingLevel::Warning}, {"record-size", FindingLevel::Warning},
-    {"link-line", FindingLevel::Error},
+    {"link-line", FindingLevel::Error},          {"file-unreadable", FindingLevel::Error},
+    {"rooms-none", FindingLevel::Error},
 };
 
 std::string describe(const std::vector<Finding>& findings) {
@@ -175,6 +180,46 @@ TEST_F(CheckCommand, TheOtherSideOfEachFileFinding) {
   EXPECT_FALSE(testing_support::fileExists("linkscrl.dat"));
 }
 
+#ifndef _WIN32
+// A data file that is a folder or a pipe is one error finding, and the check goes on with
+// the rest: the rooms, and the other files. A pipe under a room's name is a room that
+// cannot be read, not a missing one, and no pipe is ever waited on.
+TEST_F(CheckCommand, FilesThatCannotBeReadAreFindingsAndTheRestIsChecked) {
+  writeFixtureRooms();
+  ASSERT_TRUE(fs::remove("007.ans"));
+  ASSERT_EQ(::mkfifo("007.ans", 0600), 0);
+  ASSERT_TRUE(fs::create_directory("linkscrl.dat"));
+  ASSERT_EQ(::mkfifo("report.lst", 0600), 0);
+  ASSERT_TRUE(fs::create_directory("clue.dat"));
+  ASSERT_EQ(::mkfifo("player.dat", 0600), 0);
+  std::vector<Expected> expected = roomFindings;
+  expected.push_back({"007.ans", 0, 0, "room-unreadable"});
+  for (const char* file : {"linkscrl.dat", "report.lst", "clue.dat", "player.dat"}) {
+    expected.push_back({file, 0, 0, "file-unreadable"});
+  }
+  const std::vector<Finding> found = check();
+  expectFindings(found, expected);
+  EXPECT_NE(describe(found).find("007.ans:0:0: warning: the room picture cannot be read (Is a pipe or a device, "
+                                 "not a file)"),
+            std::string::npos)
+      << describe(found);
+  EXPECT_NE(describe(found).find("linkscrl.dat:0:0: error: the file cannot be read (Is a directory)"),
+            std::string::npos)
+      << describe(found);
+
+  // Without the permission to read, where the tests do not run with every permission: the
+  // same finding, with the system's reason.
+  ASSERT_TRUE(fs::remove("linkscrl.dat") && fs::remove("report.lst") && fs::remove("clue.dat") &&
+              fs::remove("player.dat"));
+  writeFile("linkscrl.dat", "");
+  ASSERT_EQ(::chmod("linkscrl.dat", 0), 0);
+  if (::access("linkscrl.dat", R_OK) != 0) {
+    EXPECT_NE(describe(check()).find("linkscrl.dat:0:0: error: the file cannot be read (Permission denied)"),
+              std::string::npos);
+  }
+}
+#endif
+
 // After a compile, a folder of rooms without trouble checks clean: the link file and the
 // report are exactly what compile wrote.
 TEST_F(CheckCommand, WhatCompileWritesIsWhatCheckExpects) {
@@ -206,6 +251,39 @@ TEST_F(CheckCommand, TheSampleGameChecksCleanApartFromItsMissingRooms) {
     if (room == 13 || room == 42 || room == 66 || room == 97) expected.push_back({name, 0, 0, "room-missing"});
   }
   expectFindings(check(), expected);
+}
+
+// A folder without a single room picture (a wrong -C, rooms moved away) is one error, not
+// a hundred and one notes, and checking it reads nothing of the record files.
+TEST_F(CheckCommand, AFolderWithoutRoomsAndWithHugeRecordFiles) {
+  writeFile("player.dat", "");
+  writeFile("clue.dat", "");
+  // A gigabyte each, sparse: their sizes come from the file system, not from reading them.
+  fs::resize_file("player.dat", 1000LL * 1000 * 1000 + 50);
+  fs::resize_file("clue.dat", 1000LL * 1000 * 1000);
+  const auto bytesRead = [] {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+      if (key == "rchar:") return value;
+    }
+    return -1LL;
+  };
+  const long long before = bytesRead();
+  const std::vector<Finding> found = check();
+  const long long read = bytesRead() - before;
+  expectFindings(found, {
+                            {".", 0, 0, "rooms-none"},
+                            {"linkscrl.dat", 0, 0, "links-missing"},
+                            {"report.lst", 0, 0, "report-stale"},
+                            {"clue.dat", 0, 0, "clues-unused"},
+                            {"player.dat", 0, 0, "record-size"},
+                        });
+  EXPECT_NE(found.front().message.find("no room pictures (000.ans to 100.ans)"), std::string::npos);
+  if (before >= 0) {
+    EXPECT_LT(read, 1024 * 1024) << "bytes read by the check";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "support/terminal_model.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 #include "screen/colours.h"
 #include "screen/cp437.h"
@@ -11,26 +13,71 @@ namespace {
 
 using console::Charset;
 
-std::vector<int> parameters(const std::string& text) {
+// The numbers of a control sequence, -1 for an empty one. One that is not a plain number
+// (a sub-parameter "1:3", a stray byte, too many digits) is a fault and reads as empty: the
+// model notes what it was sent and goes on, as a terminal would.
+std::vector<int> parameters(TerminalModel& m, const std::string& text) {
   std::vector<int> values;
   std::string part;
   for (const char ch : text + ";") {
-    if (ch == ';') {
-      values.push_back(part.empty() ? -1 : std::stoi(part));
-      part.clear();
-    } else {
+    if (ch != ';') {
       part += ch;
+      continue;
     }
+    int value = -1;
+    if (!part.empty()) {
+      const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+      if (error != std::errc() || end != part.data() + part.size() || value < 0) {
+        m.faults.push_back("bad parameter \"" + part + "\" in CSI " + text);
+        value = -1;
+      }
+    }
+    values.push_back(value);
+    part.clear();
   }
   return values;
 }
 
-// A colour of the 256: the sixteen in ANSI order, and brown's stand-in 130.
+// The 256-colour palette's own colours: the cube of six levels a side from 16, the grey
+// ramp from 232.
+uint32_t rgbOf256(int index) {
+  static constexpr uint32_t levels[6] = {0, 95, 135, 175, 215, 255};
+  if (index >= 232) return static_cast<uint32_t>(8 + 10 * (index - 232)) * 0x010101;
+  const int cube = index - 16;
+  return levels[cube / 36] << 16 | levels[cube / 6 % 6] << 8 | levels[cube % 6];
+}
+
+int64_t distance(uint32_t a, uint32_t b) {
+  int64_t sum = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const int64_t d = static_cast<int64_t>((a >> shift) & 0xFF) - static_cast<int64_t>((b >> shift) & 0xFF);
+    sum += d * d;
+  }
+  return sum;
+}
+
+// A colour of the 256: the sixteen in ANSI order, brown's stand-in 130, and among the cube
+// and the grey ramp the entry nearest to a VGA colour, which is that colour; any other
+// entry is no PC colour.
 int pcColourOf256(int index) {
   if (index >= 0 && index < 8) return console::swapColourOrder(index);
   if (index >= 8 && index < 16) return 8 + console::swapColourOrder(index - 8);
-  if (index == 130) return 6;
-  return -2;
+  if (index < 16 || index > 255) return -2;
+  static const std::array<int, 256> colourOf = [] {
+    std::array<int, 256> table{};
+    table.fill(-2);
+    for (int colour = 0; colour < 16; ++colour) {
+      int nearest = 16;
+      for (int entry = 17; entry < 256; ++entry) {
+        if (distance(rgbOf256(entry), console::vgaPalette[colour]) < distance(rgbOf256(nearest), console::vgaPalette[colour])) {
+          nearest = entry;
+        }
+      }
+      table[static_cast<size_t>(nearest)] = colour;
+    }
+    return table;
+  }();
+  return colourOf[static_cast<size_t>(index)];
 }
 
 int pcColourOfRgb(int r, int g, int b) {
@@ -57,12 +104,16 @@ void applySgr(TerminalModel& m, const std::vector<int>& p) {
       m.blink = false;
     } else if (v >= 30 && v <= 37) {
       m.fg = console::swapColourOrder(v - 30), m.fgBasic = true;
+      m.paletteColours.insert(v);
     } else if (v >= 90 && v <= 97) {
       m.fg = 8 + console::swapColourOrder(v - 90), m.fgBasic = false;
+      m.paletteColours.insert(v);
     } else if (v >= 40 && v <= 47) {
       m.bg = console::swapColourOrder(v - 40);
+      m.paletteColours.insert(v);
     } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
       const int colour = pcColourOf256(p[i + 2]);
+      if (p[i + 2] < 16) m.paletteColours.insert(v * 1000 + p[i + 2]);
       if (colour < 0) m.faults.push_back("256-colour " + std::to_string(p[i + 2]));
       (v == 38 ? m.fg : m.bg) = colour;
       if (v == 38) m.fgBasic = false;
@@ -105,7 +156,7 @@ void controlSequence(TerminalModel& m, const std::string& params, char final) {
     if (params == "?25") m.cursorShown = final == 'h';
     return;
   }
-  const std::vector<int> p = parameters(params);
+  const std::vector<int> p = parameters(m, params);
   const int n = p[0] < 1 ? 1 : p[0];
   switch (final) {
     case 'H': m.row = n, m.column = p.size() > 1 && p[1] > 0 ? p[1] : 1; break;  // CUP

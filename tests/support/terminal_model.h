@@ -4,12 +4,14 @@
 // characters read as UTF-8 or as code page 437. It notes as a fault anything a renderer
 // must never send: a control byte the terminal would obey (other than ESC, BEL, CR and LF), a
 // line feed that would scroll, bold where the form has no bold, colours outside the PC's
-// sixteen, sequences it does not know, the cursor off the screen, REP where the profile
-// has none, REP that does not follow a character directly (terminals differ on what a
-// sequence in between leaves to repeat) or that would repeat past the last column. Bytes
-// may come in any pieces: an incomplete tail waits for the next. Cursor position requests
-// (DSR 6) are counted, and answered where the model answers them; what REP does can be set
-// to what real terminals do: repeat any character, only ASCII ones, or nothing.
+// sixteen, sequences it does not know, a parameter that is not a plain number, the cursor
+// off the screen, REP where the profile has none, REP that does not follow a character
+// directly (terminals differ on what a sequence in between leaves to repeat) or that would
+// repeat past the last column. Bytes may come in any pieces: an incomplete tail waits for
+// the next. Nothing it is sent makes it throw: every fault lands in `faults`. Cursor
+// position requests (DSR 6) are counted, and answered where the model answers them; what
+// REP does can be set to what real terminals do: repeat any character, only ASCII ones, or
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +21,7 @@
 #include <vector>
 
 #include "screen/screen.h"
-#include "terminal/terminal_profile.h"
+#include "codec/terminal_profile.h"
 
 namespace testing_support {
 
@@ -59,6 +61,9 @@ struct TerminalModel {
   std::set<std::pair<int, int>> written;  // cells written since the last clearWritten
   std::vector<std::string> controls;      // private-mode and keyboard sequences, as "?25l", ">26u"
   std::vector<std::string> faults;        // what a renderer must never send
+  std::set<int> paletteColours;           // colours sent in the forms the user's 16-colour
+                                          // palette decides: SGR 30-37, 40-47, 90-97, and
+                                          // 38;5;n / 48;5;n below 16 (as 38005, 48012)
   std::string pending;                    // an incomplete sequence or character
 };
 

@@ -16,6 +16,7 @@ TEST(DoorEnd, IsPosixOnly) { GTEST_SKIP() << "door mode runs on a POSIX socket o
 #include <string>
 
 #include "console/console.h"
+#include "terminal/door_connection_posix.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_state.h"
 
@@ -90,6 +91,19 @@ TEST(DoorEnd, ZeroMinutesMeansNoIdleLimit) {
   openDoor(door, 0);
   EXPECT_EQ(door.console.terminal->idleLimitMs, 0);
   console::stopTerminal(door.console);
+}
+
+TEST(DoorEnd, TheIdleLimitInMinutesOrForTestsInSeconds) {
+  const struct {
+    int minutes;
+    const char* seconds;  // VORLANE_IDLE_SECONDS
+    int64_t limitMs;
+  } cases[] = {{10, nullptr, 600000}, {0, nullptr, 0}, {10, "3", 3000}, {10, "0", 0},
+               {10, "", 600000}, {10, "3s", 600000}, {10, "-1", 600000}};
+  for (const auto& test : cases) {
+    EXPECT_EQ(console::doorIdleLimitMs(test.minutes, test.seconds), test.limitMs)
+        << test.minutes << " minutes, " << (test.seconds != nullptr ? test.seconds : "unset");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #!/bin/sh
 # The Windows program's commands under wine, on a copy of the sample game: what they print
 # goes out byte for byte (show's `ans` form keeps its own CR LF, the `text` form its LF),
+# players and clues lists read back from standard input and from a file leave the data
+# files as they were,
 # UTF-8 text reads right on the console (in tmux, the box lines of a room), and names
 # beyond ASCII reach the program whole from its command line, in a folder and a file given
 # in a locale whose code page is not UTF-8.
@@ -28,6 +30,19 @@ run show --format=text 000.ans >"$scratch/room.txt" || fail "show --format=text 
 if od -An -c "$scratch/room.ans" | tr -s ' ' | grep -q '\\r \\r'; then fail "the ans form holds CR CR"; fi
 if od -An -c "$scratch/room.txt" | grep -q '\\r'; then fail "the text form holds a CR"; fi
 grep -q "Room 0" "$scratch/room.txt" || fail "the text form lacks the room's title"
+
+# players and clues: the CSV's CR LF as made, and a list read back from standard input
+# (binary, so CR LF and all) and from a file leaves the data files byte for byte.
+cp player.dat "$scratch/player.before"
+cp clue.dat "$scratch/clue.before"
+run players list --format=csv >"$scratch/players.csv" || fail "players list exits $?"
+if od -An -c "$scratch/players.csv" | tr -s ' ' | grep -q '\\r \\r'; then fail "the CSV holds CR CR"; fi
+head -1 "$scratch/players.csv" | od -An -c | grep -q '\\r' || fail "the CSV's lines lack their CR"
+run players import - <"$scratch/players.csv" >"$scratch/import.out" 2>&1 || fail "players import - exits $?: $(cat "$scratch/import.out")"
+run clues list --format=json >"$scratch/clues.json" || fail "clues list exits $?"
+run clues import "$scratch/clues.json" >>"$scratch/import.out" 2>&1 || fail "clues import exits $?: $(cat "$scratch/import.out")"
+cmp -s player.dat "$scratch/player.before" || fail "players import changed player.dat"
+cmp -s clue.dat "$scratch/clue.before" || fail "clues import changed clue.dat"
 
 # On the console: the room's frame as box lines, not as the bytes of their UTF-8.
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch/game" \
@@ -58,4 +73,4 @@ else
 fi
 
 [ "$failed" -eq 0 ] || exit 1
-echo "the commands under wine: bytes as made, UTF-8 on the console, names beyond ASCII from the command line"
+echo "the commands under wine: bytes as made, UTF-8 on the console, names beyond ASCII from the command line, lists read back unchanged"

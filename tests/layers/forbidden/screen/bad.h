@@ -1,3 +1,3 @@
-// The screen reaching up into the terminal: the layer check must refuse it.
+// The screen reaching up into the codec: the layer check must refuse it.
 #pragma once
-#include "terminal/renderer.h"
+#include "codec/renderer.h"

@@ -1,0 +1,123 @@
+#include "players/player_import.h"
+
+#include "common/json_lines.h"
+#include "common/record_claims.h"
+#include "common/text.h"
+#include "players/player_file.h"
+
+namespace players {
+
+namespace {
+
+std::string fieldName(int field) { return playerFieldNames[static_cast<size_t>(field)]; }
+
+// The fields that change, each through the editor's rule for a changed value. Deleting
+// and undeleting stay the Player Editor's: the deleted mark is neither set nor taken away.
+void findChangedFields(const PlayerRow& row, PlayerChange& change, std::vector<std::string>& errors) {
+  const bool deleted = isDeletedPlayer(change.before);
+  const std::string record = change.number == 0 ? std::string("a new record") : "record " + std::to_string(change.number);
+  if (row.deleted != -1 && (row.deleted == 1) != deleted) {
+    errors.push_back(std::string(deletedColumn) + ": " + record + (deleted ? " is deleted" : " is not deleted") +
+                     "; deleting and undeleting are done in the Player Editor");
+  }
+  for (int field = 0; field < playerFieldCount; ++field) {
+    if (!row.named.test(static_cast<size_t>(field)) || samePlayerField(row.values, change.before, field)) continue;
+    PlayerRecord value = change.before;
+    copyPlayerField(value, row.values, field);
+    std::string error;
+    if (!applyFieldRule(value, field, error)) {
+      errors.push_back(fieldName(field) + ": " + error);
+      continue;
+    }
+    if (samePlayerField(value, change.before, field)) continue;
+    if (deleted && (field == playerNameField || field == aliasField)) {
+      errors.push_back(fieldName(field) + ": " + record + " is deleted; its name and alias keep the deleted mark");
+      continue;
+    }
+    copyPlayerField(change.values, value, field);
+    change.changed.set(static_cast<size_t>(field));
+  }
+  if (!deleted && isDeletedPlayer(change.values)) {
+    errors.push_back(fieldName(playerNameField) + ", " + fieldName(aliasField) +
+                     ": the deleted mark is set by the Player Editor's Delete");
+  }
+}
+
+std::string shownValue(const PlayerRecord& record, int field) {
+  return isNumberField(field) ? playerFieldText(record, field) : common::jsonString(playerFieldText(record, field));
+}
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+PlayerRecord newPlayerRecord() {
+  PlayerRecord record = decodePlayerRecord(emptyRecordBytes());
+  applyNewPlayerValues(record);
+  return record;
+}
+
+ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records) {
+  ImportPlan plan;
+  common::RecordClaims claims = common::recordClaims(static_cast<long long>(records.size()), "player.dat", "record");
+  for (const PlayerRow& row : rows) {
+    std::vector<std::string> errors = row.errors;
+    PlayerChange change;
+    change.line = row.line;
+    // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
+    const bool readable = row.errors.empty() || row.numbered || row.named.any();
+    const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
+    if (number >= 0) {
+      change.number = number;
+      change.before = number == 0 ? newPlayerRecord() : records[static_cast<size_t>(number - 1)];
+      change.values = change.before;
+      findChangedFields(row, change, errors);
+    }
+    for (const std::string& error : errors) plan.errors.push_back({row.line, error});
+    if (!errors.empty()) continue;
+    if (change.number == 0 || change.changed.any()) {
+      plan.changes.push_back(change);
+    } else {
+      ++plan.unchanged;
+    }
+  }
+  return plan;
+}
+
+PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today) {
+  PlayerRecord record = onDisk;
+  for (int field = 0; field < playerFieldCount; ++field) {
+    if (change.changed.test(static_cast<size_t>(field))) copyPlayerField(record, change.values, field);
+  }
+  applyCaps(record);
+  if (!change.changed.test(lastCalledField)) record.lastCalled = common::fixedText(today, playerDateWidth);
+  return record;
+}
+
+std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const std::string& today) {
+  std::string text;
+  int changed = 0, added = 0;
+  for (const PlayerChange& change : plan.changes) {
+    const PlayerRecord after = recordAsWritten(change.before, change, today);
+    const std::string where = change.line > 0 ? "line " + std::to_string(change.line) : "";
+    if (change.number == 0) {
+      ++added;
+      text += "record " + std::to_string(recordCount + added) + ", added" + (where.empty() ? "" : " (" + where + ")") + ":\n";
+      for (int field = 0; field < playerFieldCount; ++field) {
+        text += "  " + fieldName(field) + ": " + shownValue(after, field) + "\n";
+      }
+      continue;
+    }
+    ++changed;
+    text += "record " + std::to_string(change.number) + (where.empty() ? "" : " (" + where + ")") + ":\n";
+    for (int field = 0; field < playerFieldCount; ++field) {
+      if (samePlayerField(after, change.before, field)) continue;
+      text += "  " + fieldName(field) + ": " + shownValue(change.before, field) + " -> " + shownValue(after, field) + "\n";
+    }
+  }
+  text += plural(changed, "record", "records") + " would change, " + std::to_string(added) + " would be added, " +
+          plural(plan.unchanged, "row changes", "rows change") + " nothing; nothing written\n";
+  return text;
+}
+
+}  // namespace players

@@ -1,0 +1,49 @@
+// What an import (or `players set`) would do to player.dat, judged before anything is
+// written: every row checked against the records as read, the changes each row makes,
+// the record as it will be written (the editor's write rules applied), and the changes
+// told field by field for --dry-run. Pure: the records come in, nothing is read or written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/record_claims.h"
+#include "players/player_fields.h"
+#include "players/player_record.h"
+#include "players/player_rows.h"
+
+namespace players {
+
+// What one row changes.
+struct PlayerChange {
+  int line = 0;             // the row's line
+  int number = 0;           // the record it changes; 0 for a record added at the end
+  PlayerRecord before;      // the record as read; for an added one, the new player's values
+  PlayerRecord values;      // the changed fields' new values (the editor's field rules applied)
+  FieldSet changed;         // the fields whose value the row changes
+};
+
+struct ImportPlan {
+  std::vector<PlayerChange> changes;  // in the rows' order; rows that change nothing are left out
+  std::vector<common::LineFault> errors;  // every fault of every row, in the rows' order
+  int unchanged = 0;                  // rows equal to their record
+};
+
+// The plan for `rows` against `records` (record n is records[n - 1]). Any error means
+// the import must write nothing.
+ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records);
+
+// What an added record starts from: an empty record with the new player's values.
+PlayerRecord newPlayerRecord();
+
+// The record as the write stores it, from the record as it is on the disk at the time of
+// the write: the changed fields put onto it, the caps applied, and today's date as the date
+// of last call unless the change sets that date itself.
+PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today);
+
+// --dry-run: each change, record by record and field by field, with the record as it would
+// be written from the record as read (so the caps and the date show too), and a last line
+// of totals.
+std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const std::string& today);
+
+}  // namespace players

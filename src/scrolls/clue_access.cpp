@@ -1,0 +1,69 @@
+#include "scrolls/clue_access.h"
+
+#include <string>
+
+#include "console/frame.h"
+
+namespace scrolls {
+
+namespace {
+
+std::string recordName(int n) { return "record " + std::to_string(n); }
+
+// What stands in the way while a node holds the bytes: the record, or for an append the
+// end of the file.
+std::string heldPart(bool append, int n) { return append ? std::string("the end of ") + clueFileName : recordName(n); }
+
+// Shown before a wait that may last seconds, so the screen does not seem to hang.
+void showWaiting(console::Console& c, const std::string& held) {
+  console::showMessage(c, {held + " is in use; waiting", false});
+  console::refresh(c);
+}
+
+ClueWrite write(ClueFile& file, int n, const ClueRecord* original, const ClueRecord& clue, const common::LockWait& wait) {
+  return original != nullptr ? writeClueChanges(file, n, *original, clue, wait) : writeClue(file, n, clue, wait);
+}
+
+}  // namespace
+
+bool readCurrentClue(const ScrollEditor& ed, ClueFile& file, int n) {
+  if (readClue(file, n, ed.clue, common::noLockWait) == common::LockResult::Held) return true;
+  showWaiting(ed.console, recordName(n));
+  if (readClue(file, n, ed.clue) == common::LockResult::Held) return true;
+  console::showMessage(ed.console, {recordName(n) + " is in use; try again", true});
+  console::ErrorBeep(ed.console);
+  console::pause(ed.console, 2);
+  return false;
+}
+
+common::WriteOutcome writeCurrentClue(const ScrollEditor& ed, ClueFile& file, int n, const ClueRecord* original,
+                                      console::Message& message) {
+  const bool append = original == nullptr && n > file.count;
+  ClueWrite result = write(file, n, original, ed.clue, common::noLockWait);
+  if (result.outcome == common::WriteOutcome::Busy) {
+    showWaiting(ed.console, heldPart(append, n));
+    result = write(file, n, original, ed.clue, common::LockWait{});
+  }
+  message = {};
+  if (result.withoutLocks && !ed.toldWithoutLocks) {
+    ed.toldWithoutLocks = true;
+    message = {std::string(clueFileName) + " takes no locks on this file system: read and written without them", false};
+  }
+  switch (result.outcome) {
+    case common::WriteOutcome::Written:
+      ed.clue = result.clue;
+      if (append && result.number != n) message = {"clues were added meanwhile: this is " + recordName(result.number), false};
+      break;
+    case common::WriteOutcome::Busy:
+      message = {heldPart(append, n) + " is in use; try again", true};
+      break;
+    case common::WriteOutcome::Deleted:  // a clue has no deleted mark; never met
+    case common::WriteOutcome::Full:
+      message = {std::string(clueFileName) + " holds 32767 records: no more can be added", true};
+      break;
+  }
+  if (result.outcome != common::WriteOutcome::Written) console::ErrorBeep(ed.console);
+  return result.outcome;
+}
+
+}  // namespace scrolls

@@ -1,0 +1,201 @@
+#include "scrolls/clue_table.h"
+
+#include "common/json_lines.h"
+#include "common/numbers.h"
+#include "common/record_claims.h"
+#include "common/text.h"
+#include "screen/cp437_text.h"
+#include "scrolls/clue_file.h"
+
+namespace scrolls {
+
+namespace {
+
+std::string shownLine(const std::string& line) { return console::utf8FromCp437(common::trimTrailingBlanks(line)); }
+
+// A line's text as given: UTF-8 to code page 437, at most 40 characters once its
+// trailing blanks are dropped.
+bool readLineText(std::string_view text, std::string& line, std::string& error) {
+  std::string codes;
+  if (!console::cp437FromUtf8(text, codes, error)) return false;
+  codes = common::trimTrailingBlanks(codes);
+  if (codes.size() > clueLineWidth) {
+    error = std::to_string(codes.size()) + " characters, at most " + std::to_string(clueLineWidth);
+    return false;
+  }
+  line = fitClueLine(codes);
+  return true;
+}
+
+void readNumber(ClueRow& row, const common::JsonValue& value) {
+  if (value.kind == common::JsonKind::Null || (value.kind == common::JsonKind::String && value.text.empty())) return;
+  long long number = 0;
+  if ((value.kind != common::JsonKind::Number && value.kind != common::JsonKind::String) ||
+      !common::readWholeNumber(value.text, number)) {
+    row.errors.push_back("number: a clue number expected");
+    return;
+  }
+  row.numbered = true;
+  row.number = number;
+}
+
+void readLines(ClueRow& row, const common::JsonValue& value) {
+  if (value.kind != common::JsonKind::Array || value.items.size() != clueLineCount) {
+    row.errors.push_back("lines: four texts expected");
+    return;
+  }
+  for (int k = 1; k <= clueLineCount; ++k) {
+    const common::JsonValue& item = value.items[static_cast<size_t>(k - 1)];
+    std::string error;
+    if (item.kind != common::JsonKind::String) {
+      row.errors.push_back("line " + std::to_string(k) + ": a text expected");
+    } else if (!readLineText(item.text, clueLine(row.lines, k), error)) {
+      row.errors.push_back("line " + std::to_string(k) + ": " + error);
+    } else {
+      row.given.set(static_cast<size_t>(k - 1));
+    }
+  }
+}
+
+std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+}  // namespace
+
+std::string& clueLine(ClueRecord& clue, int k) {
+  return k == 1 ? clue.line1 : k == 2 ? clue.line2 : k == 3 ? clue.line3 : clue.line4;
+}
+
+const std::string& clueLine(const ClueRecord& clue, int k) {
+  return k == 1 ? clue.line1 : k == 2 ? clue.line2 : k == 3 ? clue.line3 : clue.line4;
+}
+
+std::string cluesText(const std::vector<ClueRecord>& clues) {
+  std::string text;
+  for (size_t i = 0; i < clues.size(); ++i) {
+    text += "Record: " + std::to_string(i + 1) + "\n";
+    for (int k = 1; k <= clueLineCount; ++k) text += shownLine(clueLine(clues[i], k)) + "\n";
+    text += "\n";
+  }
+  return text;
+}
+
+std::string cluesJsonLines(const std::vector<ClueRecord>& clues) {
+  std::string text;
+  for (size_t i = 0; i < clues.size(); ++i) {
+    text += "{\"number\":" + std::to_string(i + 1) + ",\"lines\":[";
+    for (int k = 1; k <= clueLineCount; ++k) text += (k > 1 ? "," : "") + common::jsonString(shownLine(clueLine(clues[i], k)));
+    text += "]}\n";
+  }
+  return text;
+}
+
+std::vector<ClueRow> readClueRows(std::string_view text) {
+  std::vector<ClueRow> rows;
+  for (const common::JsonLine& line : common::readJsonLines(text)) {
+    ClueRow row;
+    row.line = line.line;
+    if (!line.error.empty()) {
+      row.errors.push_back(line.error);
+    } else if (line.value.kind != common::JsonKind::Object) {
+      row.errors.push_back("a JSON object expected, one clue a line");
+    } else {
+      bool linesSeen = false;
+      for (const common::JsonMember& member : line.value.members) {
+        if (member.name == "number") {
+          readNumber(row, member.value);
+        } else if (member.name == "lines") {
+          linesSeen = true;
+          readLines(row, member.value);
+        } else {
+          row.errors.push_back("unknown member '" + member.name + "' (a clue has number and lines)");
+        }
+      }
+      if (!linesSeen) row.errors.push_back("lines: four texts expected");
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std::string>>& lines) {
+  ClueRow row;
+  row.numbered = true;
+  row.number = number;
+  for (const auto& [k, text] : lines) {
+    std::string error;
+    if (row.given.test(static_cast<size_t>(k - 1))) {
+      row.errors.push_back("line " + std::to_string(k) + " given twice");
+    } else if (!readLineText(text, clueLine(row.lines, k), error)) {
+      row.errors.push_back("line " + std::to_string(k) + ": " + error);
+    } else {
+      row.given.set(static_cast<size_t>(k - 1));
+    }
+  }
+  return row;
+}
+
+CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues) {
+  CluePlan plan;
+  common::RecordClaims claims = common::recordClaims(static_cast<long long>(clues.size()), clueFileName, "clue");
+  for (const ClueRow& row : rows) {
+    std::vector<std::string> errors = row.errors;
+    ClueChange change;
+    change.line = row.line;
+    const bool readable = row.errors.empty() || row.numbered;
+    const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
+    if (number >= 0) {
+      change.number = number;
+      if (number > 0) change.before = clues[static_cast<size_t>(number - 1)];
+      change.after = change.before;
+      for (int k = 1; k <= clueLineCount; ++k) {
+        if (!row.given.test(static_cast<size_t>(k - 1)) || clueLine(row.lines, k) == clueLine(change.before, k)) continue;
+        clueLine(change.after, k) = clueLine(row.lines, k);
+        change.changed.set(static_cast<size_t>(k - 1));
+      }
+    }
+    for (const std::string& error : errors) plan.errors.push_back({row.line, error});
+    if (!errors.empty()) continue;
+    if (change.number == 0 || change.changed.any()) {
+      plan.changes.push_back(change);
+    } else {
+      ++plan.unchanged;
+    }
+  }
+  return plan;
+}
+
+ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change) {
+  ClueRecord clue = onDisk;
+  for (int k = 1; k <= clueLineCount; ++k) {
+    if (change.changed.test(static_cast<size_t>(k - 1))) clueLine(clue, k) = clueLine(change.after, k);
+  }
+  return clue;
+}
+
+std::string describeClueChanges(const CluePlan& plan, int clueCount) {
+  std::string text;
+  int changed = 0, added = 0;
+  for (const ClueChange& change : plan.changes) {
+    const std::string where = change.line > 0 ? " (line " + std::to_string(change.line) + ")" : "";
+    if (change.number == 0) {
+      ++added;
+      text += "clue " + std::to_string(clueCount + added) + ", added" + where + ":\n";
+    } else {
+      ++changed;
+      text += "clue " + std::to_string(change.number) + where + ":\n";
+    }
+    for (int k = 1; k <= clueLineCount; ++k) {
+      const std::string after = common::jsonString(shownLine(clueLine(change.after, k)));
+      if (change.number == 0) {
+        text += "  line " + std::to_string(k) + ": " + after + "\n";
+      } else if (change.changed.test(static_cast<size_t>(k - 1))) {
+        text += "  line " + std::to_string(k) + ": " + common::jsonString(shownLine(clueLine(change.before, k))) + " -> " + after + "\n";
+      }
+    }
+  }
+  text += plural(changed, "clue", "clues") + " would change, " + std::to_string(added) + " would be added, " +
+          plural(plan.unchanged, "row changes", "rows change") + " nothing; nothing written\n";
+  return text;
+}
+
+}  // namespace scrolls

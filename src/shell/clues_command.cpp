@@ -1,0 +1,123 @@
+#include "shell/clues_command.h"
+
+#include "common/numbers.h"
+#include "common/record_file.h"
+#include "scrolls/clue_file.h"
+#include "scrolls/clue_table.h"
+#include "scrolls/clue_writes.h"
+#include "shell/import_messages.h"
+#include "terminal/command_output.h"
+
+namespace shell {
+
+namespace {
+
+int usage(const std::string& message) { return commandUsage("clues", message); }
+
+int listClues(const CommandLine& line) {
+  if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
+  if (line.dryRun) return usage("--dry-run goes with import and set");
+  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
+  console::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
+  return 0;
+}
+
+std::string heldPart(const scrolls::ClueChange& change) {
+  return change.number == 0 ? std::string("the end of ") + scrolls::clueFileName : "clue " + std::to_string(change.number);
+}
+
+std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueWrite& write) {
+  switch (write.outcome) {
+    case common::WriteOutcome::Busy: return heldPart(change) + " is in use; try again";
+    case common::WriteOutcome::Deleted: return heldPart(change) + " is no longer in " + scrolls::clueFileName + "; nothing written";
+    case common::WriteOutcome::Full: return std::string(scrolls::clueFileName) + " holds 32767 clues: no more can be added";
+    case common::WriteOutcome::Written: break;
+  }
+  return "";
+}
+
+// One change written: tried at once, and where a game node holds the clue, waited for (a
+// few seconds at most) after saying so.
+scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
+  scrolls::ClueWrite write = scrolls::writeClueChange(change, common::noLockWait);
+  if (write.outcome == common::WriteOutcome::Busy) {
+    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    write = scrolls::writeClueChange(change);
+  }
+  return write;
+}
+
+int writeChanges(const scrolls::CluePlan& plan) {
+  int changed = 0, failed = 0;
+  bool toldWithoutLocks = false;
+  std::vector<int> added;
+  for (const scrolls::ClueChange& change : plan.changes) {
+    const scrolls::ClueWrite write = writeOne(change);
+    if (write.withoutLocks && !toldWithoutLocks) {
+      console::printError(std::string("vorlane-util: ") + scrolls::clueFileName +
+                          " takes no locks on this file system: read and written without them\n");
+      toldWithoutLocks = true;
+    }
+    if (write.outcome != common::WriteOutcome::Written) {
+      console::printError("vorlane-util: " + writeFailure(change, write) + "\n");
+      ++failed;
+    } else if (change.number == 0) {
+      added.push_back(write.number);
+    } else {
+      ++changed;
+    }
+  }
+  console::printOut(importSummary("clue", changed, added, plan.unchanged));
+  return failed == 0 ? 0 : 1;
+}
+
+int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount) {
+  if (line.dryRun) {
+    console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
+    return 0;
+  }
+  return writeChanges(plan);
+}
+
+int importClues(const CommandLine& line) {
+  if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
+  if (!line.clueLines.empty()) return usage("--line goes with set");
+  std::string text;
+  if (const int status = readImportText(line.words[1], text); status != 0) return status;
+  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
+  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), clues);
+  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
+  return carryOut(plan, line, clues.size());
+}
+
+int setClue(const CommandLine& line) {
+  if (line.words.size() < 2 || line.clueLines.empty()) return usage("set needs a clue number and --line K TEXT");
+  long long number = 0;
+  if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a clue number");
+  const size_t texts = line.words.size() - 2;
+  if (texts != line.clueLines.size()) {
+    return usage("each --line K takes one TEXT: " + std::to_string(line.clueLines.size()) + " --line and " +
+                 std::to_string(texts) + (texts == 1 ? " text" : " texts"));
+  }
+  std::vector<std::pair<int, std::string>> lines;
+  for (size_t i = 0; i < texts; ++i) lines.emplace_back(line.clueLines[i], line.words[i + 2]);
+  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
+  const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, clues);
+  if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
+  return carryOut(plan, line, clues.size());
+}
+
+}  // namespace
+
+int runCluesCommand(const CommandLine& line) {
+  if (line.words.empty() || line.words[0] == "list") {
+    if (!line.clueLines.empty()) return usage("--line goes with set");
+    return listClues(line);
+  }
+  if (!line.format.empty()) return usage("--format goes with list");
+  if (line.words[0] == "import") return importClues(line);
+  if (line.words[0] == "set") return setClue(line);
+  return usage("unknown word '" + line.words[0] + "' (list, import or set)");
+}
+
+}  // namespace shell
