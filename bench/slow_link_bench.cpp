@@ -7,7 +7,11 @@
 //   Y to the last tally       the answer Y to the last room's tally whole on the screen
 //   tally shown               how long that tally stays before the main menu's first bytes
 //                             replace it (the closing pause of 2 s, as the operator sees it)
-//   Down to the bar           Down typed once the main menu is whole, to the bar moved
+//   Down at the return        Down typed as the program is back at the main menu (its
+//                             closing pause over, as its system calls show), to the bar
+//                             moved: the figure measured before the pacing
+//   Down to the bar           Down typed once the main menu is whole at the terminal, to
+//                             the bar moved
 // Each beside the same with VORLANE_PACING=off (every frame sent at once, as before the
 // pacing), the figures measured before it (the anchors quoted from the change's notes) and
 // the goals. Then the unpaced pty: the compile no slower than without the pacing, and the
@@ -18,6 +22,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -36,6 +42,7 @@
 #include "console/console.h"
 #include "shell/context.h"
 #include "shell/main_menu.h"
+#include "codec/renderer.h"
 #include "support/terminal_model.h"
 #include "codec/terminal_profile.h"
 
@@ -47,16 +54,17 @@ using testing_support::TerminalModel;
 
 constexpr double stageTimeoutMs = 240000;  // the unpaced compile at 9,600 bit/s takes minutes
 constexpr size_t pieceBytes = 1;           // how often the reader looks at the model
+constexpr int unthrottledRuns = 5;
 const std::string down = "\x1b[B", enter = "\r";
 
 struct Figures {
-  double firstFrame = -1, compile = -1, tallyShown = -1, keyToBar = -1;  // ms, -1: never seen
+  double firstFrame = -1, compile = -1, tallyShown = -1, keyAtReturn = -1, keyToBar = -1;  // ms, -1: never seen
   int roomsSeen = 0;
 };
 
 // What the terminal must show at each step, from the same flows on the script end.
 struct Screens {
-  console::Screen menu, compiled, menuBack, menuDown;
+  console::Screen menu, compiled, menuDown, menuDownDown;
 };
 
 console::Screen afterKeys(const std::vector<std::string>& keys) {
@@ -80,8 +88,8 @@ Screens expectedScreens(const fs::path& game) {
   console::Console c = console::scriptConsole();
   compiler::compileRooms(c);
   s.compiled = c.screen;
-  s.menuBack = afterKeys({d, d, "\r", "Y", "\r"});
   s.menuDown = afterKeys({d, d, "\r", "Y", "\r", d});
+  s.menuDownDown = afterKeys({d, d, "\r", "Y", "\r", d, d});
   fs::current_path(before);
   return s;
 }
@@ -168,7 +176,8 @@ void type(const Link& link, const std::string& keys) {
 // `done` holds for the model; the time it held, in ms since the start, or -1 after the
 // timeout or at the end of the connection. `watch` sees the model after every read.
 double drainUntil(Link& link, const std::function<bool(const TerminalModel&)>& done,
-                  const std::function<void(const TerminalModel&)>& watch = nullptr) {
+                  const std::function<void(const TerminalModel&)>& watch = nullptr,
+                  const std::function<void()>& tick = nullptr) {
   const double until = msSince(link.start) + stageTimeoutMs;
   // A line moves a few bytes at a time and stores up nothing while it is idle.
   const double chunk = std::max(1.0, link.bytesPerMs * 16);
@@ -191,6 +200,7 @@ double drainUntil(Link& link, const std::function<bool(const TerminalModel&)>& d
     }
     if (done(link.model)) return msSince(link.start);
     if (msSince(link.start) >= until) return -1;
+    if (tick) tick();
     size_t want = 65536;
     if (link.bytesPerMs > 0) {
       link.allowance = std::min(chunk, link.allowance + msSince(link.refilled) * link.bytesPerMs);
@@ -211,12 +221,62 @@ double drainUntil(Link& link, const std::function<bool(const TerminalModel&)>& d
   }
 }
 
+// Whether the model shows the screen, as a terminal of the link's profile shows it: the
+// screen drawn once by the renderer into a model of its own, then compared cell by cell
+// (a blank by its background alone), cheap enough to be asked after every byte.
 std::function<bool(const TerminalModel&)> shows(const Link& link, const console::Screen& screen) {
-  const console::TerminalProfile profile = link.profile;
-  return [profile, &screen](const TerminalModel& m) { return testing_support::screenDifference(m, screen, profile).empty(); };
+  console::RenderState state;
+  state.profile = link.profile;
+  TerminalModel target = link.model;
+  target.faults.clear();
+  testing_support::feed(target, console::renderFrame(state, screen, false));
+  return [cells = target.cells](const TerminalModel& m) {
+    for (size_t row = 0; row < cells.size(); ++row) {
+      for (size_t column = 0; column < cells[row].size(); ++column) {
+        const testing_support::ModelCell& want = cells[row][column];
+        const testing_support::ModelCell& got = m.cells[row][column];
+        if (got.code != want.code || got.bg != want.bg) return false;
+        if (want.code != ' ' && (got.fg != want.fg || got.blink != want.blink)) return false;
+      }
+    }
+    return true;
+  };
 }
 
-// One run: the compile from the main menu, and Down once the menu is back.
+// The timeout of the poll the program waits in now, in ms (-1: none); -2 when it waits in no
+// poll (it runs, or writes).
+int pollTimeoutOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+  std::string number, fds, count, timeout;
+  if (!(in >> number >> fds >> count >> timeout) || number != std::to_string(SYS_poll)) return -2;
+  return static_cast<int>(static_cast<int32_t>(std::stoull(timeout, nullptr, 16)));
+}
+
+// When the program is back at the main menu after the compile: its closing pause of 2 s
+// waits in poll with what is left of it as the limit, so the first such wait tells when the
+// pause ends. Down is typed then.
+struct ReturnWatch {
+  pid_t pid;
+  Link* link;
+  Clock::time_point sampled = Clock::now();
+  double returnsAtMs = -1;  // when the pause ends, -1 while not seen
+  double typedAtMs = -1;    // when Down was typed
+
+  void operator()() {
+    if (typedAtMs >= 0 || msSince(sampled) < 5) return;
+    sampled = Clock::now();
+    if (returnsAtMs < 0) {
+      const int timeout = pollTimeoutOf(pid);
+      if (timeout >= 1000 && timeout <= 2000) returnsAtMs = msSince(link->start) + timeout + 20;
+    } else if (msSince(link->start) >= returnsAtMs) {
+      type(*link, down);
+      typedAtMs = msSince(link->start);
+    }
+  }
+};
+
+// One run: the compile from the main menu, Down as the program is back at the menu, and
+// Down once the menu is whole at the terminal.
 Figures run(Link link, const Screens& screens, double bitsPerSecond) {
   link.bytesPerMs = bitsPerSecond / 10000.0;
   Figures f;
@@ -230,18 +290,22 @@ Figures run(Link link, const Screens& screens, double bitsPerSecond) {
     const std::string name = testing_support::rowCodes(m, 1).substr(49, 7);
     if (name.size() == 7 && name.compare(3, 4, ".ans") == 0) rooms.insert(name);
   };
-  const double tally = drainUntil(link, shows(link, screens.compiled), noteRoom);
+  ReturnWatch atReturn{link.pid, &link};
+  const std::function<void()> tick = [&atReturn] { atReturn(); };
+  const double tally = drainUntil(link, shows(link, screens.compiled), noteRoom, tick);
   f.roomsSeen = static_cast<int>(rooms.size());
   if (tally >= 0) {
     f.compile = tally - answered;
     const auto isTally = shows(link, screens.compiled);
-    const double replaced = drainUntil(link, [&isTally](const TerminalModel& m) { return !isTally(m); });
+    const double replaced = drainUntil(link, [&isTally](const TerminalModel& m) { return !isTally(m); }, nullptr, tick);
     if (replaced >= 0) f.tallyShown = replaced - tally;
-    if (drainUntil(link, shows(link, screens.menuBack)) >= 0) {
+    const double moved = drainUntil(link, shows(link, screens.menuDown), nullptr, tick);
+    if (moved >= 0 && atReturn.typedAtMs >= 0) {
+      f.keyAtReturn = moved - atReturn.typedAtMs;
       type(link, down);
       const double typed = msSince(link.start);
-      const double moved = drainUntil(link, shows(link, screens.menuDown));
-      if (moved >= 0) f.keyToBar = moved - typed;
+      const double movedAgain = drainUntil(link, shows(link, screens.menuDownDown));
+      if (movedAgain >= 0) f.keyToBar = movedAgain - typed;
     }
   }
   ::kill(link.pid, SIGKILL);
@@ -267,7 +331,7 @@ struct Anchors {
   const char* firstFrame;
   const char* compile;
   const char* tallyShown;
-  const char* keyToBar;
+  const char* keyAtReturn;
 };
 
 void report(const char* name, const Figures& paced, const Figures& unpaced, bool unpacedRun, const Anchors& before,
@@ -278,8 +342,19 @@ void report(const char* name, const Figures& paced, const Figures& unpaced, bool
        paced.compile >= 0 && paced.compile <= 6000);
   line("tally shown", paced.tallyShown, unpaced.tallyShown, unpacedRun, before.tallyShown, goals ? ">= 1.8 s" : "",
        paced.tallyShown >= 1800);
-  line("Down to the bar", paced.keyToBar, unpaced.keyToBar, unpacedRun, before.keyToBar, goals ? "<= 1.5 s" : "",
+  line("Down at the return", paced.keyAtReturn, unpaced.keyAtReturn, unpacedRun, before.keyAtReturn, "", true);
+  line("Down to the bar", paced.keyToBar, unpaced.keyToBar, unpacedRun, "", goals ? "<= 1.5 s" : "",
        paced.keyToBar >= 0 && paced.keyToBar <= 1500);
+}
+
+// The median compile time and rooms seen of some runs.
+Figures median(std::vector<Figures> runs) {
+  const size_t middle = runs.size() / 2;
+  std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.compile < b.compile; });
+  Figures f = runs[middle];
+  std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.roomsSeen < b.roomsSeen; });
+  f.roomsSeen = runs[middle].roomsSeen;
+  return f;
 }
 
 }  // namespace
@@ -316,10 +391,15 @@ int main(int argc, char** argv) {
     report(c.name, paced, unpaced, unpacedRun, c.before, c.goals);
   }
 
-  // As fast as the reader takes it: a local terminal.
-  const Figures paced = run(startOnPty(game, true), screens, 0);
-  const Figures unpaced = run(startOnPty(game, false), screens, 0);
-  std::printf("pty, unthrottled\n");
+  // As fast as the reader takes it: a local terminal. Milliseconds, so the medians of a few
+  // runs each, alternating.
+  std::vector<Figures> pacedRuns, unpacedRuns;
+  for (int i = 0; i < unthrottledRuns; ++i) {
+    pacedRuns.push_back(run(startOnPty(game, true), screens, 0));
+    unpacedRuns.push_back(run(startOnPty(game, false), screens, 0));
+  }
+  const Figures paced = median(pacedRuns), unpaced = median(unpacedRuns);
+  std::printf("pty, unthrottled (medians of %d runs)\n", unthrottledRuns);
   std::printf("  %-26s %10s %12s   goal: no slower than unpaced  %s\n", "Y to the last tally", seconds(paced.compile).c_str(),
               seconds(unpaced.compile).c_str(),
               paced.compile >= 0 && paced.compile <= std::max(unpaced.compile, 1.0) * 1.1 ? "met" : "MISSED");

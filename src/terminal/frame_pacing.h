@@ -17,7 +17,7 @@
 //             that has answered before is waited for longer (by the time its frames have
 //             taken) before the frame counts as taken all the same.
 //   None      a pipe or a file: nobody's screen stands behind it; every frame goes at once.
-// The start-up probe (terminal.cpp) is a request of its own that the first frame waits
+// The start-up probe (terminal_posix.cpp) is a request of its own that the first frame waits
 // for under any gauge.
 //
 // Pure: counts and times in, decisions out; both terminal ends and the script end's model
