@@ -127,6 +127,7 @@ Quiet measureWait(const Program& p, int ms) {
   const double cpuBefore = cpuMs(p.pid);
   const auto start = std::chrono::steady_clock::now();
   long bytes = 0;
+  std::string tail;
   for (;;) {
     const auto left = ms - std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     if (left <= 0) break;
@@ -135,6 +136,7 @@ Quiet measureWait(const Program& p, int ms) {
     char buffer[8192];
     const ssize_t got = ::read(p.master, buffer, sizeof buffer);
     if (got <= 0) break;
+    bench::answerRequests(p.master, buffer, static_cast<size_t>(got), tail);
     bytes += got;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,7 +2,8 @@
 // read as any of the input forms (UTF-8 or code page 437, a door connection or not), must
 // give only well-formed keys (one ordinary character other than NUL, or NUL and a scan
 // code), never keep more than its sequence limit, and always settle once the escape delay
-// has passed.
+// has passed. A cursor position request may be outstanding (the first byte's third bit):
+// its answers never outnumber the requests.
 #include <cstdint>
 #include <cstdlib>
 
@@ -29,6 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte chooses the input form.
   const console::KeyInput input{(data[0] & 1) != 0 ? console::Charset::Cp437 : console::Charset::Utf8,
                                 (data[0] & 2) != 0, delay};
+  const int requests = (data[0] & 4) != 0 ? 1 + (data[0] >> 4) : 0;
+  for (int i = 0; i < requests; ++i) console::expectCursorReport(decoder);
   size_t at = 1;
   // Each piece: a length byte, a time step byte, then that many bytes of input.
   while (at < size) {
@@ -46,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   console::decodeTimeout(decoder, input, now + delay + 1, keys);
   if (decoder.length != 0) std::abort();
+  if (decoder.reportsAwaited < 0 || decoder.cursorReports + decoder.reportsAwaited != requests) std::abort();
   checkKeys(keys);
   return 0;
 }

@@ -19,7 +19,8 @@ struct FinalKey {
 };
 
 // CSI <params> final: xterm cursor keys, the forms that BBS terminals send, and the kitty
-// protocol's F1, F2 and F4 (its F3 is CSI 13~, as CSI R is a cursor position report).
+// protocol's F1, F2 and F4 (its F3 is CSI 13~; CSI R is F3 only when no cursor position
+// report is awaited, see cursorReportOrKey).
 constexpr FinalKey csiFinals[] = {
     {'A', scan::up},      {'B', scan::down},   {'C', scan::right},   {'D', scan::left},
     {'H', scan::home},    {'F', scan::end},    {'K', scan::end},     {'V', scan::pageUp},
@@ -219,6 +220,25 @@ KeyStep keyboardAnswer(KeyDecoder& d) {
   return finish(d, KeyStep::Drop);
 }
 
+// CSI row ; col R: the answer to a cursor position request when one is outstanding (the
+// terminal answers in order, and no key sends this form while a request waits, apart from
+// the Shift-F3 of a few terminals, which then counts as the answer it looks like); else F3.
+KeyStep cursorReportOrKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
+  if (d.reportsAwaited > 0) {
+    --d.reportsAwaited;
+    ++d.cursorReports;
+    d.reportRow = f.value[0][0] > 0 ? f.value[0][0] : 1;
+    d.reportColumn = f.value[1][0] > 0 ? f.value[1][0] : 1;
+    return finish(d, KeyStep::Report);
+  }
+  // Only the key's forms, CSI R and CSI 1 ; modifiers R (2-16); any other position is an
+  // answer that came too late to be awaited.
+  const bool bare = f.value[0][0] < 0 && f.value[1][0] < 0;
+  const bool modified = f.value[0][0] == 1 && f.value[1][0] >= 2 && f.value[1][0] <= 16 && f.value[2][0] < 0;
+  if (!bare && !modified) return finish(d, KeyStep::Drop);
+  return emit(d, out, extendedKey(61));
+}
+
 // Ctrl with a key, as the legacy bytes give it: letters 1-26 and the five after them;
 // -1 for keys Ctrl leaves alone, 0 for Ctrl-Space and Ctrl-@ (NUL, no key).
 int controlCode(int code) {
@@ -304,6 +324,7 @@ KeyStep csiFinal(KeyDecoder& d, uint8_t final, KeyQueue& out) {
   }
   const Fields f = fieldsOf(d);
   if (final == 'u') return kittyKey(d, f, out);
+  if (final == 'R') return cursorReportOrKey(d, f, out);
   if (f.value[1][1] == eventRelease) return finish(d, KeyStep::Drop);  // kitty: a key let go
   if (final == '~') {
     const int scanCode = lookUpNumber(csiTildes, std::size(csiTildes), f.value[0][0]);
@@ -391,6 +412,8 @@ int decoderWaitMs(const KeyDecoder& d, const KeyInput& input, int64_t nowMs) {
   const int64_t left = d.startedMs + input.escapeDelayMs - nowMs;
   return left > 0 ? static_cast<int>(left) : 0;
 }
+
+void expectCursorReport(KeyDecoder& d) { ++d.reportsAwaited; }
 
 bool shiftEndsPause(KeyDecoder& d, int reportsAtStart) {
   const bool reportDuring = d.shiftReports != reportsAtStart;

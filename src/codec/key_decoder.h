@@ -17,6 +17,11 @@
 //   CSI 2~ / CSI @          Insert;   CSI 3~  Delete
 //   SS3 P-S, CSI P Q S, CSI 11~-15~, CSI 17~-21~, CSI [A-[E   F1-F10;  CSI 23~ 24~  F11, F12
 //   CSI Z                   Shift-Tab (0 15), as the PC keyboard gives it
+//   CSI row ; col R         while a cursor position request is outstanding (expectCursorReport):
+//                           its answer, noted (cursorReports, reportRow, reportColumn), never a
+//                           key; with none outstanding the same bytes are a key, F3 (CSI R, and
+//                           CSI 1;2R, which some terminals send for Shift-F3), and a key typed
+//                           while one is outstanding stays a key: only this form is an answer
 //   SS3 M                   keypad Enter (13)
 //   CSI code;mods:event;text u   the kitty keyboard protocol's key reports, as the same PC
 //                           keys as the bytes the key sends without it; a Shift key alone is
@@ -77,6 +82,10 @@ struct KeyDecoder {
   bool shiftHeld = false;                           // a Shift key is down (kitty reports)
   int shiftReportsUsed = 0;                         // shiftReports when Shift last ended a pause
   int keyboardFlags = -1;                           // the kitty keyboard query's answer, -1 none yet
+  int reportsAwaited = 0;                           // cursor position requests not yet answered
+  int64_t cursorReports = 0;                        // answers to them, counted from the start
+  int reportRow = 0;                                // the latest answer's position
+  int reportColumn = 0;
 };
 
 // What one byte did.
@@ -84,6 +93,7 @@ enum class KeyStep {
   NeedMore,  // part of a sequence not yet complete
   Key,       // one key or more is complete (queued)
   Drop,      // the bytes so far made no key: dropped, or only noted
+  Report,    // the answer to a cursor position request (noted in the decoder, no key)
 };
 
 // One byte at time `nowMs`; the keys it completes go to `out`. A new sequence notes the
@@ -99,6 +109,10 @@ void decodeBytes(KeyDecoder& decoder, const KeyInput& input, const uint8_t* byte
 void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, KeyQueue& out);
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowMs);
+
+// A cursor position request (DSR, CSI 6 n) has been sent: its answer is to come, and is
+// taken as the answer, not as a key.
+void expectCursorReport(KeyDecoder& decoder);
 
 // Shift alone and a pause, as the PC's keyboard repeats a held key: each press or repeat
 // report ends one pause, a release none. A pause that began with `reportsAtStart` counted

@@ -386,6 +386,14 @@ bool looksSame(const Cell& a, const Cell& b) {
   return a == b;
 }
 
+std::string colourSgr(const TerminalProfile& profile, int fg, int bg) {
+  SgrParams params;
+  addParameter(params, 0);
+  addForeground(params, profile, fg);
+  addBackground(params, profile, bg);
+  return "\x1b[" + std::string(params.text, params.length) + "m";
+}
+
 std::string cursorMove(int fromRow, int fromColumn, int row, int column) {
   const ShortText move = shortestMove(fromRow, fromColumn, row, column);
   return std::string(move.text, move.length);

@@ -69,6 +69,10 @@ void invalidateShadow(RenderState& state);
 // Whether two cells look the same: blanks by their background alone.
 bool looksSame(const Cell& a, const Cell& b);
 
+// SGR 0, then the PC colours `fg` (0-15) on `bg` (0-7) in the profile's colour form, as a
+// frame would set them.
+std::string colourSgr(const TerminalProfile& profile, int fg, int bg);
+
 // The shortest bytes that take the cursor from (fromRow, fromColumn) to (row, column);
 // 0 for an unknown from-position. Never relies on the terminal wrapping or scrolling.
 std::string cursorMove(int fromRow, int fromColumn, int row, int column);

@@ -103,6 +103,7 @@ constexpr Choices charsetChoices{"VORLANE_CHARSET", {"utf-8", "cp437", ""}};
 constexpr Choices colourChoices{"VORLANE_COLOURS", {"16", "bold", "24bit"}};
 constexpr Choices blinkChoices{"VORLANE_BLINK", {"terminal", "soft", "off"}};
 constexpr Choices repeatChoices{"VORLANE_REP", {"on", "off", ""}};
+constexpr Choices pacingChoices{"VORLANE_PACING", {"on", "off", ""}};
 
 }  // namespace
 
@@ -116,6 +117,8 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (blink == -2) return choice;
   const int repeat = chosenIndex(repeatChoices, "", in.repeatVariable, choice.refusal);
   if (repeat == -2) return choice;
+  const int pacing = chosenIndex(pacingChoices, "", in.pacingVariable, choice.refusal);
+  if (pacing == -2) return choice;
 
   TerminalProfile& p = choice.profile;
   if (in.door || in.telnet) {
@@ -152,7 +155,9 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (blink >= 0) p.blink = blink == 0 ? BlinkForm::Terminal : blink == 1 ? BlinkForm::Soft : BlinkForm::Off;
   // No terminal type of code page 437 is known to have REP, whatever TERM says.
   if (p.output == Charset::Cp437) p.repeatCharacter = false;
+  choice.probeRepeat = p.repeatCharacter && repeat < 0;
   if (repeat >= 0) p.repeatCharacter = repeat == 0;
+  if (pacing >= 0) p.pacedFrames = pacing == 0;
   return choice;
 }
 
@@ -165,6 +170,7 @@ ProfileInputs profileInputsFromEnvironment() {
   in.coloursVariable = std::getenv("VORLANE_COLOURS");
   in.blinkVariable = std::getenv("VORLANE_BLINK");
   in.repeatVariable = std::getenv("VORLANE_REP");
+  in.pacingVariable = std::getenv("VORLANE_PACING");
   return in;
 }
 

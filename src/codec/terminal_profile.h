@@ -33,7 +33,9 @@
 // choice, and the options override those (--colours=16: the user's palette after all,
 // --blink=terminal: SGR 5); VORLANE_REP (on, off) overrides the choice of REP, for a
 // terminal that names itself xterm without having it, or one known to have it under
-// another name.
+// another name; without it, REP that the type gives is used only once the terminal has
+// shown that it repeats (terminal/repeat_probe.h). VORLANE_PACING=off sends every frame at
+// once, unpaced by the link (terminal/frame_pacing.h).
 #pragma once
 
 #include <cstdint>
@@ -86,6 +88,7 @@ struct TerminalProfile {
   ShiftSource shift = ShiftSource::None;       // where Shift alone comes from
   bool linuxConsole = false;                   // the Linux console: tones with pitch and length
   Link link = Link::Terminal;                  // what carries the bytes: how byte 255 goes
+  bool pacedFrames = true;                     // frames paced to what the link takes
 };
 
 // The settings the choice is made from; a variable that is not set is nullptr.
@@ -97,6 +100,7 @@ struct ProfileInputs {
   const char* coloursVariable = nullptr; // VORLANE_COLOURS
   const char* blinkVariable = nullptr;   // VORLANE_BLINK
   const char* repeatVariable = nullptr;  // VORLANE_REP
+  const char* pacingVariable = nullptr;  // VORLANE_PACING
   std::string charsetOption;             // --charset: "utf-8", "cp437", "" when not given
   std::string coloursOption;             // --colours: "16", "bold", "24bit", ""
   std::string blinkOption;               // --blink: "terminal", "soft", "off", ""
@@ -107,6 +111,7 @@ struct ProfileInputs {
 
 struct ProfileChoice {
   TerminalProfile profile;  // what to use
+  bool probeRepeat = false; // REP comes from the terminal type alone: the terminal is to prove it
   std::string refusal;      // why the program cannot run here (one line), empty when it can
 };
 

@@ -120,7 +120,8 @@ void refresh(Console& c);
 // --- test end ----------------------------------------------------------------------------
 // Keys for the script: each character of `text` as an ordinary key ("\r" is Enter).
 void typeText(Console& c, const std::string& text);
-void typeKey(Console& c, const std::string& key);
+// A key typed `afterMs` into the wait for it (the virtual clock runs on meanwhile).
+void typeKey(Console& c, const std::string& key, int64_t afterMs = 0);
 // A key typed `afterMs` into the next pause.
 void typeDuringPause(Console& c, const std::string& key, int64_t afterMs = 0);
 // Bytes a terminal sends at `atMs` on the virtual clock (in time order), such as the kitty

@@ -13,6 +13,7 @@
 
 #include "console/console.h"
 #include "console/ends.h"
+#include "console/script_link.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_state.h"
 
@@ -40,6 +41,23 @@ bool typeNextScriptKey(Console& c) {
   return true;
 }
 
+// A wait for a key on the script end: the next key comes, after its time where it has one
+// (the virtual clock runs on meanwhile, and a model link sends the frames it takes).
+void scriptAwaitKey(Console& c, bool showCursor) {
+  Script& script = c.script;
+  const bool linked = scriptLinked(c);
+  if (linked) scriptFlush(c, showCursor);
+  if (script.next < script.keys.size() && !script.keys[script.next].duringPause) {
+    const int64_t typedAt = script.clockMs + script.keys[script.next].afterMs;
+    if (linked) runScriptClock(c, typedAt, showCursor);
+    script.clockMs = typedAt;
+  }
+  if (typeNextScriptKey(c)) return;
+  // No key will come: the terminal shows the screen as the program left it.
+  if (linked) settleScriptLink(c, showCursor);
+  throw ScriptExhausted{"a wait for a key"};
+}
+
 // The script's terminal bytes due by the clock, through the key decoder as the POSIX end
 // reads a terminal's (its state made for them where no terminal was started).
 void readScriptBytes(Console& c) {
@@ -55,8 +73,10 @@ void readScriptBytes(Console& c) {
 
 // A pause on the script end: the virtual clock runs on to its end, or to what cuts it
 // short first: a key marked as typed during it, or terminal bytes that make a key or end
-// it by the rule for Shift alone (shiftEndsPause), as on the terminal end.
+// it by the rule for Shift alone (shiftEndsPause), as on the terminal end. With a model
+// link the pause counts from when its screen has reached the terminal, as on a terminal.
 void scriptPause(Console& c, int64_t lengthMs) {
+  if (scriptLinked(c)) settleScriptLink(c, false);
   Script& script = c.script;
   const int64_t start = script.clockMs;
   readScriptBytes(c);  // what came before the pause
@@ -147,7 +167,7 @@ void awaitKey(Console& c, bool showCursor) {
   if (!c.keys.empty()) return;
   switch (c.end) {
     case End::Script:
-      if (!typeNextScriptKey(c)) throw ScriptExhausted{"a wait for a key"};
+      scriptAwaitKey(c, showCursor);
       return;
     case End::Headless:
       throw NoKeyboard{"a wait for a key"};
@@ -229,6 +249,7 @@ void refresh(Console& c) {
     if (const int status = endingSignalStatus(); status != 0) throw ProgramEnd{status};
     return;
   }
+  if (c.end == End::Script && scriptLinked(c)) scriptFlush(c, false);
   if (!onTerminal(c)) return;
   try {
     flushTerminal(terminalEnd(c), false);
@@ -243,7 +264,7 @@ void typeText(Console& c, const std::string& text) {
   for (const char ch : text) c.script.keys.push_back(ScriptKey{std::string(1, ch), false, 0});
 }
 
-void typeKey(Console& c, const std::string& key) { c.script.keys.push_back(ScriptKey{key, false, 0}); }
+void typeKey(Console& c, const std::string& key, int64_t afterMs) { c.script.keys.push_back(ScriptKey{key, false, afterMs}); }
 
 void typeDuringPause(Console& c, const std::string& key, int64_t afterMs) {
   c.script.keys.push_back(ScriptKey{key, true, afterMs});

@@ -2,7 +2,7 @@
 // (or the too-small notice) sent with the bells rung since the last one, at every wait and
 // at least every 50 ms of long output; soft blink's phase chosen by the clock; how long a
 // wait may last before something falls due; the pause; a door's idle limit; and how the end
-// stops. What differs by system (reading with a time limit, the events, restoring the
+// stops. Frames go no faster than the link takes them (terminal/frame_pacing.h). What differs by system (reading with a time limit, the events, restoring the
 // terminal, the tones) each system's end gives (terminal/terminal_platform.h).
 #include "terminal/terminal.h"
 
@@ -12,6 +12,8 @@
 #include <exception>
 
 #include "codec/renderer.h"
+#include "terminal/frame_pacing.h"
+#include "terminal/paced_frame.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 #include "codec/window_notice.h"
@@ -57,7 +59,8 @@ void showNotice(TerminalState& t) {
 }
 
 // How long a wait may last before something falls due: the end's own input (a lone Esc),
-// soft blink's next change, a door's idle limit. -1: nothing.
+// soft blink's next change, a door's idle limit, the link's next look or a request's
+// release (frame pacing). -1: nothing.
 int waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
   const TerminalState& t = e.state;
   int64_t limit = timeoutMs;
@@ -68,12 +71,33 @@ int waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
     cap(msUntilBlinkTurns(now));
   }
   if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
+  const int pacing = pacingWaitMs(t.pacing, now);
+  if (pacing >= 0) cap(pacing);
   return static_cast<int>(std::min<int64_t>(limit, INT_MAX));
 }
 
 void endWhenIdle(TerminalState& t, int64_t now) {
   if (t.idleLimitMs > 0 && now - t.lastActivityMs >= t.idleLimitMs) endProgram(t, 0);
 }
+
+// The last frame goes whatever happens: once the link has taken the one before, as any
+// frame, and with no request behind it, so no answer is left on its way to whatever reads
+// the terminal next.
+void sendLastFrame(TerminalEnd e) {
+  TerminalState& t = e.state;
+  while (t.active && !t.tooSmall && !linkTakesFrame(t.pacing, monotonicMs())) readTerminalKeys(e, 100, false);
+  if (!t.active || t.tooSmall) {
+    flushTerminal(e, false);
+    return;
+  }
+  t.dirtySinceMs = -1;
+  lookAtLink(e);
+  sendToTerminal(t, takeFrame(t, e.screen, false, monotonicMs(), false).bytes);
+}
+
+// Whether a pause's screen stands before the operator: it has reached the terminal, or the
+// notice stands in its place.
+bool pauseScreenShown(TerminalState& t) { return t.tooSmall || screenReached(t.pacing, monotonicMs()); }
 
 }  // namespace
 
@@ -133,7 +157,7 @@ void watchTerminal(TerminalState& t) {
 
 void closeTerminal(TerminalEnd e) {
   try {
-    flushTerminal(e, false);
+    sendLastFrame(e);
   } catch (const ProgramEnd&) {
     // The terminal went while the last frame was being sent: it is given back already.
   }
@@ -152,12 +176,10 @@ void flushTerminal(TerminalEnd e, bool showCursor) {
     t.pendingBells.clear();
     return;
   }
-  t.render.blinkShown = blinkShownAt(monotonicMs());
-  std::string frame = renderFrame(t.render, e.screen, showCursor);
-  if (t.profile.blink == BlinkForm::Soft) t.shownScreen = e.screen;
-  frame += t.pendingBells;
-  t.pendingBells.clear();
-  sendToTerminal(t, frame);
+  lookAtLink(e);
+  const PacedFrame frame = takeFrame(t, e.screen, showCursor, monotonicMs());
+  if (frame.request) expectAnswer(t);
+  sendToTerminal(t, frame.bytes);
 }
 
 void flushIfDue(TerminalEnd e) {
@@ -179,7 +201,12 @@ void readTerminalKeys(TerminalEnd e, int timeoutMs, bool showCursor) {
   TerminalState& t = e.state;
   if (!t.active) return;
   actOnEvents(e);
-  if (timeoutMs != 0) flushTerminal(e, showCursor);
+  if (timeoutMs != 0) {
+    const size_t waiting = e.keys.size();
+    flushTerminal(e, showCursor);
+    // Looking for an answer, the flush may have read keys: then there is nothing to wait for.
+    if (e.keys.size() > waiting) timeoutMs = 0;
+  }
   const int64_t before = monotonicMs();
   endWhenIdle(t, before);
   const InputWait wait = waitForInput(e, waitLimitMs(e, timeoutMs, before));
@@ -196,6 +223,12 @@ void terminalPause(TerminalEnd e, int64_t lengthMs) {
   readTerminalKeys(e, 0, false);  // what was typed before the pause joins the queue first
   const size_t waiting = e.keys.size();
   const int downs = keyDownCount(e.state);
+  // The pause shows the operator its screen: it counts from when that screen has reached
+  // the terminal, not from when it was queued.
+  while (!pauseScreenShown(e.state)) {
+    if (e.keys.size() > waiting || keyWentDown(e.state, downs)) return;
+    readTerminalKeys(e, static_cast<int>(pauseStepMs(e.state, 100)), false);
+  }
   const int64_t deadline = monotonicMs() + lengthMs;
   for (;;) {
     if (e.keys.size() > waiting || keyWentDown(e.state, downs)) return;

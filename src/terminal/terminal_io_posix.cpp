@@ -8,7 +8,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
+#ifdef __linux__
+#include <linux/sockios.h>
+#endif
 #include <unistd.h>
 
 #include "terminal/terminal.h"  // monotonicMs, the one clock
@@ -141,6 +145,35 @@ void releaseOutputNonBlocking(int fd) {
   if (savedOutputFlags < 0) return;
   ::fcntl(fd, F_SETFL, savedOutputFlags);
   savedOutputFlags = -1;
+}
+
+namespace {
+
+// SIOCOUTQ: the bytes in a socket's send queue (for a local socket, those the other end has
+// not read yet).
+bool askQueue(int fd, int& bytes) {
+#ifdef SIOCOUTQ
+  return ::ioctl(fd, SIOCOUTQ, &bytes) == 0;
+#else
+  (void)fd;
+  (void)bytes;
+  return false;
+#endif
+}
+
+}  // namespace
+
+LinkGauge linkGauge(int fd) {
+  struct stat about {};
+  if (::fstat(fd, &about) != 0) return LinkGauge::None;
+  int bytes = 0;
+  if (S_ISSOCK(about.st_mode)) return askQueue(fd, bytes) ? LinkGauge::Queue : LinkGauge::None;
+  return ::isatty(fd) != 0 ? LinkGauge::Answers : LinkGauge::None;
+}
+
+int64_t queuedBytes(int fd) {
+  int bytes = 0;
+  return askQueue(fd, bytes) ? bytes : 0;
 }
 
 bool windowSize(int fd, int& rows, int& columns) {

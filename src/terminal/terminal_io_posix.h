@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "terminal/frame_pacing.h"
+
 namespace console::tty {
 
 // Raw mode on `fd`: no echo, no line editing, bytes as typed (no CR to LF), no output
@@ -39,6 +41,13 @@ bool awaitDrain(int fd, int64_t limitMs);
 // as they were (the descriptor is shared with whoever started the program).
 void holdOutputNonBlocking(int fd);
 void releaseOutputNonBlocking(int fd);
+
+// How the link behind `fd` shows that it has taken a frame (terminal/frame_pacing.h): a
+// socket by its queue (where the system tells it), a terminal by its answers, anything else
+// (a pipe, a file) not at all.
+LinkGauge linkGauge(int fd);
+// The bytes a socket still holds, not yet taken by the other end; 0 when it does not tell.
+int64_t queuedBytes(int fd);
 
 // The window's size; false when the terminal does not tell (then any size is taken).
 bool windowSize(int fd, int& rows, int& columns);

@@ -41,6 +41,12 @@ int inputDueMs(const TerminalState& t, int64_t nowMs);
 // Whether the end reads keys during long output, because Ctrl-C comes as a key.
 bool keysDuringOutput(const TerminalState& t);
 
+// Before a frame: what the link shows of the frames sent so far, into t.pacing (a socket's
+// queue asked; the answers that have come read with the keys).
+void lookAtLink(TerminalEnd e);
+// A cursor position request goes out behind a frame: its answer is to be read as one.
+void expectAnswer(TerminalState& t);
+
 // For the pause: a count of the keys gone down so far, whether one has gone down since
 // `countBefore` (or a Shift key is held), and how long the pause may wait at a time before
 // it looks again.

@@ -13,6 +13,9 @@
 #include <unistd.h>
 
 #include "terminal/door_connection_posix.h"
+#include "terminal/frame_pacing.h"
+#include "terminal/paced_frame.h"
+#include "terminal/repeat_probe.h"
 #include "terminal/terminal_io_posix.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
@@ -67,6 +70,9 @@ bool takeTerminal(TerminalState& t) {
   }
   if (p.door) tty::holdOutputNonBlocking(p.outFd);
   takeFrames(t);
+  // Taken back after a suspend: answers on their way may have gone with the typed input.
+  forgetLink(t.pacing, p.decoder.cursorReports);
+  p.decoder.reportsAwaited = 0;
   checkWindow(t);
   sendToTerminal(t, p.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
   p.keyboardModePushed = p.keyboardModeKnown;
@@ -107,6 +113,52 @@ void redrawAll(TerminalState& t) {
   endProgram(t, t.posix.door && signal == SIGHUP ? 0 : 128 + signal);
 }
 
+// Answers to cursor position requests still on their way are read before the terminal is
+// given back, so that none arrives at whatever reads the terminal next (the shell's prompt).
+// A terminal that has not been answering is not waited for, nor one that has gone.
+void takeAnswersOnTheirWay(TerminalState& t) {
+  constexpr int longestWaitMs = 1000;
+  PosixTerminal& p = t.posix;
+  const int64_t until = monotonicMs() + longestWaitMs;
+  KeyQueue ignored;
+  while (p.decoder.reportsAwaited > 0 && t.pacing.answering && !t.pacing.silent && !p.outputStalled) {
+    const int64_t left = until - monotonicMs();
+    struct pollfd in {p.inFd, POLLIN, 0};
+    if (left <= 0 || ::poll(&in, 1, static_cast<int>(left)) <= 0) return;
+    uint8_t bytes[256];
+    const ssize_t got = ::read(p.inFd, bytes, sizeof bytes);
+    if (got <= 0) return;
+    const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
+    decodeBytes(p.decoder, p.input, bytes, data, monotonicMs(), ignored);
+  }
+}
+
+// The answers read so far, for the pacing; the first of all is the start-up probe's.
+void noteCursorReports(TerminalState& t, int64_t now) {
+  const KeyDecoder& d = t.posix.decoder;
+  if (t.repeatProbe && d.cursorReports > t.pacing.answers) settleRepeatProbe(t, repeatProven(d.reportRow, d.reportColumn));
+  noteAnswers(t.pacing, d.cursorReports, now);
+}
+
+// The start-up's questions, in one write: the kitty keyboard query (answered only by the
+// terminals that have the protocol; read with the keys; a BBS's door is never asked, a
+// telnet client's terminal type is asked as TERM is), and where the type gives REP the
+// probe (terminal/repeat_probe.h), whose answer the first frame waits for. Terminals
+// answer in order, so the keyboard answer comes before the position's: one round trip.
+std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
+  PosixTerminal& p = t.posix;
+  std::string queries = choice.profile.shift == ShiftSource::KittyQuery ? keyboardQuery : "";
+  t.repeatProbe = choice.probeRepeat;
+  if (t.repeatProbe) {
+    t.profile.repeatCharacter = t.render.profile.repeatCharacter = false;
+    const std::string probe = repeatProbeBytes(t.profile);
+    expectCursorReport(p.decoder);
+    noteFrameSent(t.pacing, static_cast<int64_t>(probe.size()), monotonicMs(), true);
+    queries += probe;
+  }
+  return queries;
+}
+
 // The terminal answered the keyboard query: the mode goes on now.
 void noteKeyboardAnswer(TerminalState& t) {
   PosixTerminal& p = t.posix;
@@ -140,6 +192,7 @@ int statusWhenGone(const TerminalState& t) { return t.posix.door ? 0 : exitTermi
 void restoreTerminal(TerminalState& t) {
   PosixTerminal& p = t.posix;
   if (!t.active) return;
+  takeAnswersOnTheirWay(t);
   const std::string bytes = lastFrame(t) + restoreBytes(p);
   t.active = false;
   // A door's caller who stopped reading is not waited for again.
@@ -187,11 +240,23 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
     redrawAll(t);
   }
   decodeTimeout(p.decoder, p.input, now, e.keys);
+  noteCursorReports(t, now);
   noteKeyboardAnswer(t);
   if (p.keyboardModePushed) actOnControlKeys(e, queuedBefore);
   // While the notice hides the screen, keys would act on what the user cannot see.
   if (t.tooSmall) e.keys.resize(std::min(e.keys.size(), queuedBefore));
 }
+
+void lookAtLink(TerminalEnd e) {
+  TerminalState& t = e.state;
+  if (t.pacing.gauge == LinkGauge::Queue) {
+    noteQueued(t.pacing, tty::queuedBytes(t.posix.outFd));
+  } else if (awaitingAnswer(t.pacing)) {
+    takeInput(e, waitForInput(e, 0), monotonicMs());  // the answer, if it is there, with any keys
+  }
+}
+
+void expectAnswer(TerminalState& t) { expectCursorReport(t.posix.decoder); }
 
 int inputDueMs(const TerminalState& t, int64_t now) { return decoderWaitMs(t.posix.decoder, t.posix.input, now); }
 
@@ -286,6 +351,8 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   t.profile = choice.profile;
   t.render.profile = choice.profile;
   p.input = KeyInput{choice.profile.input, door, escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
+  t.pacing = FramePacing{};
+  t.pacing.gauge = choice.profile.pacedFrames ? tty::linkGauge(setup.outFd) : LinkGauge::None;
   t.lastActivityMs = monotonicMs();
   bool known = false;
   if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
@@ -296,9 +363,7 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
     return "the terminal refused raw mode";
   }
   watchTerminal(t);
-  // Answered only by terminals that have the kitty keyboard protocol; read with the keys.
-  // A BBS's door is never asked; a telnet client's terminal type is asked as TERM is.
-  if (choice.profile.shift == ShiftSource::KittyQuery) sendToTerminal(t, keyboardQuery);
+  sendToTerminal(t, startQueries(t, choice));
   const auto* earlyBytes = reinterpret_cast<const uint8_t*>(early.data());
   decodeBytes(p.decoder, p.input, earlyBytes, early.size(), t.lastActivityMs, e.keys);
   return "";

@@ -12,6 +12,7 @@
 #include "codec/telnet.h"
 #include "codec/terminal_profile.h"
 #include "codec/windows_console.h"
+#include "terminal/frame_pacing.h"
 
 namespace console {
 
@@ -43,6 +44,8 @@ struct TerminalState {
   bool active = false;            // the terminal is taken and must be given back
   TerminalProfile profile;        // what the terminal understands, chosen at start-up
   RenderState render;             // shadow of the terminal's cells and its colour state
+  FramePacing pacing;             // whether the link has taken the last frame
+  bool repeatProbe = false;       // REP waits for the start-up probe's answer (terminal/repeat_probe.h)
   int64_t idleLimitMs = 0;        // door: an idle connection ends after this long, 0 never
   int64_t lastActivityMs = 0;     // door: the last key typed or screen written
   std::string pendingBells;       // bell characters rung since the last flush, sent with it

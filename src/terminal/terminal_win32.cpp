@@ -184,6 +184,11 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t) {
   if (wait == InputWait::Ready) takeWaitingRecords(e);
 }
 
+// The local console takes every frame as it comes (the pacing's gauge stays None), and no
+// cursor position request is ever sent: nothing to look at or await.
+void lookAtLink(TerminalEnd) {}
+void expectAnswer(TerminalState&) {}
+
 int inputDueMs(const TerminalState&, int64_t) { return -1; }  // a record is a whole key
 
 // Ctrl-C comes as a control event, never as a key of long output.

@@ -324,6 +324,55 @@ TEST(KeyDecoder, ShiftAloneAndTheKeyboardAnswerAreNotedNotQueued) {
   EXPECT_EQ(decoder.keyboardFlags, 31);
 }
 
+// A cursor position report is the answer while a request is outstanding, and only then:
+// keys typed around it stay keys, and the same bytes with no request are F3 (or nothing).
+TEST(KeyDecoder, CursorReportsAreAnswersOnlyWhileARequestIsOutstanding) {
+  const std::string f3 = extendedKey(61);
+  struct ReportCase {
+    const char* name;
+    int requests;                   // outstanding before the bytes
+    std::vector<std::string> bytes;  // the pieces, read one after another
+    std::vector<std::string> keys;
+    int answers;                    // answers taken
+    int row, column;                // the latest answer's position
+  };
+  const ReportCase cases[] = {
+      {"an answer", 1, {"\x1b[12;40R"}, {}, 1, 12, 40},
+      {"no request: a position is dropped", 0, {"\x1b[12;40R"}, {}, 0, 0, 0},
+      {"no request: Shift-F3 is F3", 0, {"\x1b[1;2R"}, {f3}, 0, 0, 0},
+      {"no request: CSI R is F3", 0, {"\x1b[R"}, {f3}, 0, 0, 0},
+      {"keys typed before and after", 1, {"a\x1b[B\x1b[3;4Rb"}, {"a", down, "b"}, 1, 3, 4},
+      {"a key's sequence is never the answer", 1, {"\x1b[1;5A\x1b[24~"}, {up, extendedKey(134)}, 0, 0, 0},
+      {"split across reads", 1, {"\x1b[2", "5;8", "0R"}, {}, 1, 25, 80},
+      {"two requests, the second answer beside a key", 2, {"\x1b[1;1R", "x\x1b[7;9R"}, {"x"}, 2, 7, 9},
+      {"one request, two reports: the second is F3", 1, {"\x1b[1;2R\x1b[1;2R"}, {f3}, 1, 1, 2},
+      {"the Shift-F3 form while awaited counts as the answer", 1, {"\x1b[1;2R"}, {}, 1, 1, 2},
+  };
+  for (const ReportCase& test : cases) {
+    console::KeyDecoder decoder;
+    for (int i = 0; i < test.requests; ++i) console::expectCursorReport(decoder);
+    std::vector<std::string> keys;
+    for (const std::string& piece : test.bytes) {
+      const std::vector<std::string> got = decode(decoder, piece, 0);
+      keys.insert(keys.end(), got.begin(), got.end());
+    }
+    EXPECT_EQ(keys, test.keys) << test.name;
+    EXPECT_EQ(decoder.cursorReports, test.answers) << test.name;
+    EXPECT_EQ(decoder.reportsAwaited, test.requests - test.answers) << test.name;
+    if (test.answers > 0) {
+      EXPECT_EQ(decoder.reportRow, test.row) << test.name;
+      EXPECT_EQ(decoder.reportColumn, test.column) << test.name;
+    }
+  }
+  console::KeyDecoder decoder;
+  console::expectCursorReport(decoder);
+  KeyQueue queue;
+  const std::string answer = "\x1b[3;4R";
+  console::KeyStep last = console::KeyStep::NeedMore;
+  for (const char ch : answer) last = console::decodeByte(decoder, terminalInput, static_cast<uint8_t>(ch), 0, queue);
+  EXPECT_EQ(last, console::KeyStep::Report) << "an event of its own";
+}
+
 TEST(KeyDecoder, EscapeDelaySetting) {
   struct DelayCase {
     const char* setting;

@@ -29,8 +29,6 @@ using testing_support::ModelCell;
 
 using testing_support::TerminalModel;
 
-bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
-
 // The profile of a terminal type, as the program would choose it.
 console::TerminalProfile profileOf(const char* term, const char* colorTerm = nullptr, const char* blink = nullptr) {
   console::ProfileInputs in;
@@ -61,40 +59,10 @@ void replay(TerminalModel& m, const std::string& bytes) {
   testing_support::feed(m, bytes);
 }
 
-// The model shows the screen as the state's profile must show it: every glyph (a control
-// code on a code page 437 terminal as any printable look-alike), every background (a full
-// block's in its own colour where the form can give it), and the foreground and blinking
-// of every cell that is not a blank; with soft blink, a blinking character as itself or a
-// blank by the phase.
 ::testing::AssertionResult showsScreen(const TerminalModel& m, const Screen& screen, const RenderState& state) {
-  if (!m.faults.empty()) return ::testing::AssertionFailure() << "renderer sent: " << m.faults.front();
-  const console::TerminalProfile& p = state.profile;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      Cell cell = console::cellAt(screen, row, column);
-      const bool blinking = (cell.colour & 128) != 0;
-      if (blinking && p.blink == console::BlinkForm::Soft && !state.blinkShown) cell.ch = ' ';
-      const bool terminalBlink = blinking && p.blink == console::BlinkForm::Terminal;
-      const ModelCell& shown = m.cells[row - 1][column - 1];
-      const bool blank = isBlank(cell.ch);
-      const int fg = cell.colour & 15;
-      int bg = (cell.colour >> 4) & 7;
-      const bool ownBackground = fg < 8 || p.colours256 || p.colours == console::ColourForm::TrueColour;
-      if (cell.ch == 219 && !terminalBlink && ownBackground) bg = fg;
-      const bool control = cell.ch < 32 || cell.ch == 127;
-      const bool glyph = console::glyphCodePoint(shown.code) == console::glyphCodePoint(cell.ch) ||
-                         (p.output == console::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
-      const bool same = glyph && shown.bg == bg && (blank || (shown.fg == fg && shown.blink == terminalBlink));
-      if (!same) {
-        return ::testing::AssertionFailure() << "cell " << row << "," << column << " shows code "
-                                             << static_cast<int>(shown.code) << " " << shown.fg << "/" << shown.bg
-                                             << (shown.blink ? "+5" : "") << ", screen has code "
-                                             << static_cast<int>(cell.ch) << " colour " << static_cast<int>(cell.colour)
-                                             << "\n" << console::dumpScreen(screen);
-      }
-    }
-  }
-  return ::testing::AssertionSuccess();
+  const std::string difference = testing_support::screenDifference(m, screen, state.profile, state.blinkShown);
+  if (difference.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << difference;
 }
 
 ::testing::AssertionResult showsScreen(const TerminalModel& m, const Screen& screen) {

@@ -168,33 +168,46 @@ TEST(TerminalProfile, RepeatOnlyWhereTheTerminalTypeHasIt) {
     const char* name;
     ProfileInputs in;
     bool repeat;
+    bool probe;  // the terminal must show it first: REP from the type alone
   };
   const RepeatCase cases[] = {
-      {"xterm", term("xterm"), true},
-      {"xterm-256color", term("xterm-256color"), true},
-      {"xterm-direct, 24-bit", term("xterm-direct", "truecolor"), true},
-      {"kitty", term("xterm-kitty"), true},
-      {"foot", term("foot"), true},
-      {"WezTerm", term("wezterm"), true},
-      {"xterm-color: another terminal's type", term("xterm-color"), false},
-      {"inside tmux", term("tmux-256color"), false},
-      {"inside screen", term("screen-256color"), false},
-      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), false},
-      {"linux", term("linux"), false},
-      {"ansi: the PC's driver", term("ansi"), false},
-      {"syncterm", term("syncterm"), false},
-      {"xterm in code page 437", with(term("xterm-256color"), "cp437", nullptr, nullptr), false},
-      {"door", door(term("xterm-256color")), false},
-      {"VORLANE_REP=off", repeat(term("xterm-256color"), "off"), false},
-      {"VORLANE_REP=on", repeat(term("tmux-256color"), "on"), true},
-      {"VORLANE_REP=on on a door", repeat(door(term(nullptr)), "on"), true},
-      {"empty VORLANE_REP counts as unset", repeat(term("xterm"), ""), true},
+      {"xterm", term("xterm"), true, true},
+      {"xterm-256color", term("xterm-256color"), true, true},
+      {"xterm-direct, 24-bit", term("xterm-direct", "truecolor"), true, true},
+      {"kitty", term("xterm-kitty"), true, true},
+      {"foot", term("foot"), true, true},
+      {"WezTerm", term("wezterm"), true, true},
+      {"xterm-color: another terminal's type", term("xterm-color"), false, false},
+      {"inside tmux", term("tmux-256color"), false, false},
+      {"inside screen", term("screen-256color"), false, false},
+      {"rxvt-unicode-256color", term("rxvt-unicode-256color"), false, false},
+      {"linux", term("linux"), false, false},
+      {"ansi: the PC's driver", term("ansi"), false, false},
+      {"syncterm", term("syncterm"), false, false},
+      {"xterm in code page 437", with(term("xterm-256color"), "cp437", nullptr, nullptr), false, false},
+      {"door", door(term("xterm-256color")), false, false},
+      {"VORLANE_REP=off", repeat(term("xterm-256color"), "off"), false, false},
+      {"VORLANE_REP=on", repeat(term("tmux-256color"), "on"), true, false},
+      {"VORLANE_REP=on on a door", repeat(door(term(nullptr)), "on"), true, false},
+      {"empty VORLANE_REP counts as unset", repeat(term("xterm"), ""), true, true},
   };
   for (const RepeatCase& test : cases) {
     const console::ProfileChoice choice = console::chooseProfile(test.in);
     ASSERT_EQ(choice.refusal, "") << test.name;
     EXPECT_EQ(choice.profile.repeatCharacter, test.repeat) << test.name;
+    EXPECT_EQ(choice.probeRepeat, test.probe) << test.name;
   }
+}
+
+TEST(TerminalProfile, PacingOffOnlyWhenAsked) {
+  ProfileInputs in = term("xterm-256color");
+  EXPECT_TRUE(console::chooseProfile(in).profile.pacedFrames);
+  in.pacingVariable = "off";
+  EXPECT_FALSE(console::chooseProfile(in).profile.pacedFrames);
+  in.pacingVariable = "on";
+  EXPECT_TRUE(console::chooseProfile(in).profile.pacedFrames);
+  in.pacingVariable = "slow";
+  EXPECT_EQ(console::chooseProfile(in).refusal, "VORLANE_PACING: invalid value 'slow' (valid values: on, off)");
 }
 
 }  // namespace

@@ -241,28 +241,36 @@ TEST_F(DoorConnectionsE2E, ATelnetClientThatAnswersNothingStillGetsTheMainMenu) 
   EXPECT_TRUE(model.faults.empty()) << model.faults.front();
 }
 
-// A caller who stops reading without hanging up: the compile's frames fill the connection,
-// and once its output has not drained for the idle limit (shortened here) the run ends as
-// on a hang-up, the old link files whole and no temporary file left.
+// A caller who stops reading without hanging up. Unpaced, the compile's frames fill the
+// connection, and once its output has not drained for the idle limit (shortened here) the
+// run ends as on a hang-up, the old link files whole and no temporary file left. Paced, no
+// frame goes while the connection is full: the compile runs to its end, and the run ends
+// at the idle limit all the same, the new files made and no temporary file left.
 TEST_F(DoorConnectionsE2E, ACallerWhoStopsReadingEndsTheRunWithinTheIdleLimit) {
   const std::string oldLinks = "old link file\r\n", oldReport = "old report\r\n";
-  std::ofstream(dir / "linkscrl.dat", std::ios::binary) << oldLinks;
-  std::ofstream(dir / "report.lst", std::ios::binary) << oldReport;
-  e2e::SocketOptions options;
-  options.environment = {"VORLANE_IDLE_SECONDS=3"};
-  options.sendBufferBytes = 4096;  // a few rooms fill it
-  program = e2e::startOnSocket({"--door"}, dir.string(), options);
-  TerminalModel model = cp437Model();
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit")) << stderrText();
-  const std::set<std::string> before = namesIn(dir);
-  ASSERT_TRUE(e2e::type(program, down + down + "\r"));  // Scroll Compiler
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Do you wish to Continue"));
-  ASSERT_TRUE(e2e::type(program, "Y\r"));  // and nothing is read from here on
-  EXPECT_EQ(e2e::waitForEnd(program, 30000), 0);
-  EXPECT_EQ(stderrText(), "");
-  EXPECT_EQ(e2e::readFileBytes((dir / "linkscrl.dat").string()), oldLinks);
-  EXPECT_EQ(e2e::readFileBytes((dir / "report.lst").string()), oldReport);
-  EXPECT_EQ(namesIn(dir), before) << "no temporary file left";
+  for (const bool paced : {false, true}) {
+    std::ofstream(dir / "linkscrl.dat", std::ios::binary) << oldLinks;
+    std::ofstream(dir / "report.lst", std::ios::binary) << oldReport;
+    e2e::SocketOptions options;
+    options.environment = {"VORLANE_IDLE_SECONDS=3", paced ? "VORLANE_PACING=on" : "VORLANE_PACING=off"};
+    options.sendBufferBytes = 4096;  // a few rooms fill it
+    program = e2e::startOnSocket({"--door"}, dir.string(), options);
+    TerminalModel model = cp437Model();
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit")) << stderrText();
+    const std::set<std::string> before = namesIn(dir);
+    ASSERT_TRUE(e2e::type(program, down + down + "\r"));  // Scroll Compiler
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Do you wish to Continue"));
+    ASSERT_TRUE(e2e::type(program, "Y\r"));  // and nothing is read from here on
+    EXPECT_EQ(e2e::waitForEnd(program, 30000), 0) << (paced ? "paced" : "unpaced");
+    EXPECT_EQ(stderrText(), "");
+    const fs::path shipped = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
+    EXPECT_EQ(e2e::readFileBytes((dir / "linkscrl.dat").string()),
+              paced ? e2e::readFileBytes((shipped / "linkscrl.dat").string()) : oldLinks);
+    EXPECT_EQ(e2e::readFileBytes((dir / "report.lst").string()),
+              paced ? e2e::readFileBytes((shipped / "report.lst").string()) : oldReport);
+    EXPECT_EQ(namesIn(dir), before) << "no temporary file left";
+    e2e::stop(program);
+  }
 }
 
 }  // namespace

@@ -182,6 +182,15 @@ TEST_F(MainScreenE2E, ShowsTheMainScreenCharactersAndColours) {
   EXPECT_FALSE(e2e::paneCursor(session).visible) << "the cursor is hidden while the menu waits";
 }
 
+// tmux 3.3a repeats only ASCII characters whatever TERM says inside it: called
+// xterm-256color there, the program finds that out at start, and the shades and blocks,
+// which REP would have cut short, are whole.
+TEST_F(MainScreenE2E, InsideTmuxCalledXterm256colorTheShadesAndBlocksAreWhole) {
+  session = e2e::startSession(VORLANE_BINARY, dir, 80, 25, {"TERM=xterm-256color", "COLORTERM=", "VORLANE_REP="});
+  ASSERT_TRUE(e2e::waitForText(session, "Quit and Exit")) << e2e::capturePane(session);
+  expectMainScreen(session, 1);
+}
+
 TEST_F(MainScreenE2E, DownAndUpMoveTheBar) {
   start();
   e2e::sendKeys(session, "Down");

@@ -22,6 +22,7 @@ int64_t msSince(std::chrono::steady_clock::time_point start) {
 }
 
 // One read of what is there, waiting up to `waitMs`; false at the end or after the wait.
+// The terminal at our end sees it and says what it has to say back.
 bool readSome(const PtyProgram& p, int waitMs, std::string& into) {
   struct pollfd in {p.master, POLLIN, 0};
   if (::poll(&in, 1, waitMs) <= 0) return false;
@@ -29,6 +30,13 @@ bool readSome(const PtyProgram& p, int waitMs, std::string& into) {
   const ssize_t got = ::read(p.master, buffer, sizeof buffer);
   if (got <= 0) return false;
   into.append(buffer, static_cast<size_t>(got));
+  if (p.terminal != nullptr) {
+    testing_support::feed(*p.terminal, std::string(buffer, static_cast<size_t>(got)));
+    if (!p.terminal->answers.empty()) {
+      [[maybe_unused]] const ssize_t wrote = ::write(p.master, p.terminal->answers.data(), p.terminal->answers.size());
+      p.terminal->answers.clear();
+    }
+  }
   return true;
 }
 
@@ -78,6 +86,9 @@ PtyProgram startProgram(const std::vector<std::string>& environment, const std::
     ::execv(VORLANE_BINARY, argv.data());
     _exit(127);
   }
+  p.terminal = std::make_shared<testing_support::TerminalModel>();
+  p.terminal->repeatAllowed = true;
+  p.terminal->answersCursorRequests = true;
   return p;
 }
 
@@ -139,6 +150,18 @@ bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model,
     std::string piece;
     if (left <= 0 || !readSome(p, static_cast<int>(left), piece)) return false;
     testing_support::feed(model, piece);
+    if (bytes != nullptr) *bytes += piece;
+  }
+  return true;
+}
+
+bool readUntilShown(const PtyProgram& p, const std::function<bool(const testing_support::TerminalModel&)>& done,
+                    int timeoutMs, std::string* bytes) {
+  const auto start = std::chrono::steady_clock::now();
+  while (!done(*p.terminal)) {
+    const int64_t left = timeoutMs - msSince(start);
+    std::string piece;
+    if (left <= 0 || !readSome(p, static_cast<int>(left), piece)) return false;
     if (bytes != nullptr) *bytes += piece;
   }
   return true;

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace e2e {
 struct PtyProgram {
   int master = -1;  // our end of the terminal (or of the socket pair)
   pid_t pid = -1;   // the program
+  // On a pseudo-terminal, the terminal at our end: every byte read goes into it, and it
+  // answers the program's cursor position requests as a terminal does (by default one whose
+  // REP repeats anything, as xterm's does). Set its `answersCursorRequests` or `repeats`
+  // before the first read for another kind of terminal.
+  std::shared_ptr<testing_support::TerminalModel> terminal;
 };
 
 // Starts the program with `arguments` in `dir` on a fresh 80 x 25 pseudo-terminal, with
@@ -52,6 +58,10 @@ bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model,
                     std::string* bytes = nullptr);
 // The same until some row of the model holds `text`.
 bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model, const std::string& text,
+                    int timeoutMs = 5000, std::string* bytes = nullptr);
+
+// The same with the terminal at our end as the model.
+bool readUntilShown(const PtyProgram& p, const std::function<bool(const testing_support::TerminalModel&)>& done,
                     int timeoutMs = 5000, std::string* bytes = nullptr);
 
 // Writes the bytes as typed; false when they could not all be written.

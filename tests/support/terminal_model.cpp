@@ -140,6 +140,7 @@ void repeat(TerminalModel& m, int n) {
     return;
   }
   const auto code = static_cast<uint8_t>(m.lastCode);
+  if (m.repeats == Repeats::Nothing || (m.repeats == Repeats::AsciiOnly && code >= 128)) return;
   for (int i = 0; i < n; ++i) {
     if (m.pastLastColumn) {
       m.faults.push_back("REP past the last column");
@@ -166,6 +167,11 @@ void controlSequence(TerminalModel& m, const std::string& params, char final) {
     case 'B': m.row += n; break;                                                // CUD
     case 'm': applySgr(m, p); break;                                            // SGR
     case 'b': repeat(m, n); break;                                              // REP
+    case 'n':                                                                   // DSR
+      if (p[0] != 6) m.faults.push_back("DSR " + params);
+      ++m.cursorRequests;
+      if (m.answersCursorRequests) m.answers += "\x1b[" + std::to_string(m.row) + ";" + std::to_string(m.column) + "R";
+      break;
     case 'J':                                                                   // ED 2
       if (p[0] != 2) m.faults.push_back("ED " + params);
       for (auto& line : m.cells) line.assign(console::screenColumns, ModelCell{' ', m.fg, m.bg, false});
@@ -203,6 +209,41 @@ TerminalModel modelFor(const console::TerminalProfile& profile) {
 }
 
 void clearWritten(TerminalModel& m) { m.written.clear(); }
+
+namespace {
+bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
+}  // namespace
+
+std::string screenDifference(const TerminalModel& m, const console::Screen& screen, const console::TerminalProfile& p,
+                             bool blinkShown) {
+  if (!m.faults.empty()) return "renderer sent: " + m.faults.front();
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      console::Cell cell = console::cellAt(screen, row, column);
+      const bool blinking = (cell.colour & 128) != 0;
+      if (blinking && p.blink == console::BlinkForm::Soft && !blinkShown) cell.ch = ' ';
+      const bool terminalBlink = blinking && p.blink == console::BlinkForm::Terminal;
+      const ModelCell& shown = m.cells[row - 1][column - 1];
+      const bool blank = isBlank(cell.ch);
+      const int fg = cell.colour & 15;
+      int bg = (cell.colour >> 4) & 7;
+      const bool ownBackground = fg < 8 || p.colours256 || p.colours == console::ColourForm::TrueColour;
+      if (cell.ch == 219 && !terminalBlink && ownBackground) bg = fg;
+      const bool control = cell.ch < 32 || cell.ch == 127;
+      const bool glyph = console::glyphCodePoint(shown.code) == console::glyphCodePoint(cell.ch) ||
+                         (p.output == console::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
+      const bool same = glyph && shown.bg == bg && (blank || (shown.fg == fg && shown.blink == terminalBlink));
+      if (!same) {
+        return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows code " +
+               std::to_string(shown.code) + " " + std::to_string(shown.fg) + "/" + std::to_string(shown.bg) +
+               (shown.blink ? "+5" : "") + ", screen has code " + std::to_string(cell.ch) + " colour " +
+               std::to_string(cell.colour) + "\n" + console::dumpScreen(screen);
+      }
+    }
+  }
+  return "";
+}
+
 
 std::string rowCodes(const TerminalModel& m, int row) {
   std::string codes;
@@ -247,6 +288,8 @@ void feed(TerminalModel& m, const std::string& input) {
       controlSequence(m, bytes.substr(i + 2, end - i - 2), bytes[end]);
       m.lastCode = -1;
       i = end + 1;
+    } else if (b == '\a') {
+      ++m.bells, ++i;  // the bell rings; nothing is drawn
     } else if (b == '\r') {
       m.column = 1, ++i;
     } else if (b == '\n') {
