@@ -48,27 +48,14 @@ scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
 }
 
 int writeChanges(const scrolls::CluePlan& plan) {
-  int changed = 0, failed = 0;
-  bool toldWithoutLocks = false;
-  std::vector<int> added;
+  ImportTally tally;
   for (const scrolls::ClueChange& change : plan.changes) {
     const scrolls::ClueWrite write = writeOne(change);
-    if (write.withoutLocks && !toldWithoutLocks) {
-      console::printError(std::string("vorlane-util: ") + scrolls::clueFileName +
-                          " takes no locks on this file system: read and written without them\n");
-      toldWithoutLocks = true;
-    }
-    if (write.outcome != common::WriteOutcome::Written) {
-      console::printError("vorlane-util: " + writeFailure(change, write) + "\n");
-      ++failed;
-    } else if (change.number == 0) {
-      added.push_back(write.number);
-    } else {
-      ++changed;
-    }
+    const bool written = write.outcome == common::WriteOutcome::Written;
+    tallyWrite(tally, scrolls::clueFileName, write.withoutLocks, written ? "" : writeFailure(change, write), change.number,
+               write.number);
   }
-  console::printOut(importSummary("clue", changed, added, plan.unchanged));
-  return failed == 0 ? 0 : 1;
+  return closeTally(tally, "clue", plan.unchanged);
 }
 
 int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount) {

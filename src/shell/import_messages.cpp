@@ -44,6 +44,27 @@ std::string importSummary(const std::string& noun, int changed, const std::vecto
          (numbers.empty() ? "" : " (" + numbers + ")") + ", " + counted(unchanged, "row") + " unchanged\n";
 }
 
+void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLocks, const std::string& failure,
+                int number, int got) {
+  if (withoutLocks && !tally.toldWithoutLocks) {
+    console::printError("vorlane-util: " + fileName + " takes no locks on this file system: read and written without them\n");
+    tally.toldWithoutLocks = true;
+  }
+  if (!failure.empty()) {
+    console::printError("vorlane-util: " + failure + "\n");
+    ++tally.failed;
+  } else if (number == 0) {
+    tally.added.push_back(got);
+  } else {
+    ++tally.changed;
+  }
+}
+
+int closeTally(const ImportTally& tally, const std::string& noun, int unchanged) {
+  console::printOut(importSummary(noun, tally.changed, tally.added, unchanged));
+  return tally.failed == 0 ? 0 : 1;
+}
+
 int commandUsage(const std::string& command, const std::string& message) {
   console::printError("vorlane-util: " + command + ": " + message + "\nTry 'vorlane-util --help'.\n");
   return 2;

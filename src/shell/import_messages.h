@@ -24,6 +24,22 @@ int reportSetFaults(const std::vector<common::LineFault>& faults, const std::str
 // "2 records changed, 1 added (7), 4 rows unchanged", with `noun` ("record", "clue").
 std::string importSummary(const std::string& noun, int changed, const std::vector<int>& added, int unchanged);
 
+// What an import's writes came to, row by row, for its closing line and exit status.
+struct ImportTally {
+  int changed = 0;                // records rewritten
+  int failed = 0;                 // rows not written (busy, deleted meanwhile, full)
+  std::vector<int> added;         // the numbers the added records really got
+  bool toldWithoutLocks = false;  // the no-locks notice printed already
+};
+
+// One row's write counted: `failure` is "" when it was written, else the message printed;
+// `number` is the row's record (0 for an append) and `got` the one written. A file system
+// without locks is said once.
+void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLocks, const std::string& failure,
+                int number, int got);
+// The summary printed; the exit status: 0 when every row was written, else 1.
+int closeTally(const ImportTally& tally, const std::string& noun, int unchanged);
+
 // A usage error of COMMAND, with the Try line. Returns 2.
 int commandUsage(const std::string& command, const std::string& message);
 

@@ -72,27 +72,14 @@ players::PlayerWrite writeOne(const players::PlayerChange& change, const std::st
 // others go on (the import run again finds the rows written equal and leaves them).
 int writeChanges(const players::ImportPlan& plan) {
   const std::string date = today();
-  int changed = 0, failed = 0;
-  bool toldWithoutLocks = false;
-  std::vector<int> added;
+  ImportTally tally;
   for (const players::PlayerChange& change : plan.changes) {
     const players::PlayerWrite write = writeOne(change, date);
-    if (write.withoutLocks && !toldWithoutLocks) {
-      console::printError(std::string("vorlane-util: ") + playerFileName +
-                          " takes no locks on this file system: read and written without them\n");
-      toldWithoutLocks = true;
-    }
-    if (write.outcome != common::WriteOutcome::Written) {
-      console::printError("vorlane-util: " + writeFailure(change, write) + "\n");
-      ++failed;
-    } else if (change.number == 0) {
-      added.push_back(write.number);
-    } else {
-      ++changed;
-    }
+    const bool written = write.outcome == common::WriteOutcome::Written;
+    tallyWrite(tally, playerFileName, write.withoutLocks, written ? "" : writeFailure(change, write), change.number,
+               write.number);
   }
-  console::printOut(importSummary("record", changed, added, plan.unchanged));
-  return failed == 0 ? 0 : 1;
+  return closeTally(tally, "record", plan.unchanged);
 }
 
 // The plan carried out, or only told (--dry-run).
