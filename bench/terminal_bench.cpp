@@ -5,7 +5,8 @@
 // goals are what a curses program sends for the same screen and the same move. Then the
 // bytes with REP (CSI n b, which xterm-256color has) beside the same without it
 // (VORLANE_REP=off): the first frame, and a whole compile of the sample game with the time
-// it takes at 9,600 bit/s. Then the blink drawn by the program (--blink=soft): with no
+// it takes at 9,600 bit/s, every room's frame sent (VORLANE_PACING=off, so that the two
+// send the same frames; bench/slow_link_bench measures the pacing). Then the blink drawn by the program (--blink=soft): with no
 // blinking character on the screen it must send nothing and stay idle; with one (the
 // Scroll Editor's blinking X where a link points at no scroll) the bytes per second it
 // costs. The first frames are those of the 16 colours (--colours=16) beside those of the
@@ -67,8 +68,8 @@ struct Program {
 };
 
 // The program on a fresh 80 x 25 pseudo-terminal in `dir`, with `arguments`, and
-// VORLANE_REP=off unless `repeat`.
-Program spawn(const char* dir, const std::vector<const char*>& arguments, bool repeat = true) {
+// VORLANE_REP=off unless `repeat`, VORLANE_PACING=off unless `paced`.
+Program spawn(const char* dir, const std::vector<const char*>& arguments, bool repeat = true, bool paced = true) {
   struct winsize size {};
   size.ws_row = 25;
   size.ws_col = 80;
@@ -86,6 +87,11 @@ Program spawn(const char* dir, const std::vector<const char*>& arguments, bool r
       ::unsetenv("VORLANE_REP");
     } else {
       ::setenv("VORLANE_REP", "off", 1);
+    }
+    if (paced) {
+      ::unsetenv("VORLANE_PACING");
+    } else {
+      ::setenv("VORLANE_PACING", "off", 1);
     }
     std::vector<char*> argv{const_cast<char*>(VORLANE_BINARY)};
     for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
@@ -161,7 +167,7 @@ CompileBytes measureCompileBytes(bool repeat) {
   if (::mkdtemp(scratch) == nullptr) return {};
   std::filesystem::copy(sample, scratch, std::filesystem::copy_options::recursive);
   CompileBytes bytes;
-  Program p = spawn(scratch, {}, repeat);
+  Program p = spawn(scratch, {}, repeat, false);
   bytes.firstFrame = bench::drain(p.master, 300);
   typeKeys(p, "\x1b[B\x1b[B\r");  // Scroll Compiler
   bench::drain(p.master, 300, 2000);
@@ -245,7 +251,7 @@ int main() {
   std::printf("%-36s %10ld bytes (%.0f %% of it)\n", "  without REP", withoutRepeat.firstFrame,
               100.0 * static_cast<double>(withRepeat.firstFrame) / static_cast<double>(withoutRepeat.firstFrame));
   constexpr double slowLink = 9600.0 / 10;  // bytes a second at 9,600 bit/s, 8N1
-  std::printf("%-36s %10ld bytes, %5.1f s at 9,600 bit/s\n", "compile of the sample game, REP", withRepeat.compile,
+  std::printf("%-36s %10ld bytes, %5.1f s at 9,600 bit/s\n", "compile, every frame, REP", withRepeat.compile,
               static_cast<double>(withRepeat.compile) / slowLink);
   std::printf("%-36s %10ld bytes, %5.1f s at 9,600 bit/s (%.0f %% of it)\n", "  without REP", withoutRepeat.compile,
               static_cast<double>(withoutRepeat.compile) / slowLink,
