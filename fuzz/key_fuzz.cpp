@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   console::decodeTimeout(decoder, input, now + delay + 1, keys);
   if (decoder.length != 0) std::abort();
-  if (decoder.reportsAwaited < 0 || decoder.cursorReports + decoder.reportsAwaited != requests) std::abort();
+  if (decoder.reportsAwaited < 0 || decoder.reportsAwaited > requests) std::abort();
   checkKeys(keys);
   return 0;
 }

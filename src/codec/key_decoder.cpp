@@ -2,6 +2,7 @@
 // the sequences it knows as tables. See key_decoder.h for what is understood.
 #include "codec/key_decoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
@@ -220,23 +221,31 @@ KeyStep keyboardAnswer(KeyDecoder& d) {
   return finish(d, KeyStep::Drop);
 }
 
-// CSI row ; col R: the answer to a cursor position request when one is outstanding (the
-// terminal answers in order, and no key sends this form while a request waits, apart from
-// the Shift-F3 of a few terminals, which then counts as the answer it looks like); else F3.
-KeyStep cursorReportOrKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
-  if (d.reportsAwaited > 0) {
-    --d.reportsAwaited;
-    ++d.cursorReports;
-    d.reportRow = f.value[0][0] > 0 ? f.value[0][0] : 1;
-    d.reportColumn = f.value[1][0] > 0 ? f.value[1][0] : 1;
-    return finish(d, KeyStep::Report);
-  }
-  // Only the key's forms, CSI R and CSI 1 ; modifiers R (2-16); any other position is an
-  // answer that came too late to be awaited.
+// CSI row ; col R: F3 in the key's two forms, CSI R and CSI 1 ; modifiers R (2-16), while
+// no answer is awaited; else the answer to a cursor position request. No key sends any other
+// position, so those are answers whenever they come (late, duplicated, from before a
+// resume); while an answer is awaited the key's forms are answers too (the terminal answers
+// in order, and only the Shift-F3 of a few terminals looks like one).
+KeyStep cursorReportOrKey(KeyDecoder& d, const Fields& f, int64_t nowMs, KeyQueue& out) {
   const bool bare = f.value[0][0] < 0 && f.value[1][0] < 0;
   const bool modified = f.value[0][0] == 1 && f.value[1][0] >= 2 && f.value[1][0] <= 16 && f.value[2][0] < 0;
-  if (!bare && !modified) return finish(d, KeyStep::Drop);
-  return emit(d, out, extendedKey(61));
+  if ((bare || modified) && !answerAwaited(d, nowMs)) return emit(d, out, extendedKey(61));
+  if (d.reportsAwaited > 0) --d.reportsAwaited;
+  ++d.cursorReports;
+  d.reportRow = f.value[0][0] > 0 ? f.value[0][0] : 1;
+  d.reportColumn = f.value[1][0] > 0 ? f.value[1][0] : 1;
+  return finish(d, KeyStep::Report);
+}
+
+// An incomplete answer is kept open past the escape delay: an answer is awaited, and the
+// sequence so far is CSI with nothing but digits and semicolons.
+bool answerKeptOpen(const KeyDecoder& d, int64_t nowMs) {
+  if (d.state != KeyState::Csi || d.overflow || nowMs >= d.answersDueUntilMs) return false;
+  for (size_t i = 0; i < d.length; ++i) {
+    const uint8_t b = d.pending[i];
+    if (!((b >= '0' && b <= '9') || b == ';')) return false;
+  }
+  return true;
 }
 
 // Ctrl with a key, as the legacy bytes give it: letters 1-26 and the five after them;
@@ -309,7 +318,7 @@ KeyStep kittyKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
   return finish(d, out.size() > before ? KeyStep::Key : KeyStep::Drop);
 }
 
-KeyStep csiFinal(KeyDecoder& d, uint8_t final, KeyQueue& out) {
+KeyStep csiFinal(KeyDecoder& d, uint8_t final, int64_t nowMs, KeyQueue& out) {
   if (d.overflow) return finish(d, KeyStep::Drop);
   if (final == 'u' && d.length > 0 && d.pending[0] == '?') return keyboardAnswer(d);
   if (!plainParameters(d)) return finish(d, KeyStep::Drop);
@@ -324,7 +333,7 @@ KeyStep csiFinal(KeyDecoder& d, uint8_t final, KeyQueue& out) {
   }
   const Fields f = fieldsOf(d);
   if (final == 'u') return kittyKey(d, f, out);
-  if (final == 'R') return cursorReportOrKey(d, f, out);
+  if (final == 'R') return cursorReportOrKey(d, f, nowMs, out);
   if (f.value[1][1] == eventRelease) return finish(d, KeyStep::Drop);  // kitty: a key let go
   if (final == '~') {
     const int scanCode = lookUpNumber(csiTildes, std::size(csiTildes), f.value[0][0]);
@@ -369,14 +378,16 @@ KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
         keep(d, byte);
         return KeyStep::NeedMore;
       }
-      if (byte >= 0x40 && byte <= 0x7E) return csi ? csiFinal(d, byte, out) : ss3Final(d, byte, out);
+      if (byte >= 0x40 && byte <= 0x7E) return csi ? csiFinal(d, byte, nowMs, out) : ss3Final(d, byte, out);
       finish(d, KeyStep::Drop);  // a control or 8-bit byte cuts the sequence short
       return ground(d, input, byte, nowMs, out);
     }
     case KeyState::LinuxFunction:
       if (byte >= 'A' && byte <= 'E') return emit(d, out, extendedKey(static_cast<uint8_t>(scan::f1 + (byte - 'A'))));
+      // No function key after all: Esc [ [ is dropped, and a control byte or a key's
+      // first byte (Enter, Esc) is read as its own.
       finish(d, KeyStep::Drop);
-      return byte == esc ? ground(d, input, byte, nowMs, out) : KeyStep::Drop;
+      return byte < 0x20 || byte == 0x7F ? ground(d, input, byte, nowMs, out) : KeyStep::Drop;
     case KeyState::MouseX10:
       return --d.needed > 0 ? KeyStep::NeedMore : finish(d, KeyStep::Drop);
     case KeyState::Utf8:
@@ -396,7 +407,7 @@ KeyStep decodeByte(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
 }
 
 void decodeTimeout(KeyDecoder& d, const KeyInput& input, int64_t nowMs, KeyQueue& out) {
-  if (d.state == KeyState::Ground || nowMs - d.startedMs < input.escapeDelayMs) return;
+  if (d.state == KeyState::Ground || nowMs - d.startedMs < input.escapeDelayMs || answerKeptOpen(d, nowMs)) return;
   if (d.state == KeyState::Escape) out.push_back(ordinaryKey(keyEscape));
   finish(d, KeyStep::Drop);
 }
@@ -409,11 +420,22 @@ void decodeBytes(KeyDecoder& d, const KeyInput& input, const uint8_t* bytes, siz
 
 int decoderWaitMs(const KeyDecoder& d, const KeyInput& input, int64_t nowMs) {
   if (d.state == KeyState::Ground) return -1;
-  const int64_t left = d.startedMs + input.escapeDelayMs - nowMs;
+  const int64_t delayEnds = d.startedMs + input.escapeDelayMs;
+  const int64_t left = (nowMs >= delayEnds && answerKeptOpen(d, nowMs) ? d.answersDueUntilMs : delayEnds) - nowMs;
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-void expectCursorReport(KeyDecoder& d) { ++d.reportsAwaited; }
+void expectCursorReport(KeyDecoder& d, int64_t untilMs) {
+  ++d.reportsAwaited;
+  d.answersDueUntilMs = std::max(d.answersDueUntilMs, untilMs);
+}
+
+void forgetCursorReports(KeyDecoder& d, int64_t untilMs) {
+  d.reportsAwaited = 0;
+  d.answersDueUntilMs = std::max(d.answersDueUntilMs, untilMs);
+}
+
+bool answerAwaited(const KeyDecoder& d, int64_t nowMs) { return d.reportsAwaited > 0 || nowMs < d.answersDueUntilMs; }
 
 bool shiftEndsPause(KeyDecoder& d, int reportsAtStart) {
   const bool reportDuring = d.shiftReports != reportsAtStart;

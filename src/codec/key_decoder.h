@@ -17,11 +17,17 @@
 //   CSI 2~ / CSI @          Insert;   CSI 3~  Delete
 //   SS3 P-S, CSI P Q S, CSI 11~-15~, CSI 17~-21~, CSI [A-[E   F1-F10;  CSI 23~ 24~  F11, F12
 //   CSI Z                   Shift-Tab (0 15), as the PC keyboard gives it
-//   CSI row ; col R         while a cursor position request is outstanding (expectCursorReport):
-//                           its answer, noted (cursorReports, reportRow, reportColumn), never a
-//                           key; with none outstanding the same bytes are a key, F3 (CSI R, and
-//                           CSI 1;2R, which some terminals send for Shift-F3), and a key typed
-//                           while one is outstanding stays a key: only this form is an answer
+//   CSI row ; col R         the answer to a cursor position request, noted (cursorReports,
+//                           reportRow, reportColumn), never a key. The same bytes are a key, F3,
+//                           only in its two forms (CSI R, and CSI 1;2R, which some terminals
+//                           send for Shift-F3), and only while no answer is awaited: none is
+//                           outstanding and the time limit of the last one (expectCursorReport)
+//                           has passed, so an answer late, duplicated or from before a resume
+//                           (forgetCursorReports) is still no key. While an answer is awaited,
+//                           an incomplete CSI of digits and semicolons is kept open until its
+//                           final byte, however long the gap between reads (within that limit),
+//                           since a link may split an answer anywhere. A key typed while one is
+//                           outstanding stays a key: only this form is an answer
 //   SS3 M                   keypad Enter (13)
 //   CSI code;mods:event;text u   the kitty keyboard protocol's key reports, as the same PC
 //                           keys as the bytes the key sends without it; a Shift key alone is
@@ -83,6 +89,7 @@ struct KeyDecoder {
   int shiftReportsUsed = 0;                         // shiftReports when Shift last ended a pause
   int keyboardFlags = -1;                           // the kitty keyboard query's answer, -1 none yet
   int reportsAwaited = 0;                           // cursor position requests not yet answered
+  int64_t answersDueUntilMs = 0;                    // an answer may still come until then
   int64_t cursorReports = 0;                        // answers to them, counted from the start
   int reportRow = 0;                                // the latest answer's position
   int reportColumn = 0;
@@ -110,9 +117,17 @@ void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, Ke
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowMs);
 
-// A cursor position request (DSR, CSI 6 n) has been sent: its answer is to come, and is
-// taken as the answer, not as a key.
-void expectCursorReport(KeyDecoder& decoder);
+// A cursor position request (DSR, CSI 6 n) has been sent: its answer is to come, up to
+// `untilMs` (0: no time limit of its own, only the count), and is taken as the answer, not
+// as a key.
+void expectCursorReport(KeyDecoder& decoder, int64_t untilMs = 0);
+// The terminal was given back and taken again: the answers outstanding may have gone with
+// the input, so none is counted on any more; one that still comes until `untilMs` is an
+// answer all the same, never a key.
+void forgetCursorReports(KeyDecoder& decoder, int64_t untilMs);
+// Whether an answer is awaited at `nowMs`: one is outstanding, or the time limit of the last
+// has not passed.
+bool answerAwaited(const KeyDecoder& decoder, int64_t nowMs);
 
 // Shift alone and a pause, as the PC's keyboard repeats a held key: each press or repeat
 // report ends one pause, a release none. A pause that began with `reportsAtStart` counted

@@ -154,6 +154,9 @@ size_t telnetReceive(TelnetSession& s, uint8_t* bytes, size_t count, std::string
         break;
       case TelnetParse::Command:
         if (afterIac(s, byte)) bytes[kept++] = byte;
+        // Interrupt Process is the client's Ctrl-C, sent as a command (telnet's "send ip",
+        // or a client that maps its Ctrl-C so): the program reads it as the key.
+        if (byte == interruptProcess) bytes[kept++] = 3;
         break;
       case TelnetParse::Option:
         s.parse = TelnetParse::Data;

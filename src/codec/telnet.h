@@ -19,7 +19,8 @@
 //   IAC SB TTYPE IS name IAC SE    the client's terminal type: the first answer counts
 //   IAC SB NAWS w w h h IAC SE     the client's window: columns and rows, 0 for unknown
 //   IAC SB ... IAC SE       any other subnegotiation: dropped whole; IAC IAC inside is 255
-//   IAC and anything else   NOP, GA, AYT, IP, BRK, DM and the rest: dropped
+//   IAC IP                  Interrupt Process: the data byte 3, the caller's Ctrl-C
+//   IAC and anything else   NOP, GA, AYT, BRK, DM and the rest: dropped
 // Departure: an IAC inside a subnegotiation followed by a byte other than SE or IAC ends
 // the subnegotiation (dropped) and the byte is read as a command, as BSD's telnetd does.
 #pragma once
@@ -34,7 +35,7 @@ namespace console {
 namespace telnet {
 
 // Commands (RFC 854).
-constexpr uint8_t se = 240, nop = 241, sb = 250, will = 251, wont = 252, doIt = 253, dont = 254, iac = 255;
+constexpr uint8_t se = 240, nop = 241, interruptProcess = 244, sb = 250, will = 251, wont = 252, doIt = 253, dont = 254, iac = 255;
 // Options.
 constexpr uint8_t binary = 0;             // RFC 856
 constexpr uint8_t echo = 1;               // RFC 857

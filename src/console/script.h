@@ -25,31 +25,50 @@ struct ScriptKey {
 
 // A frame that the script end's model link carried.
 struct LinkFrame {
-  int64_t sentMs = 0;     // on the virtual clock
-  int64_t drainedMs = 0;  // when its last byte has left the link
+  int64_t sentMs = 0;      // on the virtual clock
+  int64_t drainedMs = 0;   // when its last byte has left the link
   std::string bytes;
+  int64_t answeredMs = -1; // when the whole answer to its request came back, -1 never
+};
+
+struct ScriptBytes {
+  int64_t atMs = 0;   // when they arrive, on the virtual clock
+  std::string bytes;  // as a terminal sends them
+};
+
+// What the model link does to one answer on its way back, as a lossy network does.
+enum class AnswerFault : uint8_t {
+  Drop,       // it never arrives
+  Split,      // its first half arrives on time, the rest `ms` later
+  Delay,      // it arrives `ms` late
+  Duplicate,  // it arrives, and again `ms` later
+};
+struct AnswerTrouble {
+  int64_t request = 0;  // which answer: 1 for the answer to the link's first request
+  AnswerFault fault = AnswerFault::Drop;
+  int64_t ms = 0;
 };
 
 // A model of the link between the program and a terminal, for tests of the frame pacing:
 // once attached (console/script_link.h), the script end sends the screen through the same
 // pacing as a terminal end, at every refresh and wait, and the link drains the bytes at a
 // set rate on the virtual clock; it answers each cursor position request once the request
-// has drained, or never. Waits then let the virtual clock run until the key comes or the
-// screen has reached the terminal, as a terminal end's waits let real time run.
+// has drained, or never, with the bytes a terminal sends (the position the request was
+// made from), which go through the terminal end's own key decoder. Answers can be dropped,
+// split, delayed or duplicated on command. Waits then let the virtual clock run until the
+// key comes or the screen has reached the terminal, as a terminal end's waits let real time
+// run.
 struct ScriptLink {
   bool attached = false;               // the screen goes through the link
   double bytesPerMs = 0.96;            // how fast it drains (0.96: 9,600 bit/s)
   bool queueVisible = false;           // its queue can be asked, as a socket's; else requests measure it
   bool answers = true;                 // answers cursor position requests
+  std::vector<AnswerTrouble> troubles; // what happens to which answers on the way back
   int64_t drainedAtMs = 0;             // when the bytes sent so far have all left
-  std::vector<int64_t> answersDueMs;   // answers on their way back, by when they arrive
-  int64_t answered = 0;                // answers arrived
+  int64_t requests = 0;                // requests it has carried
+  std::vector<ScriptBytes> answerBytes; // answers on their way back, in time order
+  size_t keysFromAnswers = 0;          // keys the answers' bytes made: a fault whenever not 0
   std::vector<LinkFrame> frames;       // every frame sent, in order
-};
-
-struct ScriptBytes {
-  int64_t atMs = 0;   // when they arrive, on the virtual clock
-  std::string bytes;  // as a terminal sends them
 };
 
 struct Script {

@@ -1,10 +1,12 @@
 // The script end's model link: bytes drain at the link's rate, an answer to a request comes
-// back the moment the request has drained, a socket's queue holds what has not drained.
+// back the moment the request has drained (or as a trouble of the test's makes it), a
+// socket's queue holds what has not drained.
 #include "console/script_link.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
@@ -18,30 +20,75 @@ namespace {
 // Longer than any pause the tools make: a settle that would wait beyond it never ends.
 constexpr int64_t longestSettleMs = 60000;
 
-// What the link has done by now: answers arrived, the queue drained so far.
+const KeyInput scriptInput{};  // the bytes as a UTF-8 terminal's, with the usual escape delay
+
+// What the link has done by now: answers arrived (through the decoder, as a terminal end
+// reads them; whatever key they made goes to the queue, and is counted), the queue drained.
 void takeArrivals(Console& c) {
   ScriptLink& link = c.script.link;
   TerminalState& t = *c.terminal;
   const int64_t now = c.script.clockMs;
-  while (!link.answersDueMs.empty() && link.answersDueMs.front() <= now) {
-    link.answersDueMs.erase(link.answersDueMs.begin());
-    ++link.answered;
+  KeyDecoder& decoder = t.scriptDecoder;
+  const size_t keysBefore = c.keys.size();
+  size_t arrived = 0;
+  for (; arrived < link.answerBytes.size() && link.answerBytes[arrived].atMs <= now; ++arrived) {
+    const std::string& bytes = link.answerBytes[arrived].bytes;
+    decodeBytes(decoder, scriptInput, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, c.keys);
   }
-  noteAnswers(t.pacing, link.answered, now);
+  link.answerBytes.erase(link.answerBytes.begin(), link.answerBytes.begin() + static_cast<std::ptrdiff_t>(arrived));
+  decodeTimeout(decoder, scriptInput, now, c.keys);
+  link.keysFromAnswers += c.keys.size() - keysBefore;
+  noteAnswers(t.pacing, decoder.cursorReports, decoder.reportRow, decoder.reportColumn, now);
   if (link.queueVisible) {
     const double left = static_cast<double>(std::max<int64_t>(0, link.drainedAtMs - now)) * link.bytesPerMs;
     noteQueued(t.pacing, static_cast<int64_t>(std::ceil(left)));
   }
 }
 
-// When something next happens on the link that may let a frame go: an answer arriving, a
-// request's release, a look at the queue; -1 when nothing will.
+void answerArrives(ScriptLink& link, int64_t atMs, std::string bytes) {
+  auto at = link.answerBytes.begin();
+  while (at != link.answerBytes.end() && at->atMs <= atMs) ++at;
+  link.answerBytes.insert(at, ScriptBytes{atMs, std::move(bytes)});
+}
+
+// The answer to the frame's request, from the position the request was made at, sent back
+// the moment the request has drained, unless a trouble of the test's meets it on the way.
+// Returns when the whole answer has arrived, -1 never.
+int64_t sendAnswer(ScriptLink& link, const FramePacing& pacing) {
+  const std::string answer = "\x1b[" + std::to_string(pacing.awaitRow) + ";" + std::to_string(pacing.awaitColumn) + "R";
+  const int64_t due = link.drainedAtMs;
+  ++link.requests;
+  for (const AnswerTrouble& trouble : link.troubles) {
+    if (trouble.request != link.requests) continue;
+    switch (trouble.fault) {
+      case AnswerFault::Drop: return -1;
+      case AnswerFault::Split:
+        answerArrives(link, due, answer.substr(0, answer.size() / 2));
+        answerArrives(link, due + trouble.ms, answer.substr(answer.size() / 2));
+        return due + trouble.ms;
+      case AnswerFault::Delay: answerArrives(link, due + trouble.ms, answer); return due + trouble.ms;
+      case AnswerFault::Duplicate:
+        answerArrives(link, due, answer);
+        answerArrives(link, due + trouble.ms, answer);
+        return due;
+    }
+  }
+  answerArrives(link, due, answer);
+  return due;
+}
+
+// When something next happens on the link that may let a frame go: an answer's bytes
+// arriving, the decoder's time limit for an incomplete one, a request's release, a look at
+// the queue; -1 when nothing will.
 int64_t nextLinkEvent(const Console& c) {
   const int64_t now = c.script.clockMs;
   int64_t next = -1;
-  if (!c.script.link.answersDueMs.empty()) next = c.script.link.answersDueMs.front();
+  const auto soonest = [&next](int64_t at) { next = next < 0 ? at : std::min(next, at); };
+  if (!c.script.link.answerBytes.empty()) soonest(c.script.link.answerBytes.front().atMs);
+  const int decoding = decoderWaitMs(c.terminal->scriptDecoder, scriptInput, now);
+  if (decoding >= 0) soonest(now + std::max(decoding, 1));
   const int wait = pacingWaitMs(c.terminal->pacing, now);
-  if (wait >= 0) next = next < 0 ? now + std::max(wait, 1) : std::min(next, now + std::max(wait, 1));
+  if (wait >= 0) soonest(now + std::max(wait, 1));
   return next;
 }
 
@@ -68,8 +115,12 @@ void scriptFlush(Console& c, bool showCursor) {
   if (frame.bytes.empty()) return;
   const auto drainMs = static_cast<int64_t>(std::ceil(static_cast<double>(frame.bytes.size()) / link.bytesPerMs));
   link.drainedAtMs = std::max(now, link.drainedAtMs) + drainMs;
-  link.frames.push_back(LinkFrame{now, link.drainedAtMs, frame.bytes});
-  if (frame.request && link.answers) link.answersDueMs.push_back(link.drainedAtMs);
+  int64_t answeredMs = -1;
+  if (frame.request) {
+    expectCursorReport(c.terminal->scriptDecoder, c.terminal->pacing.releaseMs);
+    if (link.answers) answeredMs = sendAnswer(link, c.terminal->pacing);
+  }
+  link.frames.push_back(LinkFrame{now, link.drainedAtMs, frame.bytes, answeredMs});
   takeArrivals(c);  // a socket's queue holds the frame now
 }
 

@@ -17,12 +17,18 @@ constexpr double longestExtraWaitMs = 9000;
 
 }  // namespace
 
-bool awaitingAnswer(const FramePacing& p) { return p.frameRequest != 0 && p.answers < p.frameRequest; }
+int requestColumn(int64_t request) { return 1 + static_cast<int>((request - 1) % 80); }
 
-void noteAnswers(FramePacing& p, int64_t answers, int64_t nowMs) {
+bool awaitingAnswer(const FramePacing& p) { return p.frameRequest != 0; }
+
+void noteAnswers(FramePacing& p, int64_t answers, int row, int column, int64_t nowMs) {
   if (answers <= p.answers) return;
-  if (awaitingAnswer(p) && answers >= p.frameRequest && p.sentBytes > 0) {
-    p.msPerByte = std::max(p.msPerByte, static_cast<double>(nowMs - p.sentMs) / static_cast<double>(p.sentBytes));
+  const bool awaited = row == p.awaitRow && (p.awaitColumn == 0 || column == p.awaitColumn);
+  if (awaitingAnswer(p) && awaited) {
+    if (p.sentBytes > 0) {
+      p.msPerByte = std::max(p.msPerByte, static_cast<double>(nowMs - p.sentMs) / static_cast<double>(p.sentBytes));
+    }
+    p.frameRequest = 0;
   }
   p.answers = answers;
   p.answering = true;
@@ -34,7 +40,7 @@ void noteQueued(FramePacing& p, int64_t bytes) { p.queued = std::max<int64_t>(0,
 bool linkTakesFrame(FramePacing& p, int64_t nowMs) {
   if (awaitingAnswer(p) && nowMs >= p.releaseMs) {
     if (!p.answering) p.silent = true;
-    p.frameRequest = 0;  // counted as taken; a late answer is still read as one
+    p.frameRequest = 0;  // counted as taken; a late answer still shows the terminal answers
   }
   if (awaitingAnswer(p)) return false;
   return p.gauge != LinkGauge::Queue || p.queued <= queueLimitBytes;
@@ -47,11 +53,19 @@ void noteFrameSent(FramePacing& p, int64_t bytes, int64_t nowMs, bool requested)
   p.sentBytes = bytes;
   if (requested) {
     p.frameRequest = ++p.requests;
+    p.awaitRow = answerRow;
+    p.awaitColumn = requestColumn(p.requests);
     const double frameMs = static_cast<double>(bytes) * std::max(p.msPerByte, slowestMsPerByte);
     const double extra = std::min(longestExtraWaitMs, (p.answering ? 2.0 : 1.0) * frameMs);
     p.releaseMs = nowMs + silenceMs + static_cast<int64_t>(extra);
   }
   if (p.gauge == LinkGauge::Queue) p.queued += bytes;  // until the queue is asked again
+}
+
+void noteProbeSent(FramePacing& p, int64_t bytes, int64_t nowMs, int row) {
+  noteFrameSent(p, bytes, nowMs, true);
+  p.awaitRow = row;
+  p.awaitColumn = 0;
 }
 
 bool screenReached(FramePacing& p, int64_t nowMs) {
@@ -67,7 +81,7 @@ int pacingWaitMs(const FramePacing& p, int64_t nowMs) {
 }
 
 void forgetLink(FramePacing& p, int64_t answers) {
-  p.requests = p.answers = answers;
+  p.answers = answers;
   p.frameRequest = 0;
   p.queued = 0;
 }

@@ -11,7 +11,10 @@
 //   Answers   a terminal, where the queue cannot be seen (a pty, and any link beyond it,
 //             such as SSH): a cursor position request (DSR, CSI 6 n, which every VT and PC
 //             ANSI terminal answers) follows each frame, and the frame has been taken when
-//             the answer comes. A terminal that has never answered and gives no answer
+//             its answer comes. Each request is made with the cursor on a cell of its own
+//             (row 25, the column counting on with the requests), so the answer names the
+//             request it answers: an answer lost, split, late or duplicated on the way
+//             costs at most the one frame's wait, never the count of every later one. A terminal that has never answered and gives no answer
 //             within silenceMs of the time the frame takes at 9,600 bit/s does not answer:
 //             every frame goes, as without pacing, until an answer comes after all. One
 //             that has answered before is waited for longer (by the time its frames have
@@ -38,12 +41,18 @@ constexpr int64_t queueLimitBytes = 1024;  // Queue: a frame goes while no more 
 constexpr int64_t silenceMs = 1000;        // Answers: no answer in this long, the terminal gives none
 constexpr int queueLookMs = 10;            // Queue: how often it is asked while a frame waits
 constexpr const char* cursorRequest = "\x1b[6n";  // DSR 6: report the cursor position
+constexpr int answerRow = 25;              // the row a frame's request is made from
+
+// The column the cursor stands in for request number `request` (1, 2, ...): 1-80 in turn.
+int requestColumn(int64_t request);
 
 struct FramePacing {
   LinkGauge gauge = LinkGauge::None;
   int64_t requests = 0;      // cursor position requests sent, counted from the start
   int64_t answers = 0;       // answers heard (the key decoder's count)
   int64_t frameRequest = 0;  // the request the last frame waits for, 0 when none waits
+  int awaitRow = 0;          // the position its answer names (column 0: any column)
+  int awaitColumn = 0;
   int64_t sentMs = 0;        // when the last frame went
   int64_t sentBytes = 0;     // its length
   int64_t releaseMs = 0;     // when it counts as taken, answered or not
@@ -54,9 +63,9 @@ struct FramePacing {
   bool held = false;         // a frame was held back: the screen may have changes not sent
 };
 
-// The key decoder's count of answers: an answer counts the frame before it as taken, and
-// shows that the terminal answers.
-void noteAnswers(FramePacing& pacing, int64_t answers, int64_t nowMs);
+// The key decoder's count of answers and the position the latest one named: the answer to
+// the awaited request counts its frame as taken; any answer shows that the terminal answers.
+void noteAnswers(FramePacing& pacing, int64_t answers, int row, int column, int64_t nowMs);
 // Queue: what the link holds now.
 void noteQueued(FramePacing& pacing, int64_t bytes);
 // Whether a frame may go now. A request unanswered past its release counts as answered;
@@ -66,8 +75,11 @@ bool linkTakesFrame(FramePacing& pacing, int64_t nowMs);
 bool awaitingAnswer(const FramePacing& pacing);
 // Whether a cursor position request is to follow the frame about to go.
 bool requestAfterFrame(const FramePacing& pacing);
-// A frame (or the probe) of `bytes` went at `nowMs`, with a request behind it or not.
+// A frame of `bytes` went at `nowMs`, with a request behind it (made from the cell
+// answerRow, requestColumn(requests + 1)) or not.
 void noteFrameSent(FramePacing& pacing, int64_t bytes, int64_t nowMs, bool requested);
+// The start-up probe went: a request whose answer names row `row`, whatever its column.
+void noteProbeSent(FramePacing& pacing, int64_t bytes, int64_t nowMs, int row);
 // Whether the screen as drawn has reached the terminal: no frame held, the last one taken,
 // and a queue empty.
 bool screenReached(FramePacing& pacing, int64_t nowMs);
@@ -75,7 +87,8 @@ bool screenReached(FramePacing& pacing, int64_t nowMs);
 // next look at a queue); -1 when nothing waits.
 int pacingWaitMs(const FramePacing& pacing, int64_t nowMs);
 // The terminal was given back and taken again: what was on its way may be lost. Nothing
-// waits any more; `answers` is the decoder's count now.
+// waits any more; `answers` is the decoder's count now. Requests go on counting, so an
+// answer from before is never taken for a later request's.
 void forgetLink(FramePacing& pacing, int64_t answers);
 
 }  // namespace console

@@ -6,6 +6,24 @@
 
 namespace console {
 
+namespace {
+
+// The request from the cell that names it (terminal/frame_pacing.h), the cursor then put
+// back where the frame left it when it is shown; a hidden one stays there, and the next
+// frame moves it from there.
+std::string taggedRequest(RenderState& render, int column, bool showCursor) {
+  std::string bytes = cursorMove(render.cursorRow, render.cursorColumn, answerRow, column) + cursorRequest;
+  if (showCursor && render.cursorRow != 0 && render.cursorColumn != 0) {
+    bytes += cursorMove(answerRow, column, render.cursorRow, render.cursorColumn);
+  } else {
+    render.cursorRow = answerRow;
+    render.cursorColumn = column;
+  }
+  return bytes;
+}
+
+}  // namespace
+
 void settleRepeatProbe(TerminalState& t, bool proven) {
   if (!t.repeatProbe) return;
   t.repeatProbe = false;
@@ -28,7 +46,7 @@ PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, in
   t.pendingBells.clear();
   if (frame.bytes.empty()) return frame;
   frame.request = mayRequest && requestAfterFrame(t.pacing);
-  if (frame.request) frame.bytes += cursorRequest;
+  if (frame.request) frame.bytes += taggedRequest(t.render, requestColumn(t.pacing.requests + 1), showCursor);
   noteFrameSent(t.pacing, static_cast<int64_t>(frame.bytes.size()), nowMs, frame.request);
   return frame;
 }

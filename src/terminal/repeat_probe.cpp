@@ -10,6 +10,6 @@ std::string repeatProbeBytes(const TerminalProfile& profile) {
   return "\x1b[?25l\x1b[H" + colourSgr(profile, 0, 0) + "\xe2\x96\x88\x1b[2b" + cursorRequest;
 }
 
-bool repeatProven(int row, int column) { return row == 1 && column == 4; }
+bool repeatProven(int row, int column) { return row == repeatProbeRow && column == 4; }
 
 }  // namespace console

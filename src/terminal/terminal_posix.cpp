@@ -72,7 +72,7 @@ bool takeTerminal(TerminalState& t) {
   takeFrames(t);
   // Taken back after a suspend: answers on their way may have gone with the typed input.
   forgetLink(t.pacing, p.decoder.cursorReports);
-  p.decoder.reportsAwaited = 0;
+  forgetCursorReports(p.decoder, monotonicMs() + silenceMs);
   checkWindow(t);
   sendToTerminal(t, p.keyboardModeKnown ? std::string("\x1b[?7l") + keyboardPush : "\x1b[?7l");
   p.keyboardModePushed = p.keyboardModeKnown;
@@ -87,12 +87,15 @@ void suspend(TerminalEnd e) {
   flushTerminal(e, false);
 }
 
-// With the kitty keyboard mode on, Ctrl-C and Ctrl-Z come as key reports, not as signals:
-// they act as the signals would.
+// With the kitty keyboard mode on, Ctrl-C and Ctrl-Z come as key reports, not as signals,
+// and from a door's caller Ctrl-C comes as its byte (or telnet's Interrupt Process): they
+// act as the signals would. A door's caller has no shell to be suspended to: Ctrl-Z stays
+// a key there.
 void actOnControlKeys(TerminalEnd e, size_t from) {
+  const bool suspends = e.state.posix.keyboardModePushed;
   for (size_t i = from; i < e.keys.size();) {
     if (e.keys[i] == ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
-    if (e.keys[i] == ordinaryKey(26)) {
+    if (e.keys[i] == ordinaryKey(26) && suspends) {
       e.keys.erase(e.keys.begin() + static_cast<std::ptrdiff_t>(i));
       suspend(e);
     } else {
@@ -113,15 +116,19 @@ void redrawAll(TerminalState& t) {
   endProgram(t, t.posix.door && signal == SIGHUP ? 0 : 128 + signal);
 }
 
-// Answers to cursor position requests still on their way are read before the terminal is
-// given back, so that none arrives at whatever reads the terminal next (the shell's prompt).
-// A terminal that has not been answering is not waited for, nor one that has gone.
+void noteCursorReports(TerminalState& t, int64_t now);
+
+// The answer to the last request still on its way is read before the terminal is given
+// back, so that none arrives at whatever reads the terminal next (the shell's prompt): one
+// round trip on a terminal that answers, and never past the request's release (an answer
+// lost on the way is not waited for longer than a frame would be). A terminal that has not
+// been answering is not waited for, nor one that has gone.
 void takeAnswersOnTheirWay(TerminalState& t) {
   constexpr int longestWaitMs = 1000;
   PosixTerminal& p = t.posix;
-  const int64_t until = monotonicMs() + longestWaitMs;
+  const int64_t until = std::min(monotonicMs() + longestWaitMs, t.pacing.releaseMs);
   KeyQueue ignored;
-  while (p.decoder.reportsAwaited > 0 && t.pacing.answering && !t.pacing.silent && !p.outputStalled) {
+  while (awaitingAnswer(t.pacing) && t.pacing.answering && !t.pacing.silent && !p.outputStalled) {
     const int64_t left = until - monotonicMs();
     struct pollfd in {p.inFd, POLLIN, 0};
     if (left <= 0 || ::poll(&in, 1, static_cast<int>(left)) <= 0) return;
@@ -130,14 +137,17 @@ void takeAnswersOnTheirWay(TerminalState& t) {
     if (got <= 0) return;
     const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
     decodeBytes(p.decoder, p.input, bytes, data, monotonicMs(), ignored);
+    noteCursorReports(t, monotonicMs());
   }
 }
 
 // The answers read so far, for the pacing; the first of all is the start-up probe's.
 void noteCursorReports(TerminalState& t, int64_t now) {
   const KeyDecoder& d = t.posix.decoder;
-  if (t.repeatProbe && d.cursorReports > t.pacing.answers) settleRepeatProbe(t, repeatProven(d.reportRow, d.reportColumn));
-  noteAnswers(t.pacing, d.cursorReports, now);
+  if (t.repeatProbe && d.cursorReports > t.pacing.answers && d.reportRow == repeatProbeRow) {
+    settleRepeatProbe(t, repeatProven(d.reportRow, d.reportColumn));
+  }
+  noteAnswers(t.pacing, d.cursorReports, d.reportRow, d.reportColumn, now);
 }
 
 // The start-up's questions, in one write: the kitty keyboard query (answered only by the
@@ -152,8 +162,8 @@ std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
   if (t.repeatProbe) {
     t.profile.repeatCharacter = t.render.profile.repeatCharacter = false;
     const std::string probe = repeatProbeBytes(t.profile);
-    expectCursorReport(p.decoder);
-    noteFrameSent(t.pacing, static_cast<int64_t>(probe.size()), monotonicMs(), true);
+    noteProbeSent(t.pacing, static_cast<int64_t>(probe.size()), monotonicMs(), repeatProbeRow);
+    expectCursorReport(p.decoder, t.pacing.releaseMs);
     queries += probe;
   }
   return queries;
@@ -242,7 +252,7 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
   decodeTimeout(p.decoder, p.input, now, e.keys);
   noteCursorReports(t, now);
   noteKeyboardAnswer(t);
-  if (p.keyboardModePushed) actOnControlKeys(e, queuedBefore);
+  if (keysDuringOutput(t)) actOnControlKeys(e, queuedBefore);
   // While the notice hides the screen, keys would act on what the user cannot see.
   if (t.tooSmall) e.keys.resize(std::min(e.keys.size(), queuedBefore));
 }
@@ -256,12 +266,12 @@ void lookAtLink(TerminalEnd e) {
   }
 }
 
-void expectAnswer(TerminalState& t) { expectCursorReport(t.posix.decoder); }
+void expectAnswer(TerminalState& t) { expectCursorReport(t.posix.decoder, t.pacing.releaseMs); }
 
 int inputDueMs(const TerminalState& t, int64_t now) { return decoderWaitMs(t.posix.decoder, t.posix.input, now); }
 
-// Ctrl-C comes as a key report in the kitty keyboard mode.
-bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushed; }
+// Ctrl-C comes as a key report in the kitty keyboard mode, and as a byte from a door's caller.
+bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushed || t.posix.door; }
 
 // Only a Shift key counts here: the other keys end a pause by being queued.
 int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftReports; }

@@ -261,7 +261,7 @@ TEST(KeyDecoder, DoorConnectionEnterFormsAndTelnetCommands) {
       {std::string("\xff\xfa\x1f\x00\x50\x00\x19\xff\xf0" "c", 10), -1, {"c"}},  // NAWS subnegotiation
       {"\xff\xff", -1, {ordinaryKey(255)}},                // IAC IAC: the byte 255
       {"\x1b[\xff\xf1" "B", -1, {down}},                  // a command inside a key's sequence
-      {"\xff\xf4" "d", -1, {"d"}},                         // IAC IP: dropped, no key
+      {"\xff\xf4" "d", -1, {ordinaryKey(3), "d"}},         // IAC IP: the caller's Ctrl-C
   }, door);
   // A CR at the end of one read and its LF at the start of the next.
   console::KeyDecoder decoder;
@@ -324,53 +324,75 @@ TEST(KeyDecoder, ShiftAloneAndTheKeyboardAnswerAreNotedNotQueued) {
   EXPECT_EQ(decoder.keyboardFlags, 31);
 }
 
-// A cursor position report is the answer while a request is outstanding, and only then:
-// keys typed around it stay keys, and the same bytes with no request are F3 (or nothing).
-TEST(KeyDecoder, CursorReportsAreAnswersOnlyWhileARequestIsOutstanding) {
+// A cursor position report is an answer whenever it comes, never a key: only the two forms
+// of F3 (CSI R, CSI 1;2R) are keys, and only while no answer is awaited. Keys typed around an
+// answer stay keys, and an answer split by the link is kept open past the escape delay while
+// one is awaited.
+TEST(KeyDecoder, CursorReportsAreNeverKeys) {
   const std::string f3 = extendedKey(61);
+  struct Piece {
+    int64_t atMs;
+    std::string bytes;  // "" only looks at the time
+  };
   struct ReportCase {
     const char* name;
-    int requests;                   // outstanding before the bytes
-    std::vector<std::string> bytes;  // the pieces, read one after another
+    int requests;             // outstanding before the bytes
+    int64_t untilMs;          // their time limit (0: none)
+    int64_t resumedMs;        // -1, or when the terminal was taken back (answers forgotten)
+    std::vector<Piece> pieces;
     std::vector<std::string> keys;
-    int answers;                    // answers taken
-    int row, column;                // the latest answer's position
+    int answers;              // answers taken
+    int row, column;          // the latest answer's position
+    int awaited;              // requests still outstanding after
   };
   const ReportCase cases[] = {
-      {"an answer", 1, {"\x1b[12;40R"}, {}, 1, 12, 40},
-      {"no request: a position is dropped", 0, {"\x1b[12;40R"}, {}, 0, 0, 0},
-      {"no request: Shift-F3 is F3", 0, {"\x1b[1;2R"}, {f3}, 0, 0, 0},
-      {"no request: CSI R is F3", 0, {"\x1b[R"}, {f3}, 0, 0, 0},
-      {"keys typed before and after", 1, {"a\x1b[B\x1b[3;4Rb"}, {"a", down, "b"}, 1, 3, 4},
-      {"a key's sequence is never the answer", 1, {"\x1b[1;5A\x1b[24~"}, {up, extendedKey(134)}, 0, 0, 0},
-      {"split across reads", 1, {"\x1b[2", "5;8", "0R"}, {}, 1, 25, 80},
-      {"two requests, the second answer beside a key", 2, {"\x1b[1;1R", "x\x1b[7;9R"}, {"x"}, 2, 7, 9},
-      {"one request, two reports: the second is F3", 1, {"\x1b[1;2R\x1b[1;2R"}, {f3}, 1, 1, 2},
-      {"the Shift-F3 form while awaited counts as the answer", 1, {"\x1b[1;2R"}, {}, 1, 1, 2},
+      {"an answer", 1, 0, -1, {{0, "\x1b[12;40R"}}, {}, 1, 12, 40, 0},
+      {"no request: a position is a late answer", 0, 0, -1, {{0, "\x1b[12;40R"}}, {}, 1, 12, 40, 0},
+      {"no request: Shift-F3 is F3", 0, 0, -1, {{0, "\x1b[1;2R"}}, {f3}, 0, 0, 0, 0},
+      {"no request: CSI R is F3", 0, 0, -1, {{0, "\x1b[R"}}, {f3}, 0, 0, 0, 0},
+      {"keys typed before and after", 1, 0, -1, {{0, "a\x1b[B\x1b[3;4Rb"}}, {"a", down, "b"}, 1, 3, 4, 0},
+      {"a key's sequence is never the answer", 1, 0, -1, {{0, "\x1b[1;5A\x1b[24~"}}, {up, extendedKey(134)}, 0, 0, 0, 1},
+      {"split across reads", 1, 0, -1, {{0, "\x1b[2"}, {0, "5;8"}, {0, "0R"}}, {}, 1, 25, 80, 0},
+      {"split with a gap past the escape delay", 1, 1000, -1, {{0, "\x1b[24;8"}, {60, ""}, {60, "0R"}}, {}, 1, 24, 80, 0},
+      {"split, the rest past the time limit: dropped", 1, 1000, -1, {{0, "\x1b[24;8"}, {1000, "0R"}}, {"0", "R"}, 0, 0, 0, 1},
+      {"a gap past the delay with none awaited drops it", 0, 0, -1, {{0, "\x1b[24;8"}, {60, "0R"}}, {"0", "R"}, 0, 0, 0, 0},
+      {"two requests, the second answer beside a key", 2, 0, -1, {{0, "\x1b[1;1R"}, {0, "x\x1b[7;9R"}}, {"x"}, 2, 7, 9, 0},
+      {"one request, two reports: the second is F3", 1, 0, -1, {{0, "\x1b[1;2R\x1b[1;2R"}}, {f3}, 1, 1, 2, 0},
+      {"a duplicated answer within the time limit: no key", 1, 1000, -1, {{0, "\x1b[1;2R"}, {10, "\x1b[1;2R"}}, {}, 2, 1, 2, 0},
+      {"the Shift-F3 form while awaited counts as the answer", 1, 0, -1, {{0, "\x1b[1;2R"}}, {}, 1, 1, 2, 0},
+      {"a late answer after a resume is dropped, never F3", 1, 1000, 500, {{1200, "\x1b[1;2R"}}, {}, 1, 1, 2, 0},
+      {"Shift-F3 long after a resume is F3", 1, 1000, 500, {{2000, "\x1b[1;2R"}}, {f3}, 0, 0, 0, 0},
+      {"Esc [ [ then Enter: Enter", 0, 0, -1, {{0, "\x1b[[\r"}}, {enter}, 0, 0, 0, 0},
   };
   for (const ReportCase& test : cases) {
     console::KeyDecoder decoder;
-    for (int i = 0; i < test.requests; ++i) console::expectCursorReport(decoder);
+    for (int i = 0; i < test.requests; ++i) console::expectCursorReport(decoder, test.untilMs);
+    if (test.resumedMs >= 0) console::forgetCursorReports(decoder, test.resumedMs + 1000);
     std::vector<std::string> keys;
-    for (const std::string& piece : test.bytes) {
-      const std::vector<std::string> got = decode(decoder, piece, 0);
+    for (const Piece& piece : test.pieces) {
+      KeyQueue queue;
+      console::decodeTimeout(decoder, terminalInput, piece.atMs, queue);
+      keys.insert(keys.end(), queue.begin(), queue.end());
+      const std::vector<std::string> got = decode(decoder, piece.bytes, piece.atMs);
       keys.insert(keys.end(), got.begin(), got.end());
     }
     EXPECT_EQ(keys, test.keys) << test.name;
     EXPECT_EQ(decoder.cursorReports, test.answers) << test.name;
-    EXPECT_EQ(decoder.reportsAwaited, test.requests - test.answers) << test.name;
+    EXPECT_EQ(decoder.reportsAwaited, test.awaited) << test.name;
     if (test.answers > 0) {
       EXPECT_EQ(decoder.reportRow, test.row) << test.name;
       EXPECT_EQ(decoder.reportColumn, test.column) << test.name;
     }
   }
   console::KeyDecoder decoder;
-  console::expectCursorReport(decoder);
+  console::expectCursorReport(decoder, 1000);
   KeyQueue queue;
   const std::string answer = "\x1b[3;4R";
   console::KeyStep last = console::KeyStep::NeedMore;
   for (const char ch : answer) last = console::decodeByte(decoder, terminalInput, static_cast<uint8_t>(ch), 0, queue);
   EXPECT_EQ(last, console::KeyStep::Report) << "an event of its own";
+  decode(decoder, "\x1b[25;1", 100);
+  EXPECT_EQ(console::decoderWaitMs(decoder, terminalInput, 200), 800) << "an open answer waits for its time limit";
 }
 
 TEST(KeyDecoder, EscapeDelaySetting) {

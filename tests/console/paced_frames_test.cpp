@@ -3,6 +3,7 @@
 // nothing sleeps. The frames the link carried are replayed into a terminal model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -136,6 +137,72 @@ TEST(PacedFramesKeys, ATerminalThatNeverAnswersGetsEveryFrame) {
     EXPECT_EQ(frames[i].bytes.find(request), std::string::npos) << "frame " << i << ": no more requests";
   }
   EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(4), console::TerminalProfile{}), "");
+}
+
+// A link that loses, splits, delays or duplicates one answer (the third request's, a key's
+// frame) on the way back: that costs at most the one frame's wait; the next frame after a
+// good answer goes at once, nothing of an answer becomes a key, and no frame goes before the
+// one before it was answered (or released).
+TEST(PacedFramesKeys, OneTroubledAnswerCostsAtMostOneFramesWait) {
+  struct TroubleCase {
+    const char* name;
+    console::AnswerFault fault;
+    int64_t ms;
+    bool released;  // the frame after it waits for the troubled request's release
+  };
+  const TroubleCase cases[] = {
+      {"dropped", console::AnswerFault::Drop, 0, true},
+      {"split by 60 ms", console::AnswerFault::Split, 60, false},
+      {"delayed by 300 ms", console::AnswerFault::Delay, 300, false},
+      {"duplicated 10 ms later", console::AnswerFault::Duplicate, 10, false},
+  };
+  // Down at these times: the second key's frame carries the troubled request (the main
+  // screen's is the first); the third comes while it waits, the fourth well after.
+  const int64_t typedAt[] = {500, 1000, 1200, 2700};
+  for (const TroubleCase& test : cases) {
+    shell::Context ctx = testing_support::scriptedContext();
+    ScriptLink link = linkOf(115200, false);
+    link.troubles.push_back(console::AnswerTrouble{3, test.fault, test.ms});
+    console::attachScriptLink(ctx.console, link);
+    int64_t previous = 0;
+    for (const int64_t at : typedAt) {
+      console::typeKey(ctx.console, down, at - previous);
+      previous = at;
+    }
+    try {
+      shell::runMainLoop(ctx);
+    } catch (const console::ScriptExhausted&) {
+    }
+    const ScriptLink& carried = ctx.console.script.link;
+    const std::vector<LinkFrame>& frames = carried.frames;
+    EXPECT_EQ(carried.keysFromAnswers, 0u) << test.name << ": no key from an answer";
+    EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(4), console::TerminalProfile{}), "")
+        << test.name;
+    for (size_t i = 1; i < frames.size(); ++i) {
+      if (frames[i - 1].answeredMs >= 0) {
+        EXPECT_GE(frames[i].sentMs, frames[i - 1].answeredMs) << test.name << ": frame " << i << " before its answer";
+      }
+    }
+    // How long each key's frame waited: from the key to the first frame sent after it.
+    std::vector<int64_t> waits;
+    for (const int64_t at : typedAt) {
+      auto frame = frames.begin();
+      while (frame != frames.end() && frame->sentMs < at) ++frame;
+      waits.push_back(frame == frames.end() ? -1 : frame->sentMs - at);
+    }
+    ASSERT_EQ(waits.size(), 4u);
+    EXPECT_EQ(waits[0], 0) << test.name;
+    EXPECT_EQ(waits[1], 0) << test.name;
+    // The troubled frame went with the second key; the third came 200 ms after it.
+    auto troubled = frames.begin();
+    while (troubled != frames.end() && troubled->sentMs < typedAt[1]) ++troubled;
+    ASSERT_NE(troubled, frames.end()) << test.name;
+    const auto releaseMs = console::silenceMs + static_cast<int64_t>(2 * troubled->bytes.size() * 1000 / 960);
+    const int64_t answered = test.released ? releaseMs : troubled->answeredMs - troubled->sentMs;
+    EXPECT_EQ(waits[2], std::max<int64_t>(0, answered - (typedAt[2] - typedAt[1])))
+        << test.name << ": at most one frame's wait, ended by the answer or the release";
+    EXPECT_EQ(waits[3], 0) << test.name << ": the next frame after a good answer goes at once";
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(FramePacing, SilenceIsASecondBeyondTheFramesTimeAndALateAnswerEndsIt) {
   EXPECT_TRUE(console::linkTakesFrame(p, 2000)) << "no answer: the terminal gives none";
   EXPECT_TRUE(p.silent);
   EXPECT_FALSE(console::requestAfterFrame(p)) << "no more requests";
-  console::noteAnswers(p, 1, 2500);
+  console::noteAnswers(p, 1, console::answerRow, console::requestColumn(1), 2500);
   EXPECT_FALSE(p.silent) << "it answers after all";
   EXPECT_TRUE(console::requestAfterFrame(p));
 }
@@ -32,7 +32,7 @@ TEST(FramePacing, SilenceIsASecondBeyondTheFramesTimeAndALateAnswerEndsIt) {
 TEST(FramePacing, ATerminalKnownToAnswerIsWaitedForByTheTimeItsFramesTake) {
   FramePacing p = answersGauge();
   console::noteFrameSent(p, 100, 0, true);
-  console::noteAnswers(p, 1, 500);  // 5 ms a byte: a slow link
+  console::noteAnswers(p, 1, console::answerRow, console::requestColumn(1), 500);  // 5 ms a byte: a slow link
   EXPECT_TRUE(console::linkTakesFrame(p, 500));
   console::noteFrameSent(p, 1000, 1000, true);
   EXPECT_FALSE(console::linkTakesFrame(p, 1000 + 1000 + 5000)) << "twice its time before it counts as taken";
