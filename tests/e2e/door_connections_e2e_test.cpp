@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -270,6 +271,49 @@ TEST_F(DoorConnectionsE2E, ACallerWhoStopsReadingEndsTheRunWithinTheIdleLimit) {
               paced ? e2e::readFileBytes((shipped / "report.lst").string()) : oldReport);
     EXPECT_EQ(namesIn(dir), before) << "no temporary file left";
     e2e::stop(program);
+  }
+}
+
+// Every file's bytes in the folder, the test's own stderr.txt left out.
+std::map<std::string, std::string> filesIn(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "stderr.txt") files[name] = e2e::readFileBytes(entry.path().string());
+  }
+  return files;
+}
+
+// Ctrl-C from a door's or a telnet caller, as its byte or as telnet's Interrupt Process,
+// on the main menu and on a clue's record (its room drawn, the record claimed): the run
+// ends with 130 as on a terminal, and the folder holds what Quit leaves, no claim behind.
+TEST_F(DoorConnectionsE2E, CtrlCFromACallerEndsTheRunWith130InEveryScreen) {
+  const std::string ctrlC = "\x03", interruptProcess = "\xff\xf4";
+  const struct {
+    const char* option;
+    const std::string* key;
+    bool inRecord;
+  } cases[] = {{"--door", &ctrlC, false}, {"--door", &ctrlC, true}, {"--telnet", &ctrlC, false},
+               {"--telnet", &interruptProcess, true}, {"--door", &interruptProcess, false}};
+  const std::map<std::string, std::string> before = filesIn(dir);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(std::string(test.option) + (test.key == &ctrlC ? " Ctrl-C" : " IAC IP") +
+                 (test.inRecord ? " on a clue's record" : " on the main menu"));
+    program = e2e::startOnSocket({test.option}, dir.string());
+    ASSERT_GT(program.pid, 0);
+    TelnetClient client;
+    TerminalModel model = cp437Model();
+    const auto shown = [&](const char* text) { return e2e::readThroughClient(program, client, model, text); };
+    ASSERT_TRUE(shown("Quit and Exit")) << stderrText();
+    if (test.inRecord) {
+      ASSERT_TRUE(e2e::typeAtClient(program, client, down + "\r") && shown("Clue Maintanence"));
+      ASSERT_TRUE(e2e::typeAtClient(program, client, "\r") && shown("Edit which Clue"));
+      ASSERT_TRUE(e2e::typeAtClient(program, client, "1\r") && shown("Edit this record <y/N>"));
+    }
+    ASSERT_TRUE(e2e::type(program, *test.key));  // as the client sends it, no doubling
+    EXPECT_EQ(e2e::waitForEnd(program, 10000), 130) << stderrText();
+    e2e::stop(program);
+    EXPECT_EQ(filesIn(dir), before) << "the files as Quit leaves them";
   }
 }
 

@@ -130,4 +130,26 @@ TEST_F(TelnetClientE2E, TheClientGoesToCharacterModeAndShowsTheTerminalEndsCells
   EXPECT_TRUE(e2e::waitForText(client, "Connection closed by foreign host"));
 }
 
+// Ctrl-C at the client, in the Player Editor: Debian's telnet sends it on (as its byte, or
+// as Interrupt Process where it maps it so), and the run ends with 130 as on a terminal,
+// the files as they were.
+TEST_F(TelnetClientE2E, CtrlCAtTheClientEndsTheRunWith130) {
+  const std::string players = e2e::readFileBytes(dir + "/player.dat");
+  const int port = freePort();
+  ASSERT_GT(port, 0);
+  listen(port);
+  ASSERT_TRUE(waitUntil([&] { return socatLog().find("listening on") != std::string::npos; })) << socatLog();
+  client = e2e::startSession("TERM=ansi luit -encoding CP437 telnet 127.0.0.1 " + std::to_string(port), dir);
+  ASSERT_TRUE(e2e::waitForText(client, "Quit and Exit", 10000)) << e2e::capturePane(client) << socatLog();
+  e2e::sendKeys(client, "Enter");
+  ASSERT_TRUE(e2e::waitForText(client, "Player Editor", 10000)) << e2e::capturePane(client);
+  e2e::sendKeys(client, "C-c");
+  int status = -1;
+  ASSERT_TRUE(waitUntil([&] { return ::waitpid(listener, &status, WNOHANG) == listener; }, 10000)) << socatLog();
+  listener = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 130) << socatLog();
+  EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), players);
+  EXPECT_TRUE(e2e::waitForText(client, "Connection closed by foreign host"));
+}
+
 }  // namespace
