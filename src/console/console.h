@@ -104,6 +104,20 @@ std::string waitForKey(Console& c);
 // Waits up to `seconds`, ending early when a key is typed during it; the key stays queued.
 // Keys typed before the pause began do not end it. Headless: over at once.
 void pause(Console& c, double seconds);
+// Waits `ms` for something outside the program (a record a game node holds) with the
+// terminal kept serviced meanwhile: the screen as drawn reaches it, its answers and keys are
+// read (the keys stay queued), Ctrl-C and a hang-up end the run as in any wait. Script: real
+// time passes, as what is waited for is real, and the virtual clock runs on with it (a model
+// link takes its frames). Headless: a plain sleep.
+void serviceWait(Console& c, int64_t ms);
+// A bounded wait taken in steps of serviceWait, between the tries of a thing tried without
+// waiting (a lock): up to `limitMs`, a step of `stepMs` at a time.
+struct StepWait {
+  int64_t leftMs = 0;
+  int64_t stepMs = 20;
+};
+// One step; false when the wait is over (nothing was waited).
+bool waitStep(Console& c, StepWait& wait);
 // A speaker tone of `ticks` clock ticks; on most terminals the bell.
 void tone(Console& c, int hertz, int ticks);
 // The bell character.

@@ -8,8 +8,10 @@
 //
 // The branches on the end are all here, so no operation elsewhere asks which end it is on.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <ctime>
+#include <thread>
 
 #include "console/console.h"
 #include "console/ends.h"
@@ -209,6 +211,36 @@ void pause(Console& c, double seconds) {
       }
       return;
   }
+}
+
+void serviceWait(Console& c, int64_t ms) {
+  if (ms <= 0) return;
+  switch (c.end) {
+    case End::Script:
+      // What is waited for is real (another process's lock): real time passes too.
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      if (scriptLinked(c)) runScriptClock(c, c.script.clockMs + ms, false);
+      c.script.clockMs += scriptLinked(c) ? 0 : ms;
+      return;
+    case End::Headless:
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      return;
+    case End::Terminal:
+      try {
+        terminalWait(terminalEnd(c), ms);
+      } catch (const ProgramEnd&) {
+        leaveTerminal(c);
+      }
+      return;
+  }
+}
+
+bool waitStep(Console& c, StepWait& wait) {
+  if (wait.leftMs <= 0) return false;
+  const int64_t step = std::min(wait.leftMs, std::max<int64_t>(1, wait.stepMs));
+  serviceWait(c, step);
+  wait.leftMs -= step;
+  return true;
 }
 
 void tone(Console& c, int hertz, int ticks) {

@@ -1,6 +1,7 @@
 #include "players/record_access.h"
 
 #include "console/frame.h"
+#include "console/lock_wait.h"
 #include "players/player_file.h"
 
 namespace players {
@@ -34,9 +35,13 @@ void showWaiting(const PlayerEditor& ed, const std::string& held) {
 
 bool readCurrentRecord(const PlayerEditor& ed) {
   const int n = ed.state.playerNumber;
-  if (readPlayerRecord(ed.state, ed.fileName, n, common::noLockWait) == common::LockResult::Busy) {
+  const auto tryRead = [&ed, n] { return readPlayerRecord(ed.state, ed.fileName, n, common::noLockWait); };
+  if (tryRead() == common::LockResult::Busy) {
     showWaiting(ed, recordName(n));
-    if (readPlayerRecord(ed.state, ed.fileName, n) == common::LockResult::Busy) {
+    console::StepWait wait = console::lockWaitSteps();
+    common::LockResult result = common::LockResult::Busy;
+    while (result == common::LockResult::Busy && console::waitStep(ed.console, wait)) result = tryRead();
+    if (result == common::LockResult::Busy) {
       console::showMessage(ed.console, {recordName(n) + " is in use; try again", true});
       console::ErrorBeep(ed.console);
       console::pause(ed.console, 2);
@@ -51,10 +56,12 @@ common::WriteOutcome writeCurrentRecord(const PlayerEditor& ed, Message& message
   const int asked = state.playerNumber;
   const bool append = asked > state.playerCount && !(state.original && state.originalNumber == asked);
   const std::string today = console::todayDate(ed.console);
-  PlayerWrite write = writePlayerRecord(state, ed.fileName, asked, today, common::noLockWait);
+  const auto tryWrite = [&] { return writePlayerRecord(state, ed.fileName, asked, today, common::noLockWait); };
+  PlayerWrite write = tryWrite();
   if (write.outcome == common::WriteOutcome::Busy) {
     showWaiting(ed, heldPart(ed, append, asked));
-    write = writePlayerRecord(state, ed.fileName, asked, today);
+    console::StepWait wait = console::lockWaitSteps();
+    while (write.outcome == common::WriteOutcome::Busy && console::waitStep(ed.console, wait)) write = tryWrite();
   }
   message = lockNotice(ed);
   switch (write.outcome) {

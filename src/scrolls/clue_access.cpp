@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/frame.h"
+#include "console/lock_wait.h"
 
 namespace scrolls {
 
@@ -29,7 +30,10 @@ ClueWrite write(ClueFile& file, int n, const ClueRecord* original, const ClueRec
 bool readCurrentClue(const ScrollEditor& ed, ClueFile& file, int n) {
   if (readClue(file, n, ed.clue, common::noLockWait) == common::LockResult::Held) return true;
   showWaiting(ed.console, recordName(n));
-  if (readClue(file, n, ed.clue) == common::LockResult::Held) return true;
+  console::StepWait wait = console::lockWaitSteps();
+  while (console::waitStep(ed.console, wait)) {
+    if (readClue(file, n, ed.clue, common::noLockWait) == common::LockResult::Held) return true;
+  }
   console::showMessage(ed.console, {recordName(n) + " is in use; try again", true});
   console::ErrorBeep(ed.console);
   console::pause(ed.console, 2);
@@ -42,7 +46,10 @@ common::WriteOutcome writeCurrentClue(const ScrollEditor& ed, ClueFile& file, in
   ClueWrite result = write(file, n, original, ed.clue, common::noLockWait);
   if (result.outcome == common::WriteOutcome::Busy) {
     showWaiting(ed.console, heldPart(append, n));
-    result = write(file, n, original, ed.clue, common::LockWait{});
+    console::StepWait wait = console::lockWaitSteps();
+    while (result.outcome == common::WriteOutcome::Busy && console::waitStep(ed.console, wait)) {
+      result = write(file, n, original, ed.clue, common::noLockWait);
+    }
   }
   message = {};
   if (result.withoutLocks && !ed.toldWithoutLocks) {

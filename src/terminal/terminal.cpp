@@ -238,6 +238,15 @@ void terminalPause(TerminalEnd e, int64_t lengthMs) {
   }
 }
 
+void terminalWait(TerminalEnd e, int64_t lengthMs) {
+  const int64_t deadline = monotonicMs() + lengthMs;
+  for (;;) {
+    const int64_t left = deadline - monotonicMs();
+    if (left <= 0) return;
+    readTerminalKeys(e, static_cast<int>(std::min<int64_t>(left, INT_MAX)), e.state.render.cursorShown);
+  }
+}
+
 void terminalTone(TerminalEnd e, int hertz, int ticks) {
   TerminalState& t = e.state;
   if (!t.active) return;

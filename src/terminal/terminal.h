@@ -107,6 +107,9 @@ void readTerminalKeys(TerminalEnd e, int timeoutMs, bool showCursor);
 // queued or Shift alone ends it (where the terminal tells: kitty's reports by
 // shiftEndsPause, the Linux console's state while it is down).
 void terminalPause(TerminalEnd e, int64_t lengthMs);
+// A wait of `lengthMs` for something outside the program, the terminal serviced meanwhile:
+// frames go as the link takes them, answers and keys are read (the keys stay queued).
+void terminalWait(TerminalEnd e, int64_t lengthMs);
 // The bell, or on the Linux console a tone of that pitch and length; (0, 0) is the bell
 // character.
 void terminalTone(TerminalEnd e, int hertz, int ticks);

@@ -192,4 +192,22 @@ TEST_F(LiveBoardE2E, StraceShowsTheLocksOnTheBytesWritten) {
   EXPECT_TRUE(shows("F_UNLCK", 300, 0)) << calls;
 }
 
+// A node holds record 3 as the sysop opens it: the message said before the wait is on the
+// screen during it (read while the node still holds the record), and once the node lets go
+// the record comes up. The terminal's answers are read during the wait, so the frame that
+// holds the message is not held behind an unanswered request.
+TEST_F(LiveBoardE2E, TheWaitingMessageIsOnTheScreenWhileANodeHoldsTheRecord) {
+  ASSERT_TRUE(openPlayerEditor(session));
+  ASSERT_TRUE(hold("player.dat", 200, 100));  // record 3
+  keys(session, "Right Right Enter");         // Edit
+  ASSERT_TRUE(e2e::waitForText(session, "EDIT which record #")) << e2e::capturePane(session);
+  text(session, "3");
+  keys(session, "Enter");
+  // Well inside the program's wait for the lock (5 s), on a loaded machine too.
+  ASSERT_TRUE(e2e::waitForText(session, "record 3 is in use; waiting", 4000)) << e2e::capturePane(session);
+  ASSERT_EQ(testing_support::finishLocker(locker), 0);  // the node lets go
+  ASSERT_TRUE(e2e::waitForText(session, "Enter Letter to edit  <CR=end>?", afterTheWaitMs)) << e2e::capturePane(session);
+  EXPECT_NE(e2e::capturePane(session).find("A)      Player:  Tally Fenwick"), std::string::npos) << "record 3";
+}
+
 }  // namespace
