@@ -417,7 +417,10 @@ void clearTerminal(RenderState& state, FrameBytes& w) {
   state.bg = 0;
   state.blink = 0;
   state.bold = 0;
-  for (auto& row : state.shadow) row.fill(Cell{' ', 0x07});
+  // Without background-colour erase the cleared cells take the terminal's default colour,
+  // not black: the shadow then holds a cell no frame leaves there (a black-on-black smiley,
+  // which looks as black would anyway), so every cell is written.
+  for (auto& row : state.shadow) row.fill(state.profile.backgroundErase ? Cell{' ', 0x07} : Cell{0x01, 0x00});
   state.shadowValid = true;
   state.cursorRow = 0;
   state.cursorColumn = 0;

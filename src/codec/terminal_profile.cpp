@@ -39,6 +39,24 @@ bool cannotPlace(std::string_view term) {
 // kitty's types: 256 colours, and SGR 5 ignored (no blinking at all).
 bool isKitty(std::string_view term) { return term == "xterm-kitty" || startsWith(term, "kitty"); }
 
+// Types whose name does not say "256color" though every terminal that sets them has the
+// 256 colours: xterm's own plain type (PuTTY's default, and what many emulators set),
+// mlterm's, PuTTY's and those of the VTE, Konsole, Alacritty, foot and WezTerm families.
+// Their 16 colours are the user's palette, in which the PC's brown is olive or yellow.
+constexpr std::string_view types256[] = {"xterm", "xterm-new", "xterm-color"};
+constexpr std::string_view families256[] = {"mlterm", "putty", "vte", "gnome", "konsole", "alacritty", "foot", "wezterm"};
+
+bool has256Colours(std::string_view term) {
+  if (endsWith(term, "256color") || isKitty(term)) return true;
+  for (const std::string_view type : types256) {
+    if (term == type) return true;
+  }
+  for (const std::string_view family : families256) {
+    if (startsWith(term, family)) return true;
+  }
+  return false;
+}
+
 bool isVtClass(std::string_view term) {
   return term.size() >= 3 && term[0] == 'v' && term[1] == 't' && term[2] >= '1' && term[2] <= '5';
 }
@@ -55,12 +73,16 @@ TerminalProfile fromTerminalType(std::string_view term, const ProfileInputs& in)
     p.colours = ColourForm::Bold;
     p.linuxConsole = true;
     p.shift = ShiftSource::LinuxConsole;
+    // The framebuffer console, which current systems boot into, shows SGR 5 as a bright
+    // background (the scroll yellow on yellow); the program blinks by itself there.
+    p.blink = BlinkForm::Soft;
   } else if (isVtClass(term)) {
     p.colours = ColourForm::Bold;
   } else {
     p.shift = ShiftSource::KittyQuery;
   }
-  p.colours256 = endsWith(term, "256color") || isKitty(term);
+  p.colours256 = has256Colours(term);
+  p.backgroundErase = !startsWith(term, "screen");
   // The 16 colours are the user's palette, whatever it makes of them (blue on blue in
   // rxvt-unicode's, brown as olive in PuTTY's); the 256 hold a near match for each.
   if (p.colours256 && p.colours == ColourForm::Bright) p.colours = ColourForm::Of256;

@@ -89,6 +89,8 @@ struct TerminalProfile {
   bool linuxConsole = false;                   // the Linux console: tones with pitch and length
   Link link = Link::Terminal;                  // what carries the bytes: how byte 255 goes
   bool pacedFrames = true;                     // frames paced to what the link takes
+  bool backgroundErase = true;                 // a clear fills with the current background;
+                                               // not GNU screen's types, which clear to the default
 };
 
 // The settings the choice is made from; a variable that is not set is nullptr.

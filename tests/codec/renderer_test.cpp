@@ -346,7 +346,10 @@ TEST(RendererProfiles, BrownAsColour130WhereThe256ColoursAre) {
   const BrownCase cases[] = {
       {"xterm-256color", "\x1b[38;5;130;48;5;130mx"},
       {"tmux-256color", "\x1b[38;5;130;48;5;130mx"},
-      {"xterm", "\x1b[33;43mx"},
+      {"xterm", "\x1b[38;5;130;48;5;130mx"},
+      {"mlterm", "\x1b[38;5;130;48;5;130mx"},
+      {"xterm-16color", "\x1b[33;43mx"},
+      {"screen", "\x1b[33;43mx"},
       {"syncterm", "\x1b[33;43mx"},
   };
   for (const BrownCase& test : cases) {
@@ -412,15 +415,15 @@ TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
   };
   const console::TerminalProfile sixteenOf256 = withColours(profileOf("xterm-256color"), console::ColourForm::Bright);
   const BlockCase cases[] = {
-      {"red, 16 colours", profileOf("xterm"), 0x04, "\x1b[31;41m\xe2\x96\x88"},
-      {"red on blue, 16 colours", profileOf("xterm"), 0x14, "\x1b[31;41m\xe2\x96\x88"},
-      {"light red, 16 colours: no bright background", profileOf("xterm"), 0x0C, "\x1b[91m\xe2\x96\x88"},
+      {"red, 16 colours", profileOf("xterm-16color"), 0x04, "\x1b[31;41m\xe2\x96\x88"},
+      {"red on blue, 16 colours", profileOf("xterm-16color"), 0x14, "\x1b[31;41m\xe2\x96\x88"},
+      {"light red, 16 colours: no bright background", profileOf("xterm-16color"), 0x0C, "\x1b[91m\xe2\x96\x88"},
       {"light red, 16 colours where the 256 are", sixteenOf256, 0x0C, "\x1b[91;48;5;9m\xe2\x96\x88"},
       {"light red, 256 colours", profileOf("xterm-256color"), 0x0C, "\x1b[38;5;203;48;5;203m\xe2\x96\x88"},
       {"light red, 24-bit", profileOf("xterm", "truecolor"), 0x0C, "\x1b[38;2;255;85;85;48;2;255;85;85m\xe2\x96\x88"},
       {"brown, 256 colours", profileOf("xterm-256color"), 0x06, "\x1b[38;5;130;48;5;130m\xe2\x96\x88"},
       {"red, code page 437", profileOf("syncterm"), 0x04, "\x1b[31;41m\xdb"},
-      {"blinking red keeps its background", profileOf("xterm"), 0x84, "\x1b[5;31m\xe2\x96\x88"},
+      {"blinking red keeps its background", profileOf("xterm-16color"), 0x84, "\x1b[5;31m\xe2\x96\x88"},
   };
   for (const BlockCase& test : cases) {
     console::Console c = console::scriptConsole();

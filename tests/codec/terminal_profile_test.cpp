@@ -69,7 +69,10 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
   using B = BlinkForm;
   using S = ShiftSource;
   const ProfileCase cases[] = {
-      {"xterm", term("xterm"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
+      {"xterm: PuTTY's default, 256 colours", term("xterm"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
+      {"xterm, --colours=16", options(term("xterm"), "", "16", ""), C::Utf8, F::Bright, true, B::Terminal, S::KittyQuery},
+      {"mlterm", term("mlterm"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
+      {"xterm-16color", term("xterm-16color"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
       {"xterm-256color", term("xterm-256color"), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
       {"xterm-256color, --colours=16", options(term("xterm-256color"), "", "16", ""), C::Utf8, F::Bright, true, B::Terminal,
        S::KittyQuery},
@@ -78,23 +81,23 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
       {"kitty, 24-bit", term("xterm-kitty", "truecolor"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
       {"kitty, --blink=terminal", options(term("xterm-kitty"), "", "", "terminal"), C::Utf8, F::Of256, true, B::Terminal,
        S::KittyQuery},
-      {"putty", term("putty"), C::Utf8, F::Bright, false, B::Soft, S::KittyQuery},
+      {"putty", term("putty"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"putty-256color", term("putty-256color"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"inside screen", term("screen"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
       {"truecolor", term("xterm-256color", "truecolor"), C::Utf8, F::TrueColour, true, B::Terminal, S::KittyQuery},
-      {"24bit", term("xterm", "24bit"), C::Utf8, F::TrueColour, false, B::Terminal, S::KittyQuery},
+      {"24bit", term("xterm", "24bit"), C::Utf8, F::TrueColour, true, B::Terminal, S::KittyQuery},
       {"ansi", term("ansi"), C::Cp437, F::Bold, false, B::Terminal, S::None},
       {"ansi-bbs", term("ansi-bbs"), C::Cp437, F::Bold, false, B::Terminal, S::None},
       {"pcansi-25", term("pcansi-25"), C::Cp437, F::Bold, false, B::Terminal, S::None},
       {"syncterm", term("syncterm"), C::Cp437, F::Bold, false, B::Terminal, S::None},
       {"scoansi", term("scoansi"), C::Cp437, F::Bold, false, B::Terminal, S::None},
-      {"linux", term("linux"), C::Utf8, F::Bold, false, B::Terminal, S::LinuxConsole},
+      {"linux", term("linux"), C::Utf8, F::Bold, false, B::Soft, S::LinuxConsole},
       {"vt100", term("vt100"), C::Utf8, F::Bold, false, B::Terminal, S::None},
       {"vt220", term("vt220"), C::Utf8, F::Bold, false, B::Terminal, S::None},
       {"rxvt-unicode-256color", term("rxvt-unicode-256color"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
       {"vscode", term("xterm-256color", "truecolor", "vscode"), C::Utf8, F::TrueColour, true, B::Soft, S::KittyQuery},
-      {"variables", with(term("xterm"), "cp437", "bold", "off"), C::Cp437, F::Bold, false, B::Off, S::KittyQuery},
-      {"empty variables count as unset", with(term("xterm"), "", "", ""), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
+      {"variables", with(term("xterm"), "cp437", "bold", "off"), C::Cp437, F::Bold, true, B::Off, S::KittyQuery},
+      {"empty variables count as unset", with(term("xterm"), "", "", ""), C::Utf8, F::Of256, true, B::Terminal, S::KittyQuery},
       {"options win over variables", options(with(term("syncterm"), "cp437", "bold", "off"), "utf-8", "24bit", "soft"),
        C::Utf8, F::TrueColour, false, B::Soft, S::None},
       {"--blink=terminal in rxvt", options(term("rxvt"), "", "", "terminal"), C::Utf8, F::Bright, false, B::Terminal, S::KittyQuery},
@@ -113,8 +116,9 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
       {"telnet LINUX", telnet(term(nullptr), "LINUX"), C::Utf8, F::Bold, false, B::Soft, S::LinuxConsole},
       {"telnet without an answer", telnet(term("xterm"), ""), C::Cp437, F::Bold, false, B::Soft, S::None},
       {"telnet DUMB", telnet(term(nullptr), "DUMB"), C::Cp437, F::Bold, false, B::Soft, S::None},
-      {"telnet told otherwise", telnet(options(term(nullptr), "cp437", "", ""), "xterm"), C::Cp437, F::Bright, false,
+      {"telnet told otherwise", telnet(options(term(nullptr), "cp437", "", ""), "xterm"), C::Cp437, F::Of256, true,
        B::Soft, S::KittyQuery},
+      {"telnet XTERM, PuTTY's default", telnet(term(nullptr), "XTERM"), C::Utf8, F::Of256, true, B::Soft, S::KittyQuery},
   };
   for (const ProfileCase& test : cases) {
     const console::ProfileChoice choice = console::chooseProfile(test.in);
@@ -127,6 +131,15 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
     EXPECT_EQ(p.blink, test.blink) << test.name;
     EXPECT_EQ(p.shift, test.shift) << test.name;
     EXPECT_EQ(p.linuxConsole, test.shift == ShiftSource::LinuxConsole) << test.name;
+  }
+}
+
+TEST(TerminalProfile, GnuScreensTypesHaveNoBackgroundColourErase) {
+  for (const char* type : {"screen", "screen-256color", "screen.xterm-256color"}) {
+    EXPECT_FALSE(console::chooseProfile(term(type)).profile.backgroundErase) << type;
+  }
+  for (const char* type : {"xterm", "tmux-256color", "linux", "ansi"}) {
+    EXPECT_TRUE(console::chooseProfile(term(type)).profile.backgroundErase) << type;
   }
 }
 

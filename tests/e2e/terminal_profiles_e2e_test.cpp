@@ -178,59 +178,65 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   return ::testing::AssertionSuccess();
 }
 
+// xterm-256color, and the types that have the 256 colours without saying so in their name
+// (xterm's plain type, PuTTY's default; mlterm's): brown never in the palette's olive.
 TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithoutColorterm) {
   dir = e2e::copySampleGame("of-256");
   int row = 0, column = 0;
   ASSERT_TRUE(compileForClueOne(dir, row, column));
-  program = e2e::startProgram({}, {}, dir);  // TERM=xterm-256color, no COLORTERM
-  TerminalModel model;
-  model.repeatAllowed = true;
-  std::string bytes;
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
-  EXPECT_TRUE(onlyColoursOfThe256(model, "the main screen"));
-  const console::Screen screen = mainScreen();
-  for (int r = 1; r <= 25; ++r) {
-    for (int c = 1; c <= 80; ++c) {
-      const console::Cell& cell = console::cellAt(screen, r, c);
-      const testing_support::ModelCell& shown = model.cells[r - 1][c - 1];
-      EXPECT_EQ(shown.bg, cell.ch == 219 ? cell.colour & 15 : (cell.colour >> 4) & 7) << r << "," << c;
-      if (cell.ch != ' ') {
-        EXPECT_EQ(shown.fg, cell.colour & 15) << r << "," << c;
+  for (const char* type : {"xterm-256color", "xterm", "mlterm"}) {
+    SCOPED_TRACE(type);
+    program = e2e::startProgram({std::string("TERM=") + type}, {}, dir);  // no COLORTERM
+    TerminalModel model;
+    model.repeatAllowed = true;
+    std::string bytes;
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
+    EXPECT_TRUE(onlyColoursOfThe256(model, "the main screen"));
+    const console::Screen screen = mainScreen();
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 80; ++c) {
+        const console::Cell& cell = console::cellAt(screen, r, c);
+        const testing_support::ModelCell& shown = model.cells[r - 1][c - 1];
+        EXPECT_EQ(shown.bg, cell.ch == 219 ? cell.colour & 15 : (cell.colour >> 4) & 7) << r << "," << c;
+        if (cell.ch != ' ') {
+          EXPECT_EQ(shown.fg, cell.colour & 15) << r << "," << c;
+        }
       }
     }
+
+    ASSERT_TRUE(e2e::type(program, enter));  // Player Editor
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "VORLANE vr 3.0 - Player Editor!"));
+    ASSERT_TRUE(e2e::type(program, right + right + enter));  // Edit
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "EDIT which record #"));
+    ASSERT_TRUE(e2e::type(program, "2" + enter));
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Enter Letter to edit  <CR=end>?", 5000, &bytes));
+    EXPECT_TRUE(onlyColoursOfThe256(model, "a player's record screen"));
+    EXPECT_EQ(model.cells[4][0].fg, 10) << "the letters in light green";
+
+    ASSERT_TRUE(e2e::type(program, enter));  // back to the list
+    ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
+      return !testing_support::shows(m, "Enter Letter to edit");
+    }));
+    ASSERT_TRUE(e2e::type(program, left + enter));  // Quit
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
+    ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
+    ASSERT_TRUE(e2e::type(program, enter));  // Edit
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
+    ASSERT_TRUE(e2e::type(program, "1" + enter));
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>", 5000, &bytes));
+    EXPECT_TRUE(onlyColoursOfThe256(model, "Edit's picture"));
+    const testing_support::ModelCell& scroll = model.cells[row - 1][column - 1];
+    EXPECT_EQ(scroll.code, 247);
+    EXPECT_EQ(scroll.fg, 14) << "yellow";
+    EXPECT_EQ(scroll.bg, 6) << "on brown";
+    EXPECT_TRUE(scroll.blink) << "the type keeps SGR 5";
+    EXPECT_NE(bytes.find("38;5;227"), std::string::npos) << "yellow as 227";
+    EXPECT_NE(bytes.find("48;5;130"), std::string::npos) << "brown as 130";
+    ASSERT_TRUE(e2e::type(program, "\x03"));
+    EXPECT_EQ(e2e::waitForEnd(program), 128 + SIGINT);
+    e2e::stop(program);
   }
-
-  ASSERT_TRUE(e2e::type(program, enter));  // Player Editor
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "VORLANE vr 3.0 - Player Editor!"));
-  ASSERT_TRUE(e2e::type(program, right + right + enter));  // Edit
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "EDIT which record #"));
-  ASSERT_TRUE(e2e::type(program, "2" + enter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Enter Letter to edit  <CR=end>?", 5000, &bytes));
-  EXPECT_TRUE(onlyColoursOfThe256(model, "a player's record screen"));
-  EXPECT_EQ(model.cells[4][0].fg, 10) << "the letters in light green";
-
-  ASSERT_TRUE(e2e::type(program, enter));  // back to the list
-  ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
-    return !testing_support::shows(m, "Enter Letter to edit");
-  }));
-  ASSERT_TRUE(e2e::type(program, left + enter));  // Quit
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
-  ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
-  ASSERT_TRUE(e2e::type(program, enter));  // Edit
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
-  ASSERT_TRUE(e2e::type(program, "1" + enter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>", 5000, &bytes));
-  EXPECT_TRUE(onlyColoursOfThe256(model, "Edit's picture"));
-  const testing_support::ModelCell& scroll = model.cells[row - 1][column - 1];
-  EXPECT_EQ(scroll.code, 247);
-  EXPECT_EQ(scroll.fg, 14) << "yellow";
-  EXPECT_EQ(scroll.bg, 6) << "on brown";
-  EXPECT_TRUE(scroll.blink) << "xterm-256color keeps SGR 5";
-  EXPECT_NE(bytes.find("38;5;227"), std::string::npos) << "yellow as 227";
-  EXPECT_NE(bytes.find("48;5;130"), std::string::npos) << "brown as 130";
-  ASSERT_TRUE(e2e::type(program, "\x03"));
-  EXPECT_EQ(e2e::waitForEnd(program), 128 + SIGINT);
 }
 
 TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScreen) {
