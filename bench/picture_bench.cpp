@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
 #include "console/picture_drawing.h"
@@ -235,7 +235,7 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   ::close(sink);
 }
 
-// The parts of closeLinkFiles (finishReplacements, common/file_replacement.cpp) one by one,
+// The parts of closeLinkFiles (finishReplacements, common/files/file_replacement.cpp) one by one,
 // in the same order, on two new files of the sizes the compile writes, in the folder the
 // compile ran in; and a flush of a file with nothing new to write, the disk's cache flush
 // alone.

@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "players/player_editor.h"
 #include "players/player_file.h"
 #include "shell/context.h"

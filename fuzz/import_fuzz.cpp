@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/csv.h"
-#include "common/json_lines.h"
+#include "common/formats/csv.h"
+#include "common/formats/json_lines.h"
 #include "players/player_file.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"

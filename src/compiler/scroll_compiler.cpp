@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "common/file_io.h"
-#include "common/text.h"
+#include "common/files/file_io.h"
+#include "common/text/text.h"
 #include "console/picture_drawing.h"
 #include "console/read_line.h"
 

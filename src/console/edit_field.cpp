@@ -1,6 +1,6 @@
 #include "console/edit_field.h"
 
-#include "common/text.h"
+#include "common/text/text.h"
 
 namespace console {
 

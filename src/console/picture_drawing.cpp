@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 
 namespace console {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/numbers.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 #include "screen/cp437_text.h"
 #include "players/player_file.h"
 

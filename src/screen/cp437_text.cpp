@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/utf8.h"
+#include "common/text/utf8.h"
 #include "screen/cp437.h"
 
 namespace console {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "common/file_io.h"
-#include "common/game_files.h"
+#include "common/files/file_io.h"
+#include "common/files/game_files.h"
 
 namespace console {
 

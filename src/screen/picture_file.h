@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 
 namespace console {
 

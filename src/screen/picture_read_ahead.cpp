@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 
 namespace console {
 

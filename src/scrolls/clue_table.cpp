@@ -1,9 +1,9 @@
 #include "scrolls/clue_table.h"
 
-#include "common/json_lines.h"
-#include "common/numbers.h"
-#include "common/record_claims.h"
-#include "common/text.h"
+#include "common/formats/json_lines.h"
+#include "common/text/numbers.h"
+#include "common/records/record_claims.h"
+#include "common/text/text.h"
 #include "screen/cp437_text.h"
 #include "scrolls/clue_file.h"
 

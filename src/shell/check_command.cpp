@@ -3,14 +3,14 @@
 #include <memory>
 #include <optional>
 
-#include "common/game_files.h"
-#include "common/numbers.h"
-#include "common/whole_file.h"
+#include "common/files/game_files.h"
+#include "common/text/numbers.h"
+#include "common/files/whole_file.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 #include "shell/check_links.h"
 #include "shell/check_rooms.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 

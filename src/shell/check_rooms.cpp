@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/file_failure.h"
-#include "common/game_files.h"
+#include "common/files/file_failure.h"
+#include "common/files/game_files.h"
 #include "compiler/scroll_compiler.h"
 #include "console/picture_drawing.h"
 

@@ -1,12 +1,12 @@
 #include "shell/clues_command.h"
 
-#include "common/numbers.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_file.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 

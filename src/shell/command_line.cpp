@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "shell/command_table.h"
 
 namespace shell {

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/file_failure.h"
-#include "common/text.h"
+#include "common/files/file_failure.h"
+#include "common/text/text.h"
 #include "console/console.h"
 #include "terminal/terminal.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 

@@ -1,8 +1,8 @@
 #include "shell/import_messages.h"
 
-#include "common/file_failure.h"
-#include "common/input_file.h"
-#include "terminal/command_output.h"
+#include "common/files/file_failure.h"
+#include "common/files/input_file.h"
+#include "common/command_output.h"
 
 namespace shell {
 

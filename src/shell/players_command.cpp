@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "common/numbers.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
 #include "common/program_arguments.h"
 #include "console/console.h"
 #include "shell/check_command.h"
@@ -16,7 +16,7 @@
 #include "shell/players_command.h"
 #include "shell/show_command.h"
 #include "shell/version_text.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 

@@ -3,12 +3,12 @@
 #include <memory>
 #include <unistd.h>
 
-#include "common/file_failure.h"
-#include "common/game_files.h"
+#include "common/files/file_failure.h"
+#include "common/files/game_files.h"
 #include "console/console.h"
 #include "console/picture_drawing.h"
 #include "screen/screen_text.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 

@@ -9,7 +9,7 @@
 // pitch and length, as on the PC.
 //
 // Ctrl-C, Ctrl-Break and the closing of the window come to a control handler on a thread
-// of the system's: it notes the event (after any write under way, common/signal_hold.h)
+// of the system's: it notes the event (after any write under way, common/files/signal_hold.h)
 // and wakes the wait; the program acts on it at its next wait or flush, as on a signal on
 // POSIX: the console given back, the files whole, status 130 for Ctrl-C and Ctrl-Break,
 // 129 for a closed window (as for a hang-up). Door mode stays POSIX's.
@@ -20,7 +20,7 @@
 #include <climits>
 #include <windows.h>
 
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 

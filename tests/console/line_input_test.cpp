@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "console/edit_field.h"
-#include "common/text.h"
+#include "common/text/text.h"
 #include "console/read_line.h"
 #include "support/screen_checks.h"
 

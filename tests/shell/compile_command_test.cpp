@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "compiler/scroll_compiler.h"
 #include "shell/compile_command.h"
 #include "support/screen_checks.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "shell/context.h"
 
 namespace testing_support {

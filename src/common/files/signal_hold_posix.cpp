@@ -1,4 +1,4 @@
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 
 #include <csignal>
 #include <pthread.h>

@@ -4,7 +4,7 @@
 // outermost holdSignals to its release; the control handler takes it before it notes the
 // event (awaitSignalRelease), and the console's end acts on a noted event only at its next
 // wait or flush, so the program never ends inside a write or between two renames.
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 
 #include <windows.h>
 

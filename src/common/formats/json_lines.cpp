@@ -1,8 +1,8 @@
-#include "common/json_lines.h"
+#include "common/formats/json_lines.h"
 
 #include <cstdint>
 
-#include "common/utf8.h"
+#include "common/text/utf8.h"
 
 namespace common {
 

@@ -1,4 +1,4 @@
-#include "common/record_claims.h"
+#include "common/records/record_claims.h"
 
 namespace common {
 

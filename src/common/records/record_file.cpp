@@ -1,4 +1,4 @@
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <thread>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
-#include "common/game_files.h"
-#include "common/numbers.h"
-#include "common/signal_hold.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
+#include "common/files/game_files.h"
+#include "common/text/numbers.h"
+#include "common/files/signal_hold.h"
 
 namespace common {
 

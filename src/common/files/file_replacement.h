@@ -14,7 +14,7 @@
 // add files to, a file with other hard links, a device), the new contents are kept in
 // memory and written over the old file in place at the end, flushed to the disk.
 //
-// Every refusal by the system is thrown as a FileFailure (common/file_failure.h).
+// Every refusal by the system is thrown as a FileFailure (common/files/file_failure.h).
 #pragma once
 
 #include <cstddef>
@@ -22,7 +22,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_io.h"
+#include "common/files/file_io.h"
 
 namespace common {
 

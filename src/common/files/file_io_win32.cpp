@@ -1,15 +1,15 @@
-// The Win32 half of the file layer (common/file_io.h): CreateFileW handles (binary by
+// The Win32 half of the file layer (common/files/file_io.h): CreateFileW handles (binary by
 // nature, shared so the door game can go on reading while the utility writes), positioned
 // ReadFile and WriteFile, FlushFileBuffers, MoveFileExW written through, FindFirstFileW for
 // a folder's names. The system's error codes are turned into errno's terms, so the
 // messages read as on POSIX. Links, owners and modes are the system's own business here.
-#include "common/file_io.h"
+#include "common/files/file_io.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <windows.h>
 
-#include "common/utf16.h"
+#include "common/text/utf16.h"
 
 namespace common {
 

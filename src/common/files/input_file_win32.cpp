@@ -1,11 +1,11 @@
-#include "common/input_file.h"
+#include "common/files/input_file.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 
-#include "common/utf16.h"
+#include "common/text/utf16.h"
 
 namespace common {
 

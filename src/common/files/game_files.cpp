@@ -1,7 +1,7 @@
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 
-#include "common/file_io.h"
-#include "common/text.h"
+#include "common/files/file_io.h"
+#include "common/text/text.h"
 
 namespace common {
 

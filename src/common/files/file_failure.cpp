@@ -1,4 +1,4 @@
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "common/numbers.h"
+#include "common/text/numbers.h"
 
 #include <cfenv>
 #include <cmath>

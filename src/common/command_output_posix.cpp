@@ -1,4 +1,4 @@
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 #include <cstdio>
 

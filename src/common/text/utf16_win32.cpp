@@ -1,4 +1,4 @@
-#include "common/utf16.h"
+#include "common/text/utf16.h"
 
 #include <windows.h>
 

@@ -9,14 +9,14 @@
 //
 // The files are shared with the door game, which runs on several nodes while the operator
 // works, so every read and write of a record happens under a lock on its bytes that the
-// game's nodes see (common/file_io.h): a shared lock while a record is read, an exclusive
+// game's nodes see (common/files/file_io.h): a shared lock while a record is read, an exclusive
 // one while it is re-read and written, and for an append an exclusive lock from the end of
 // the file onwards, under which the file's true end is learnt afresh. A lock held by
 // another program is waited for a few seconds at most; then the caller hears that the
 // record is busy and nothing is done. Where the file system takes no locks the work goes
 // on without them, and the file says so (withoutLocks).
 //
-// Every refusal by the system is thrown as a FileFailure (common/file_failure.h).
+// Every refusal by the system is thrown as a FileFailure (common/files/file_failure.h).
 // Writes are single positioned writes of whole records, flushed to the disk before the
 // lock is let go, and never run while a terminating signal is being handled. A write that
 // cannot complete (a full disk) puts the file back, under the same lock, to the length it
@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/file_io.h"
+#include "common/files/file_io.h"
 
 namespace common {
 

@@ -1,7 +1,7 @@
-// The POSIX half of the file layer (common/file_io.h): descriptors opened close-on-exec,
+// The POSIX half of the file layer (common/files/file_io.h): descriptors opened close-on-exec,
 // pread and pwrite, fsync, rename with a flush of the folder; links read with readlink,
 // owners and modes kept with fchown and fchmod, folders listed with readdir.
-#include "common/file_io.h"
+#include "common/files/file_io.h"
 
 #include <cerrno>
 #include <climits>

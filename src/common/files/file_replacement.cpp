@@ -1,13 +1,13 @@
 // The safe replacement of a file: a temporary file beside the target renamed over it at the
 // end, or the old file rewritten in place where no new file may take its place.
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 
 #include <cerrno>
 #include <random>
 #include <vector>
 
-#include "common/file_failure.h"
-#include "common/signal_hold.h"
+#include "common/files/file_failure.h"
+#include "common/files/signal_hold.h"
 
 namespace common {
 

@@ -1,9 +1,9 @@
-#include "common/whole_file.h"
+#include "common/files/whole_file.h"
 
 #include <cerrno>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
 
 namespace common {
 

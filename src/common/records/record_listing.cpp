@@ -1,11 +1,11 @@
-#include "common/record_listing.h"
+#include "common/records/record_listing.h"
 
 #include <cerrno>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
-#include "common/game_files.h"
-#include "common/numbers.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
+#include "common/files/game_files.h"
+#include "common/text/numbers.h"
 
 namespace common {
 
