@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace console {
+namespace common {
 
 // Once, before anything is printed. POSIX: nothing to do, bytes are bytes. Windows: both
 // streams binary (show's `ans` form holds CR LF of its own, which text mode would make
@@ -21,4 +21,4 @@ void prepareOutput();
 void printOut(std::string_view bytes);
 void printError(std::string_view bytes);
 
-}  // namespace console
+}  // namespace common

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace console {
+namespace common {
 
 void prepareOutput() {}
 
@@ -13,4 +13,4 @@ void printError(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stderr);
 }
 
-}  // namespace console
+}  // namespace common

@@ -7,7 +7,7 @@
 #include <io.h>
 #include <windows.h>
 
-namespace console {
+namespace common {
 
 namespace {
 
@@ -69,4 +69,4 @@ void printError(std::string_view bytes) {
   print(stderr, STD_ERROR_HANDLE, bytes);
 }
 
-}  // namespace console
+}  // namespace common

@@ -23,7 +23,7 @@ namespace {
 
 bool onTerminal(const Console& c) { return c.end == End::Terminal; }
 
-TerminalEnd terminalEnd(Console& c) { return TerminalEnd{*c.terminal, c.screen, c.keys}; }
+terminal::TerminalEnd terminalEnd(Console& c) { return terminal::TerminalEnd{*c.terminal, c.screen, c.keys}; }
 
 // Called in a handler of ProgramEnd: the terminal end gave the terminal back before it
 // threw, and the console goes on headless, so that nothing waits on a terminal gone.
@@ -65,8 +65,8 @@ void readScriptBytes(Console& c) {
   for (; script.nextBytes < script.terminalBytes.size(); ++script.nextBytes) {
     const ScriptBytes& arriving = script.terminalBytes[script.nextBytes];
     if (arriving.atMs > script.clockMs) return;
-    if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
-    decodeBytes(c.terminal->scriptDecoder, KeyInput{}, reinterpret_cast<const uint8_t*>(arriving.bytes.data()),
+    if (c.terminal == nullptr) c.terminal = std::make_unique<terminal::TerminalState>();
+    decodeBytes(c.terminal->scriptDecoder, codec::KeyInput{}, reinterpret_cast<const uint8_t*>(arriving.bytes.data()),
                 arriving.bytes.size(), script.clockMs, c.keys);
   }
 }
@@ -110,13 +110,13 @@ Console::Console(Console&&) noexcept = default;
 Console& Console::operator=(Console&&) noexcept = default;
 Console::~Console() = default;
 
-std::string startTerminal(Console& c, const TerminalSetup& setup) {
-  if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
+std::string startTerminal(Console& c, const terminal::TerminalSetup& setup) {
+  if (c.terminal == nullptr) c.terminal = std::make_unique<terminal::TerminalState>();
   try {
     const std::string refusal = openTerminal(terminalEnd(c), setup);
     if (refusal.empty()) c.end = End::Terminal;
     return refusal;
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }
@@ -144,7 +144,7 @@ void afterWrite(Console& c) {
   if (!onTerminal(c)) return;
   try {
     flushIfDue(terminalEnd(c));
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }
@@ -153,7 +153,7 @@ std::string pollKey(Console& c) {
   if (c.keys.empty() && onTerminal(c)) {
     try {
       readTerminalKeys(terminalEnd(c), 0, false);
-    } catch (const ProgramEnd&) {
+    } catch (const terminal::ProgramEnd&) {
       leaveTerminal(c);
     }
   }
@@ -175,7 +175,7 @@ void awaitKey(Console& c, bool showCursor) {
       try {
         flushTerminal(terminalEnd(c), showCursor);
         while (c.keys.empty()) readTerminalKeys(terminalEnd(c), -1, showCursor);
-      } catch (const ProgramEnd&) {
+      } catch (const terminal::ProgramEnd&) {
         leaveTerminal(c);
       }
       return;
@@ -204,7 +204,7 @@ void pause(Console& c, double seconds) {
     case End::Terminal:
       try {
         terminalPause(terminalEnd(c), lengthMs);
-      } catch (const ProgramEnd&) {
+      } catch (const terminal::ProgramEnd&) {
         leaveTerminal(c);
       }
       return;
@@ -217,7 +217,7 @@ void tone(Console& c, int hertz, int ticks) {
   if (!onTerminal(c)) return;
   try {
     terminalTone(terminalEnd(c), hertz, ticks);
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }
@@ -246,14 +246,14 @@ std::string commandTail(const Console& c) {
 void refresh(Console& c) {
   // A command that asked for the ending signals to be noted (noteEndingSignals) ends here.
   if (c.end == End::Headless) {
-    if (const int status = endingSignalStatus(); status != 0) throw ProgramEnd{status};
+    if (const int status = terminal::endingSignalStatus(); status != 0) throw terminal::ProgramEnd{status};
     return;
   }
   if (c.end == End::Script && scriptLinked(c)) scriptFlush(c, false);
   if (!onTerminal(c)) return;
   try {
     flushTerminal(terminalEnd(c), false);
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }

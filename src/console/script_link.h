@@ -12,7 +12,7 @@ namespace console {
 
 // Attaches `link` behind the script end's screen, as a terminal of `profile` would see it:
 // from now on refreshes, waits and pauses send frames through it.
-void attachScriptLink(Console& c, const ScriptLink& link, const TerminalProfile& profile = {});
+void attachScriptLink(Console& c, const ScriptLink& link, const codec::TerminalProfile& profile = {});
 
 // --- for the script end's dispatch (console/ends.cpp) --------------------------------------
 

@@ -8,7 +8,7 @@
 #include "common/files/file_io.h"
 #include "common/files/game_files.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -63,4 +63,4 @@ ReadPicture readGamePicture(const std::string& fileName, common::GameFolder& fol
   return picture;
 }
 
-}  // namespace console
+}  // namespace screen

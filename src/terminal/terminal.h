@@ -50,7 +50,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 
-namespace console {
+namespace terminal {
 
 struct TerminalState;
 
@@ -78,8 +78,8 @@ struct TerminalSetup {
 // console's queue that the typed keys go into.
 struct TerminalEnd {
   TerminalState& state;
-  const Screen& screen;
-  KeyQueue& keys;
+  const screen::Screen& screen;
+  screen::KeyQueue& keys;
 };
 
 // Takes the terminal: for --telnet the negotiation first, the profile chosen
@@ -122,4 +122,4 @@ void noteEndingSignals();
 // none came.
 int endingSignalStatus();
 
-}  // namespace console
+}  // namespace terminal

@@ -8,8 +8,8 @@
 
 namespace {
 
-using console::extendedKey;
-namespace scan = console::scan;
+using screen::extendedKey;
+namespace scan = screen::scan;
 using testing_support::cellsAre;
 
 struct FieldCase {
