@@ -86,7 +86,9 @@ int setFileSize(const FileHandle& file, long long size);
 // F_OFD_SETLK), which is what an emulator running the DOS door game makes of the game's
 // region locks, so the game and this program wait for each other; on Windows LockFileEx.
 // A lock belongs to the opening (the handle), not to the process: two openings of one file
-// exclude each other even within this program, and closing the handle lets go of its locks.
+// exclude each other even within this program, and closing the handle lets go of its locks,
+// and only its own. A POSIX system without open-file-description locks does not build the
+// program: the process-owned locks that stand there would keep none of these promises.
 
 enum class LockKind {
   Shared,     // for reading: others may read, no one may write

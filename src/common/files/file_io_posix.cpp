@@ -160,13 +160,14 @@ int setFileSize(const FileHandle& file, long long size) {
 
 namespace {
 
-// F_OFD_SETLK where the system has it (Linux 3.15 and later); else the process's own locks,
-// which other programs see alike but which two openings in one process share.
-#ifdef F_OFD_SETLK
-constexpr int setLockCommand = F_OFD_SETLK;
-#else
-constexpr int setLockCommand = F_SETLK;
+// Open-file-description locks (Linux 3.15 and later). The process's own locks (F_SETLK) are
+// no stand-in: any close of another descriptor of the file drops them all, and two openings
+// in one process share them, so a record believed locked would not be. Without these the
+// program cannot keep the door game's nodes out of what it writes, and is not built.
+#ifndef F_OFD_SETLK
+#error "vorlane-util needs open-file-description locks (fcntl F_OFD_SETLK, Linux 3.15 and later): the process-owned F_SETLK locks are dropped by any close of the file and cannot keep the door game's nodes out"
 #endif
+constexpr int setLockCommand = F_OFD_SETLK;
 
 int setLock(const FileHandle& file, long long offset, long long length, short type) {
   struct flock lock {};
