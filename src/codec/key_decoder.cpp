@@ -24,7 +24,7 @@ struct FinalKey {
 constexpr FinalKey csiFinals[] = {
     {'A', screen::scan::up},      {'B', screen::scan::down},   {'C', screen::scan::right},   {'D', screen::scan::left},
     {'H', screen::scan::home},    {'F', screen::scan::end},    {'K', screen::scan::end},     {'V', screen::scan::pageUp},
-    {'U', screen::scan::pageDown}, {'@', screen::scan::insert}, {'Z', 15},  // Shift-Tab
+    {'U', screen::scan::pageDown}, {'@', screen::scan::insert}, {'Z', 15}, // Shift-Tab
     {'P', screen::scan::f1},      {'Q', 60},           {'S', 62},
 };
 
@@ -275,7 +275,7 @@ KeyStep kittyKey(KeyDecoder& d, const Fields& f, screen::KeyQueue& out) {
   if (f.value[1][0] > 0 && (mods & modShift) == 0) d.shiftHeld = false;
   if (event == eventRelease || code < 0) return finish(d, KeyStep::Drop);
   const size_t before = out.size();
-  if ((mods & modAlt) != 0) out.push_back(screen::ordinaryKey(screen::keyEscape));  // Alt+key is Esc, then the key
+  if ((mods & modAlt) != 0) out.push_back(screen::ordinaryKey(screen::keyEscape)); // Alt+key is Esc, then the key
   if (code == screen::keyEnter) {
     out.push_back(screen::ordinaryKey(screen::keyEnter));
   } else if (code == '\t') {

@@ -37,7 +37,7 @@ constexpr std::array<Kind, 256> kinds = [] {
 
 bool isBlank(uint8_t ch) { return kinds[ch] == Kind::Blank; }
 constexpr int brown = 6;
-constexpr int brownOf256 = screen::nearestOf256[brown];  // #AF5F00, beside the VGA brown #AA5500
+constexpr int brownOf256 = screen::nearestOf256[brown]; // #AF5F00, beside the VGA brown #AA5500
 
 // Attributes of the terminal: what a cell needs (-1 where it does not matter), or what the
 // terminal holds as far as it is known (-1 unknown).
@@ -149,7 +149,7 @@ void addBackground(SgrParams& params, const TerminalProfile& p, int bg) {
   } else if (bg < 8) {
     addParameter(params, 40 + screen::swapColourOrder(bg));
   } else {
-    addOf256(params, 48, 8 + screen::swapColourOrder(bg));  // a full block's bright background
+    addOf256(params, 48, 8 + screen::swapColourOrder(bg)); // a full block's bright background
   }
 }
 
@@ -206,7 +206,7 @@ struct FrameBytes {
   const GlyphTable* glyphs = nullptr;  // the profile's character bytes
   bool canRepeat = false;            // the profile has REP
   bool afterGlyph = false;           // the last bytes sent are `last`'s glyph: REP may follow
-  screen::Cell last{};                       // the cell whose glyph went last
+  screen::Cell last{};               // the cell whose glyph went last
   int repeats = 0;                   // repeats of `last` counted, not sent yet
 };
 

@@ -30,7 +30,7 @@
 namespace codec {
 
 struct RenderState {
-  std::array<std::array<screen::Cell, screen::screenColumns>, screen::screenRows> shadow{};  // what the terminal shows
+  std::array<std::array<screen::Cell, screen::screenColumns>, screen::screenRows> shadow{}; // what the terminal shows
   bool shadowValid = false;     // false: the terminal's content is unknown, clear and draw all
   int cursorRow = 0;            // row the terminal cursor stands on, 0 when unknown
   int cursorColumn = 0;         // its column, 0 when unknown (the row may still be known)

@@ -41,11 +41,11 @@ struct Tone {
 };
 
 struct Console {
-  screen::Screen screen;                 // the PC screen: the truth of what is shown
+  screen::Screen screen;         // the PC screen: the truth of what is shown
   End end = End::Script;         // where keys and time come from
-  screen::KeyQueue keys;                 // typed keys not yet taken by pollKey
+  screen::KeyQueue keys;         // typed keys not yet taken by pollKey
   Script script;                 // the test end's keys and clock
-  std::unique_ptr<terminal::TerminalState> terminal;  // the terminal's state, from the first startTerminal
+  std::unique_ptr<terminal::TerminalState> terminal; // the terminal's state, from the first startTerminal
   std::vector<Tone> toneLog;     // every tone and bell, in order
   std::string fixedDate;         // todayDate under the test end ("mm-dd-yyyy")
   std::string commandTail;       // the text after the program's name, leading blanks dropped

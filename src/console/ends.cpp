@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/ends.h"
 #include "console/script_link.h"
+#include "terminal/script_terminal.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_state.h"
 
@@ -58,16 +59,15 @@ void scriptAwaitKey(Console& c, bool showCursor) {
   throw ScriptExhausted{"a wait for a key"};
 }
 
-// The script's terminal bytes due by the clock, through the key decoder as the POSIX end
-// reads a terminal's (its state made for them where no terminal was started).
+// The script's terminal bytes due by the clock, through the script end's own key decoder
+// (made as the first arrive), as the POSIX end reads a terminal's.
 void readScriptBytes(Console& c) {
   Script& script = c.script;
   for (; script.nextBytes < script.terminalBytes.size(); ++script.nextBytes) {
     const ScriptBytes& arriving = script.terminalBytes[script.nextBytes];
     if (arriving.atMs > script.clockMs) return;
-    if (c.terminal == nullptr) c.terminal = std::make_unique<terminal::TerminalState>();
-    decodeBytes(c.terminal->scriptDecoder, codec::KeyInput{}, reinterpret_cast<const uint8_t*>(arriving.bytes.data()),
-                arriving.bytes.size(), script.clockMs, c.keys);
+    if (script.decoder == nullptr) script.decoder = std::make_unique<terminal::ScriptDecoder>();
+    terminal::decodeScriptBytes(*script.decoder, arriving.bytes, script.clockMs, c.keys);
   }
 }
 
@@ -81,12 +81,13 @@ void scriptPause(Console& c, int64_t lengthMs) {
   const int64_t start = script.clockMs;
   readScriptBytes(c);  // what came before the pause
   const size_t waiting = c.keys.size();
-  const int reports = c.terminal != nullptr ? c.terminal->scriptDecoder.shiftReports : 0;
+  const int reports = script.decoder != nullptr ? terminal::shiftReportsSeen(*script.decoder) : 0;
   const bool keyMarked = script.next < script.keys.size() && script.keys[script.next].duringPause;
   ScriptKey* key = keyMarked ? &script.keys[script.next] : nullptr;
   const bool keyInThisPause = key != nullptr && key->afterMs < lengthMs;
   const int64_t end = start + (keyInThisPause ? key->afterMs : lengthMs);
-  while (c.keys.size() == waiting && (c.terminal == nullptr || !shiftEndsPause(c.terminal->scriptDecoder, reports))) {
+  while (c.keys.size() == waiting &&
+         (script.decoder == nullptr || !terminal::shiftEndsScriptPause(*script.decoder, reports))) {
     const std::vector<ScriptBytes>& bytes = script.terminalBytes;
     if (script.nextBytes >= bytes.size() || bytes[script.nextBytes].atMs >= end) {
       script.clockMs = end;

@@ -8,7 +8,7 @@
 
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
-#include "codec/renderer.h"
+#include "terminal/script_terminal.h"
 #include "terminal/terminal_state.h"
 
 namespace console {
@@ -47,13 +47,8 @@ int64_t nextLinkEvent(const Console& c) {
 
 }  // namespace
 
-void attachScriptLink(Console& c, const ScriptLink& link, const codec::TerminalProfile& profile) {
-  c.terminal = std::make_unique<terminal::TerminalState>();
-  terminal::TerminalState& t = *c.terminal;
-  t.profile = profile;
-  t.render.profile = profile;
-  invalidateShadow(t.render);
-  t.pacing.gauge = link.queueVisible ? terminal::LinkGauge::Queue : terminal::LinkGauge::Answers;
+void attachScriptLink(Console& c, const ScriptLink& link) {
+  c.terminal = terminal::modelLinkTerminal(link.queueVisible);
   c.script.link = link;
   c.script.link.attached = true;
 }

@@ -251,7 +251,7 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 
   t.profile = choice.profile;
-  t.profile.shift = codec::ShiftSource::None;  // Shift comes with the key records
+  t.profile.shift = codec::ShiftSource::None; // Shift comes with the key records
   t.render.profile = t.profile;
   t.lastActivityMs = monotonicMs();
   takeFrames(t);

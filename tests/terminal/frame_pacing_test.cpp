@@ -18,7 +18,7 @@ FramePacing answersGauge() {
 TEST(FramePacing, SilenceIsASecondBeyondTheFramesTimeAndALateAnswerEndsIt) {
   FramePacing p = answersGauge();
   ASSERT_TRUE(terminal::requestAfterFrame(p));
-  terminal::noteFrameSent(p, 960, 0, true);  // a second's worth at 9,600 bit/s
+  terminal::noteFrameSent(p, 960, 0, true); // a second's worth at 9,600 bit/s
   EXPECT_FALSE(terminal::linkTakesFrame(p, 1999));
   EXPECT_EQ(terminal::pacingWaitMs(p, 1500), 500) << "the wait wakes for the release";
   EXPECT_TRUE(terminal::linkTakesFrame(p, 2000)) << "no answer: the terminal gives none";
@@ -32,7 +32,7 @@ TEST(FramePacing, SilenceIsASecondBeyondTheFramesTimeAndALateAnswerEndsIt) {
 TEST(FramePacing, ATerminalKnownToAnswerIsWaitedForByTheTimeItsFramesTake) {
   FramePacing p = answersGauge();
   terminal::noteFrameSent(p, 100, 0, true);
-  terminal::noteAnswers(p, 1, 500);  // 5 ms a byte: a slow link
+  terminal::noteAnswers(p, 1, 500); // 5 ms a byte: a slow link
   EXPECT_TRUE(terminal::linkTakesFrame(p, 500));
   terminal::noteFrameSent(p, 1000, 1000, true);
   EXPECT_FALSE(terminal::linkTakesFrame(p, 1000 + 1000 + 5000)) << "twice its time before it counts as taken";
