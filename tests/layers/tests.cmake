@@ -6,6 +6,7 @@ foreach(forbidden
     "screen/bad.h: includes \"codec/renderer.h\""
     "codec/bad.h: includes \"terminal/terminal_state.h\""
     "terminal/bad.h: includes \"console/console.h\""
+    "console/bad.h: includes \"codec/renderer.h\""
     "players/bad.cpp: includes \"terminal/terminal_state.h\"")
   string(REGEX REPLACE "/.*" "" folder "${forbidden}")
   add_test(NAME layers.forbiddenIncludeIsFound.${folder}
