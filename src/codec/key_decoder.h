@@ -33,6 +33,9 @@
 //                           keys as the bytes the key sends without it; a Shift key alone is
 //                           noted (shiftReports, shiftHeld), no key; releases are dropped
 //   CSI ? flags u           the answer to the kitty keyboard query: noted (keyboardFlags)
+//   DCS > | name ST         the answer to XTVERSION (CSI > q), while it is awaited
+//                           (expectVersionReport): the name noted (terminalName), no key; an
+//                           answer to a cursor position request after it means none comes
 //   UTF-8                   the code page 437 code of the character (32-255), else dropped;
 //                           with code page 437 input, bytes 128-255 are their own codes
 // Dropped whole: other CSI and SS3 sequences (mouse reports, bracketed-paste markers,
@@ -53,7 +56,7 @@
 #include "screen/keys.h"
 #include "codec/terminal_profile.h"
 
-namespace console {
+namespace codec {
 
 constexpr size_t keySequenceLimit = 32;  // parameter bytes kept; a longer sequence is dropped whole
 
@@ -65,6 +68,8 @@ enum class KeyState : uint8_t {
   LinuxFunction,  // Esc [ [: the Linux console's F1-F5, one letter to come
   MouseX10,       // Esc [ M: three raw bytes of an old-style mouse report to skip
   Utf8,           // continuation bytes of a UTF-8 character to come
+  Dcs,            // Esc P ...: a device control string (XTVERSION's answer), until ST
+  DcsEscape,      // Esc inside it: ST (Esc and a backslash) ends it
 };
 
 // What the input bytes are: from the terminal profile, fixed for the run.
@@ -88,6 +93,8 @@ struct KeyDecoder {
   bool shiftHeld = false;                           // a Shift key is down (kitty reports)
   int shiftReportsUsed = 0;                         // shiftReports when Shift last ended a pause
   int keyboardFlags = -1;                           // the kitty keyboard query's answer, -1 none yet
+  bool versionAwaited = false;                      // XTVERSION asked, its answer not yet come
+  std::string terminalName;                         // XTVERSION's answer (DCS > | name ST), "" none
   int reportsAwaited = 0;                           // cursor position requests not yet answered
   int64_t answersDueUntilMs = 0;                    // an answer may still come until then
   int64_t cursorReports = 0;                        // answers to them, counted from the start
@@ -105,15 +112,15 @@ enum class KeyStep {
 
 // One byte at time `nowMs`; the keys it completes go to `out`. A new sequence notes the
 // time it started.
-KeyStep decodeByte(KeyDecoder& decoder, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out);
+KeyStep decodeByte(KeyDecoder& decoder, const KeyInput& input, uint8_t byte, int64_t nowMs, screen::KeyQueue& out);
 
 // Queues the keys that the bytes complete; keeps an incomplete tail. Pending bytes older
 // than the escape delay are resolved first (see decodeTimeout).
 void decodeBytes(KeyDecoder& decoder, const KeyInput& input, const uint8_t* bytes, size_t count, int64_t nowMs,
-                 KeyQueue& out);
+                 screen::KeyQueue& out);
 // With no new bytes: a pending lone Esc older than the delay becomes the Esc key, and any
 // other incomplete sequence that old is dropped.
-void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, KeyQueue& out);
+void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, screen::KeyQueue& out);
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowMs);
 
@@ -121,6 +128,9 @@ int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowM
 // `untilMs` (0: no time limit of its own, only the count), and is taken as the answer, not
 // as a key.
 void expectCursorReport(KeyDecoder& decoder, int64_t untilMs = 0);
+// XTVERSION (CSI > q) has been asked: Esc P starts its answer, not the keys Esc and P.
+void expectVersionReport(KeyDecoder& decoder);
+
 // The terminal was given back and taken again: the answers outstanding may have gone with
 // the input, so none is counted on any more; one that still comes until `untilMs` is an
 // answer all the same, never a key.
@@ -140,4 +150,4 @@ bool shiftEndsPause(KeyDecoder& decoder, int reportsAtStart);
 // `fallbackMs` when it is missing or not a sensible number.
 int escapeDelayFrom(const char* setting, int fallbackMs = 50);
 
-}  // namespace console
+}  // namespace codec

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -174,6 +174,7 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   }
   if (charset >= 0) p.output = p.input = charset == 0 ? Charset::Utf8 : Charset::Cp437;
   if (colours >= 0) p.colours = colours == 0 ? ColourForm::Bright : colours == 1 ? ColourForm::Bold : ColourForm::TrueColour;
+  choice.blinkGiven = blink >= 0;
   if (blink >= 0) p.blink = blink == 0 ? BlinkForm::Terminal : blink == 1 ? BlinkForm::Soft : BlinkForm::Off;
   // No terminal type of code page 437 is known to have REP, whatever TERM says.
   if (p.output == Charset::Cp437) p.repeatCharacter = false;
@@ -182,6 +183,8 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (pacing >= 0) p.pacedFrames = pacing == 0;
   return choice;
 }
+
+bool ignoresBlinkByName(const std::string& name) { return startsWith(name, "xterm.js"); }
 
 ProfileInputs profileInputsFromEnvironment() {
   ProfileInputs in;
@@ -196,4 +199,4 @@ ProfileInputs profileInputsFromEnvironment() {
   return in;
 }
 
-}  // namespace console
+}  // namespace codec

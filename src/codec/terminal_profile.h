@@ -41,7 +41,7 @@
 #include <cstdint>
 #include <string>
 
-namespace console {
+namespace codec {
 
 enum class Charset : uint8_t {
   Utf8,   // characters as UTF-8
@@ -114,8 +114,14 @@ struct ProfileInputs {
 struct ProfileChoice {
   TerminalProfile profile;  // what to use
   bool probeRepeat = false; // REP comes from the terminal type alone: the terminal is to prove it
+  bool blinkGiven = false;  // --blink or VORLANE_BLINK chose the blink, not the terminal type
   std::string refusal;      // why the program cannot run here (one line), empty when it can
 };
+
+// Whether the terminal that names itself so in its answer to XTVERSION (CSI > q) is known
+// to ignore SGR 5, so that the program is to blink by itself: xterm.js, the terminal of web
+// BBS clients and web IDEs.
+bool ignoresBlinkByName(const std::string& name);
 
 // The profile for these settings. Pure: the same inputs give the same profile.
 ProfileChoice chooseProfile(const ProfileInputs& inputs);
@@ -123,4 +129,4 @@ ProfileChoice chooseProfile(const ProfileInputs& inputs);
 // The environment's part of the inputs (the options are the caller's).
 ProfileInputs profileInputsFromEnvironment();
 
-}  // namespace console
+}  // namespace codec

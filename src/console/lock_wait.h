@@ -4,7 +4,7 @@
 // as the file layer's own wait would last.
 #pragma once
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "console/console.h"
 
 namespace console {

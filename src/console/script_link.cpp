@@ -10,7 +10,7 @@
 
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
-#include "codec/renderer.h"
+#include "terminal/script_terminal.h"
 #include "terminal/terminal_state.h"
 
 namespace console {
@@ -20,25 +20,22 @@ namespace {
 // Longer than any pause the tools make: a settle that would wait beyond it never ends.
 constexpr int64_t longestSettleMs = 60000;
 
-const KeyInput scriptInput{};  // the bytes as a UTF-8 terminal's, with the usual escape delay
-
 // What the link has done by now: answers arrived (through the decoder, as a terminal end
 // reads them; whatever key they made goes to the queue, and is counted), the queue drained.
 void takeArrivals(Console& c) {
   ScriptLink& link = c.script.link;
-  TerminalState& t = *c.terminal;
+  terminal::TerminalState& t = *c.terminal;
   const int64_t now = c.script.clockMs;
-  KeyDecoder& decoder = t.scriptDecoder;
+  terminal::ScriptDecoder& decoder = *c.script.decoder;
   const size_t keysBefore = c.keys.size();
   size_t arrived = 0;
   for (; arrived < link.answerBytes.size() && link.answerBytes[arrived].atMs <= now; ++arrived) {
-    const std::string& bytes = link.answerBytes[arrived].bytes;
-    decodeBytes(decoder, scriptInput, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), now, c.keys);
+    terminal::decodeScriptBytes(decoder, link.answerBytes[arrived].bytes, now, c.keys);
   }
   link.answerBytes.erase(link.answerBytes.begin(), link.answerBytes.begin() + static_cast<std::ptrdiff_t>(arrived));
-  decodeTimeout(decoder, scriptInput, now, c.keys);
+  terminal::scriptDecoderTimeout(decoder, now, c.keys);
   link.keysFromAnswers += c.keys.size() - keysBefore;
-  noteAnswers(t.pacing, decoder.cursorReports, decoder.reportRow, decoder.reportColumn, now);
+  terminal::noteScriptAnswers(decoder, t, now);
   if (link.queueVisible) {
     const double left = static_cast<double>(std::max<int64_t>(0, link.drainedAtMs - now)) * link.bytesPerMs;
     noteQueued(t.pacing, static_cast<int64_t>(std::ceil(left)));
@@ -54,7 +51,7 @@ void answerArrives(ScriptLink& link, int64_t atMs, std::string bytes) {
 // The answer to the frame's request, from the position the request was made at, sent back
 // the moment the request has drained, unless a trouble of the test's meets it on the way.
 // Returns when the whole answer has arrived, -1 never.
-int64_t sendAnswer(ScriptLink& link, const FramePacing& pacing) {
+int64_t sendAnswer(ScriptLink& link, const terminal::FramePacing& pacing) {
   const std::string answer = "\x1b[" + std::to_string(pacing.awaitRow) + ";" + std::to_string(pacing.awaitColumn) + "R";
   const int64_t due = link.drainedAtMs;
   ++link.requests;
@@ -85,7 +82,7 @@ int64_t nextLinkEvent(const Console& c) {
   int64_t next = -1;
   const auto soonest = [&next](int64_t at) { next = next < 0 ? at : std::min(next, at); };
   if (!c.script.link.answerBytes.empty()) soonest(c.script.link.answerBytes.front().atMs);
-  const int decoding = decoderWaitMs(c.terminal->scriptDecoder, scriptInput, now);
+  const int decoding = terminal::scriptDecoderWaitMs(*c.script.decoder, now);
   if (decoding >= 0) soonest(now + std::max(decoding, 1));
   const int wait = pacingWaitMs(c.terminal->pacing, now);
   if (wait >= 0) soonest(now + std::max(wait, 1));
@@ -94,13 +91,9 @@ int64_t nextLinkEvent(const Console& c) {
 
 }  // namespace
 
-void attachScriptLink(Console& c, const ScriptLink& link, const TerminalProfile& profile) {
-  c.terminal = std::make_unique<TerminalState>();
-  TerminalState& t = *c.terminal;
-  t.profile = profile;
-  t.render.profile = profile;
-  invalidateShadow(t.render);
-  t.pacing.gauge = link.queueVisible ? LinkGauge::Queue : LinkGauge::Answers;
+void attachScriptLink(Console& c, const ScriptLink& link) {
+  c.terminal = terminal::modelLinkTerminal(link.queueVisible);
+  if (c.script.decoder == nullptr) c.script.decoder = std::make_unique<terminal::ScriptDecoder>();
   c.script.link = link;
   c.script.link.attached = true;
 }
@@ -111,13 +104,13 @@ void scriptFlush(Console& c, bool showCursor) {
   takeArrivals(c);
   ScriptLink& link = c.script.link;
   const int64_t now = c.script.clockMs;
-  const PacedFrame frame = takeFrame(*c.terminal, c.screen, showCursor, now);
+  const terminal::PacedFrame frame = takeFrame(*c.terminal, c.screen, showCursor, now);
   if (frame.bytes.empty()) return;
   const auto drainMs = static_cast<int64_t>(std::ceil(static_cast<double>(frame.bytes.size()) / link.bytesPerMs));
   link.drainedAtMs = std::max(now, link.drainedAtMs) + drainMs;
   int64_t answeredMs = -1;
   if (frame.request) {
-    expectCursorReport(c.terminal->scriptDecoder, c.terminal->pacing.releaseMs);
+    terminal::expectScriptAnswer(*c.script.decoder, c.terminal->pacing.releaseMs);
     if (link.answers) answeredMs = sendAnswer(link, c.terminal->pacing);
   }
   link.frames.push_back(LinkFrame{now, link.drainedAtMs, frame.bytes, answeredMs});

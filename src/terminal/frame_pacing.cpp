@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -80,10 +80,15 @@ int pacingWaitMs(const FramePacing& p, int64_t nowMs) {
   return static_cast<int>(wait);
 }
 
+void stopWaitingForLink(FramePacing& p) {
+  p.frameRequest = 0;
+  p.queued = 0;
+}
+
 void forgetLink(FramePacing& p, int64_t answers) {
   p.answers = answers;
   p.frameRequest = 0;
   p.queued = 0;
 }
 
-}  // namespace console
+}  // namespace terminal

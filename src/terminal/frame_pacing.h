@@ -29,7 +29,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace terminal {
 
 enum class LinkGauge : uint8_t {
   None,     // frames go at once
@@ -86,9 +86,11 @@ bool screenReached(FramePacing& pacing, int64_t nowMs);
 // Milliseconds until the decision may change without any input (a request's release, the
 // next look at a queue); -1 when nothing waits.
 int pacingWaitMs(const FramePacing& pacing, int64_t nowMs);
+// The end has waited long enough for the link: the next frame goes whatever it holds.
+void stopWaitingForLink(FramePacing& pacing);
 // The terminal was given back and taken again: what was on its way may be lost. Nothing
 // waits any more; `answers` is the decoder's count now. Requests go on counting, so an
 // answer from before is never taken for a later request's.
 void forgetLink(FramePacing& pacing, int64_t answers);
 
-}  // namespace console
+}  // namespace terminal

@@ -4,17 +4,17 @@
 #include "codec/renderer.h"
 #include "terminal/terminal_state.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
 // The request from the cell that names it (terminal/frame_pacing.h), the cursor then put
 // back where the frame left it when it is shown; a hidden one stays there, and the next
 // frame moves it from there.
-std::string taggedRequest(RenderState& render, int column, bool showCursor) {
-  std::string bytes = cursorMove(render.cursorRow, render.cursorColumn, answerRow, column) + cursorRequest;
+std::string taggedRequest(codec::RenderState& render, int column, bool showCursor) {
+  std::string bytes = codec::cursorMove(render.cursorRow, render.cursorColumn, answerRow, column) + cursorRequest;
   if (showCursor && render.cursorRow != 0 && render.cursorColumn != 0) {
-    bytes += cursorMove(answerRow, column, render.cursorRow, render.cursorColumn);
+    bytes += codec::cursorMove(answerRow, column, render.cursorRow, render.cursorColumn);
   } else {
     render.cursorRow = answerRow;
     render.cursorColumn = column;
@@ -31,7 +31,7 @@ void settleRepeatProbe(TerminalState& t, bool proven) {
   t.render.profile.repeatCharacter = proven;
 }
 
-PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, int64_t nowMs, bool mayRequest) {
+PacedFrame takeFrame(TerminalState& t, const screen::Screen& screen, bool showCursor, int64_t nowMs, bool mayRequest) {
   PacedFrame frame;
   if (!linkTakesFrame(t.pacing, nowMs)) {
     t.pacing.held = true;
@@ -39,9 +39,9 @@ PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, in
   }
   t.pacing.held = false;
   settleRepeatProbe(t, false);  // the first frame may go, and the probe has had no answer
-  t.render.blinkShown = blinkShownAt(nowMs);
+  t.render.blinkShown = codec::blinkShownAt(nowMs);
   frame.bytes = renderFrame(t.render, screen, showCursor);
-  if (t.profile.blink == BlinkForm::Soft) t.shownScreen = screen;
+  if (t.profile.blink == codec::BlinkForm::Soft) t.shownScreen = screen;
   frame.bytes += t.pendingBells;
   t.pendingBells.clear();
   if (frame.bytes.empty()) return frame;
@@ -51,4 +51,4 @@ PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, in
   return frame;
 }
 
-}  // namespace console
+}  // namespace terminal

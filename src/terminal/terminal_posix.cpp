@@ -20,7 +20,7 @@
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -35,6 +35,7 @@ constexpr int doorRestoreWaitMs = 1000;    // how long the last bytes wait for a
 constexpr const char* keyboardQuery = "\x1b[?u";
 constexpr const char* keyboardPush = "\x1b[>26u";
 constexpr const char* keyboardPop = "\x1b[<u";
+constexpr const char* versionQuery = "\x1b[>q";  // XTVERSION: the terminal's name and version
 
 // The bytes that give the terminal back after the last frame (lastFrame): the keyboard
 // mode popped, attributes plain, the cursor shown at column 1 of row 25, autowrap on, the
@@ -56,7 +57,7 @@ void checkWindow(TerminalState& t) {
   const bool known = p.door ? rows > 0 && columns > 0 : tty::windowSize(p.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
-  t.tooSmall = known && (rows < screenRows || columns < screenColumns);
+  t.tooSmall = known && (rows < screen::screenRows || columns < screen::screenColumns);
 }
 
 // Raw mode, autowrap off and the keyboard mode where the terminal has it; the screen will
@@ -94,8 +95,8 @@ void suspend(TerminalEnd e) {
 void actOnControlKeys(TerminalEnd e, size_t from) {
   const bool suspends = e.state.posix.keyboardModePushed;
   for (size_t i = from; i < e.keys.size();) {
-    if (e.keys[i] == ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
-    if (e.keys[i] == ordinaryKey(26) && suspends) {
+    if (e.keys[i] == screen::ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
+    if (e.keys[i] == screen::ordinaryKey(26) && suspends) {
       e.keys.erase(e.keys.begin() + static_cast<std::ptrdiff_t>(i));
       suspend(e);
     } else {
@@ -113,6 +114,9 @@ void redrawAll(TerminalState& t) {
 
 // A terminating signal ends the program (on a door a hang-up is its normal end).
 [[noreturn]] void endBySignal(TerminalState& t, int signal) {
+  // The keys that send these signals flush the typed input, answers on their way with it:
+  // none is waited for.
+  if (signal == SIGINT || signal == SIGQUIT) stopWaitingForLink(t.pacing);
   endProgram(t, t.posix.door && signal == SIGHUP ? 0 : 128 + signal);
 }
 
@@ -127,7 +131,7 @@ void takeAnswersOnTheirWay(TerminalState& t) {
   constexpr int longestWaitMs = 1000;
   PosixTerminal& p = t.posix;
   const int64_t until = std::min(monotonicMs() + longestWaitMs, t.pacing.releaseMs);
-  KeyQueue ignored;
+  screen::KeyQueue ignored;
   while (awaitingAnswer(t.pacing) && t.pacing.answering && !t.pacing.silent && !p.outputStalled) {
     const int64_t left = until - monotonicMs();
     struct pollfd in {p.inFd, POLLIN, 0};
@@ -143,7 +147,7 @@ void takeAnswersOnTheirWay(TerminalState& t) {
 
 // The answers read so far, for the pacing; the first of all is the start-up probe's.
 void noteCursorReports(TerminalState& t, int64_t now) {
-  const KeyDecoder& d = t.posix.decoder;
+  const codec::KeyDecoder& d = t.posix.decoder;
   if (t.repeatProbe && d.cursorReports > t.pacing.answers && d.reportRow == repeatProbeRow) {
     settleRepeatProbe(t, repeatProven(d.reportRow, d.reportColumn));
   }
@@ -155,9 +159,15 @@ void noteCursorReports(TerminalState& t, int64_t now) {
 // telnet client's terminal type is asked as TERM is), and where the type gives REP the
 // probe (terminal/repeat_probe.h), whose answer the first frame waits for. Terminals
 // answer in order, so the keyboard answer comes before the position's: one round trip.
-std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
+std::string startQueries(TerminalState& t, const codec::ProfileChoice& choice) {
   PosixTerminal& p = t.posix;
-  std::string queries = choice.profile.shift == ShiftSource::KittyQuery ? keyboardQuery : "";
+  std::string queries = choice.profile.shift == codec::ShiftSource::KittyQuery ? keyboardQuery : "";
+  // Who the terminal is, where its type cannot tell what it does with SGR 5 (xterm.js calls
+  // itself xterm-256color); asked before the probe, so its answer comes before the probe's.
+  if (choice.profile.shift == codec::ShiftSource::KittyQuery && !choice.blinkGiven) {
+    queries += versionQuery;
+    codec::expectVersionReport(p.decoder);
+  }
   t.repeatProbe = choice.probeRepeat;
   if (t.repeatProbe) {
     t.profile.repeatCharacter = t.render.profile.repeatCharacter = false;
@@ -169,10 +179,17 @@ std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
   return queries;
 }
 
+// The terminal named itself: one known to ignore SGR 5 gets the program's blink.
+void noteVersionAnswer(TerminalState& t) {
+  PosixTerminal& p = t.posix;
+  if (p.decoder.terminalName.empty() || t.profile.blink != codec::BlinkForm::Terminal) return;
+  if (codec::ignoresBlinkByName(p.decoder.terminalName)) t.profile.blink = t.render.profile.blink = codec::BlinkForm::Soft;
+}
+
 // The terminal answered the keyboard query: the mode goes on now.
 void noteKeyboardAnswer(TerminalState& t) {
   PosixTerminal& p = t.posix;
-  if (p.keyboardModeKnown || p.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
+  if (p.keyboardModeKnown || p.decoder.keyboardFlags < 0 || t.profile.shift != codec::ShiftSource::KittyQuery) return;
   p.keyboardModeKnown = true;
   sendToTerminal(t, keyboardPush);
   p.keyboardModePushed = true;
@@ -251,6 +268,7 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
   }
   decodeTimeout(p.decoder, p.input, now, e.keys);
   noteCursorReports(t, now);
+  noteVersionAnswer(t);
   noteKeyboardAnswer(t);
   if (keysDuringOutput(t)) actOnControlKeys(e, queuedBefore);
   // While the notice hides the screen, keys would act on what the user cannot see.
@@ -341,13 +359,13 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
-  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
+  codec::ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
   if (!choice.refusal.empty()) return choice.refusal;
 
   p.inFd = setup.inFd;
   p.outFd = setup.outFd;
   p.door = door;
-  p.telnet = TelnetSession{};
+  p.telnet = codec::TelnetSession{};
   p.outputStalled = false;
   t.idleLimitMs = door ? doorIdleLimitMs(setup.idleMinutes, std::getenv("VORLANE_IDLE_SECONDS")) : 0;
   tty::installSignalHandlers();  // SIGPIPE too, before the first byte goes to a connection
@@ -360,12 +378,12 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   }
   t.profile = choice.profile;
   t.render.profile = choice.profile;
-  p.input = KeyInput{choice.profile.input, door, escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
+  p.input = codec::KeyInput{choice.profile.input, door, codec::escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
   t.pacing = FramePacing{};
   t.pacing.gauge = choice.profile.pacedFrames ? tty::linkGauge(setup.outFd) : LinkGauge::None;
   t.lastActivityMs = monotonicMs();
   bool known = false;
-  if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
+  if (choice.profile.shift == codec::ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
   p.linuxShift = known;
   if (!takeTerminal(t)) {
     tty::removeSignalHandlers();
@@ -385,4 +403,4 @@ int endingSignalStatus() {
   const int signal = tty::endingSignalNumber();
   return signal == 0 ? 0 : 128 + signal;
 }
-}  // namespace console
+}  // namespace terminal

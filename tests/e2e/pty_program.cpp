@@ -193,6 +193,20 @@ int waitForEnd(PtyProgram& p, int timeoutMs) {
   return -1;
 }
 
+int readUntilEnd(PtyProgram& p, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string ignored;
+  int status = 0;
+  while (msSince(start) < timeoutMs) {
+    if (::waitpid(p.pid, &status, WNOHANG) == p.pid) {
+      p.pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    readSome(p, 5, ignored);
+  }
+  return waitForEnd(p, 0);
+}
+
 void stop(PtyProgram& p) {
   if (p.pid > 0) {
     ::kill(p.pid, SIGKILL);

@@ -71,6 +71,11 @@ bool type(const PtyProgram& p, const std::string& keys);
 // `timeoutMs` (it is then killed).
 int waitForEnd(PtyProgram& p, int timeoutMs = 3000);
 
+// Reads what the program sends (the terminal at our end answering as it does) until the
+// program ends: its exit status as waitForEnd gives it, -1 when it has not ended within
+// `timeoutMs` (it is then killed).
+int readUntilEnd(PtyProgram& p, int timeoutMs = 5000);
+
 // Kills the program if it still runs and closes our end.
 void stop(PtyProgram& p);
 

@@ -35,7 +35,7 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 // The main screen as the program draws it, with the bar on the first item.
-console::Screen mainScreen() {
+screen::Screen mainScreen() {
   shell::Context ctx;
   ctx.console = console::scriptConsole();
   shell::startUp(ctx);
@@ -61,16 +61,16 @@ TEST_F(TerminalProfilesE2E, SynctermGetsTheMainScreenAsCodePage437CellForCell) {
   ASSERT_GT(program.pid, 0);
   const std::string bytes = e2e::readQuiet(program, 300);
   TerminalModel model;
-  model.charset = console::Charset::Cp437;
+  model.charset = codec::Charset::Cp437;
   model.boldAllowed = true;
   testing_support::feed(model, bytes);
   EXPECT_TRUE(model.faults.empty()) << model.faults.front();
   EXPECT_EQ(bytes.find("\xe2\x96"), std::string::npos) << "no UTF-8 block characters";
   EXPECT_EQ(bytes.find("\x1b[?u"), std::string::npos) << "no keyboard query to a BBS terminal";
-  const console::Screen screen = mainScreen();
+  const screen::Screen screen = mainScreen();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const console::Cell& cell = console::cellAt(screen, row, column);
+      const screen::Cell& cell = screen::cellAt(screen, row, column);
       const testing_support::ModelCell& shown = model.cells[row - 1][column - 1];
       const bool blank = cell.ch == ' ';
       const int fg = cell.colour & 15;
@@ -192,10 +192,10 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
     std::string bytes;
     ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
     EXPECT_TRUE(onlyColoursOfThe256(model, "the main screen"));
-    const console::Screen screen = mainScreen();
+    const screen::Screen screen = mainScreen();
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 80; ++c) {
-        const console::Cell& cell = console::cellAt(screen, r, c);
+        const screen::Cell& cell = screen::cellAt(screen, r, c);
         const testing_support::ModelCell& shown = model.cells[r - 1][c - 1];
         EXPECT_EQ(shown.bg, cell.ch == 219 ? cell.colour & 15 : (cell.colour >> 4) & 7) << r << "," << c;
         if (cell.ch != ' ') {
@@ -246,8 +246,8 @@ TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScree
 
   // kitty ignores SGR 5, so the program blinks the scroll itself without being told to.
   program = e2e::startProgram({"TERM=xterm-kitty"}, {}, dir);
-  TerminalModel model = testing_support::modelFor(console::chooseProfile([] {
-    console::ProfileInputs in;
+  TerminalModel model = testing_support::modelFor(codec::chooseProfile([] {
+    codec::ProfileInputs in;
     in.term = "xterm-kitty";
     return in;
   }()).profile);
@@ -289,7 +289,7 @@ const std::string shiftPress = "\x1b[57441;2u", shiftRepeat = "\x1b[57441;2:2u",
 void answerTheKeyboardQuery(PtyProgram& program, TerminalModel& model, std::string& bytes) {
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
   ASSERT_NE(bytes.find("\x1b[?u"), std::string::npos) << "the query is asked";
-  EXPECT_EQ(bytes.find("\x1b[>"), std::string::npos) << "no mode before the answer";
+  EXPECT_EQ(bytes.find("\x1b[>2"), std::string::npos) << "no mode before the answer";
   ASSERT_TRUE(e2e::type(program, "\x1b[?0u"));
   ASSERT_TRUE(e2e::readUntilShown(program, model, [&bytes](const TerminalModel&) {
     return bytes.find("\x1b[>26u") != std::string::npos;
@@ -364,6 +364,43 @@ TEST_F(TerminalProfilesE2E, TheKeyboardModeIsPoppedWhenCtrlCOrSigtermEndsTheProg
     EXPECT_EQ(e2e::waitForEnd(p), test.status) << test.name;
     EXPECT_NE(end.find("\x1b[<u\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n"), std::string::npos) << test.name << ": " << end;
     e2e::stop(p);
+  }
+}
+
+// xterm.js calls itself xterm-256color and ignores SGR 5; it names itself when asked
+// (XTVERSION, in the start-up's one write): the program blinks the scroll itself. A terminal
+// that answers nothing keeps the type's choice, SGR 5.
+TEST_F(TerminalProfilesE2E, ATerminalNamingItselfXtermJsGetsTheProgramsBlink) {
+  dir = e2e::copySampleGame("xtversion");
+  int row = 0, column = 0;
+  ASSERT_TRUE(compileForClueOne(dir, row, column));
+  for (const char* name : {"xterm.js(5.3.0)", ""}) {
+    SCOPED_TRACE(*name != '\0' ? name : "no answer");
+    program = e2e::startProgram({}, {}, dir);  // TERM=xterm-256color
+    program.terminal->versionName = name;
+    TerminalModel model;
+    model.repeatAllowed = true;
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit"));
+    EXPECT_NE(std::find(program.terminal->controls.begin(), program.terminal->controls.end(), ">q"),
+              program.terminal->controls.end()) << "XTVERSION asked";
+    ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
+    ASSERT_TRUE(e2e::type(program, enter));  // Edit
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
+    ASSERT_TRUE(e2e::type(program, "1" + enter));
+    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
+    const auto cell = [&model, row, column] { return model.cells[row - 1][column - 1]; };
+    if (*name != '\0') {
+      ASSERT_TRUE(e2e::readUntilShown(program, model, [&](const TerminalModel&) { return cell().code == ' '; }, 5000))
+          << "the scroll never turned to its blank";
+      EXPECT_FALSE(cell().blink) << "no SGR 5";
+    } else {
+      EXPECT_EQ(cell().code, 247);
+      EXPECT_TRUE(cell().blink) << "SGR 5, as before";
+    }
+    ASSERT_TRUE(e2e::type(program, "\x03"));
+    EXPECT_EQ(e2e::waitForEnd(program), 128 + SIGINT);
+    e2e::stop(program);
   }
 }
 
