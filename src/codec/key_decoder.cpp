@@ -475,6 +475,12 @@ bool shiftEndsPause(KeyDecoder& d, int reportsAtStart) {
   return true;
 }
 
+bool shiftWentDown(bool& wasDown, bool down) {
+  const bool pressed = down && !wasDown;
+  wasDown = down;
+  return pressed;
+}
+
 int escapeDelayFrom(const char* setting, int fallbackMs) {
   if (setting == nullptr || *setting == '\0') return fallbackMs;
   char* end = nullptr;

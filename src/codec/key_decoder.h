@@ -146,6 +146,11 @@ bool answerAwaited(const KeyDecoder& decoder, int64_t nowMs);
 // reports ends one pause, not all. When it says so, the reports so far are used up.
 bool shiftEndsPause(KeyDecoder& decoder, int reportsAtStart);
 
+// Shift alone on the Linux console, whose shift state is asked now and then (`down`): as a
+// PC key, a Shift that goes down ends one pause, and held it ends no more. True when it has
+// gone down since the last look (`wasDown`, updated).
+bool shiftWentDown(bool& wasDown, bool down);
+
 // The escape delay from the ESCDELAY setting (milliseconds, as curses programs read it);
 // `fallbackMs` when it is missing or not a sensible number.
 int escapeDelayFrom(const char* setting, int fallbackMs = 50);

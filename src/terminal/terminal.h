@@ -105,7 +105,7 @@ void flushIfDue(TerminalEnd e);
 void readTerminalKeys(TerminalEnd e, int timeoutMs, bool showCursor);
 // The terminal end's pause: up to `lengthMs`, over early when a key typed during it is
 // queued or Shift alone ends it (where the terminal tells: kitty's reports by
-// shiftEndsPause, the Linux console's state while it is down).
+// shiftEndsPause, the Linux console's state by each press).
 void terminalPause(TerminalEnd e, int64_t lengthMs);
 // A wait of `lengthMs` for something outside the program, the terminal serviced meanwhile:
 // frames go as the link takes them, answers and keys are read (the keys stay queued).

@@ -26,7 +26,8 @@ namespace {
 
 constexpr int exitTerminalGone = 128 + 1;  // as for a hang-up
 constexpr int doorEscapeDelayMs = 200;     // a network may split a key's sequence
-constexpr int shiftPollMs = 20;            // the Linux console's shift state, asked this often
+constexpr int shiftPollMs = 10;            // the Linux console's shift state, asked this often:
+                                           // often enough that a short tap is seen
 constexpr int doorRestoreWaitMs = 1000;    // how long the last bytes wait for a full connection
 
 // The kitty keyboard protocol: the query, and the mode pushed when it is answered: report
@@ -294,18 +295,19 @@ bool keysDuringOutput(const TerminalState& t) { return t.posix.keyboardModePushe
 // Only a Shift key counts here: the other keys end a pause by being queued.
 int keyDownCount(const TerminalState& t) { return t.posix.decoder.shiftReports; }
 
-// Shift alone: kitty's reports by shiftEndsPause, the Linux console's state while it is down.
+// Shift alone: kitty's reports by shiftEndsPause, the Linux console's state by its presses.
 bool keyWentDown(TerminalState& t, int reportsBefore) {
   PosixTerminal& p = t.posix;
   if (p.keyboardModePushed) return shiftEndsPause(p.decoder, reportsBefore);
   if (!p.linuxShift) return false;
+  // By its press, as a PC key: a Shift that goes down ends one pause; held, it ends no more.
   bool known = false;
   const bool down = tty::linuxShiftDown(p.inFd, known);
   p.linuxShift = known;
-  return down;
+  return codec::shiftWentDown(p.linuxShiftWasDown, down);
 }
 
-// The Linux console tells of Shift only when asked: the pause asks every 20 ms.
+// The Linux console tells of Shift only when asked: the pause asks every 10 ms.
 int64_t pauseStepMs(const TerminalState& t, int64_t left) {
   return t.posix.linuxShift ? std::min<int64_t>(left, shiftPollMs) : left;
 }

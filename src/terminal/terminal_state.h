@@ -30,6 +30,7 @@ struct PosixTerminal {
   bool keyboardModeKnown = false; // the terminal answered the kitty keyboard query
   bool keyboardModePushed = false; // the kitty keyboard mode is on now and must be popped
   bool linuxShift = false;        // the Linux console's shift state can be asked
+  bool linuxShiftWasDown = false; // Shift was down when it was last asked
   bool bellChanged = false;       // the Linux console's bell pitch or length was changed
   int64_t toneEndsMs = 0;         // when the tone now sounding ends
 };

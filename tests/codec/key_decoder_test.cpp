@@ -1,12 +1,14 @@
 // The key decoder: terminal bytes and the time in, PC keys out.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "codec/key_decoder.h"
 #include "codec/telnet.h"
+#include "codec/terminal_profile.h"
 
 namespace {
 
@@ -393,6 +395,41 @@ TEST(KeyDecoder, CursorReportsAreNeverKeys) {
   EXPECT_EQ(last, codec::KeyStep::Report) << "an event of its own";
   decode(decoder, "\x1b[25;1", 100);
   EXPECT_EQ(codec::decoderWaitMs(decoder, terminalInput, 200), 800) << "an open answer waits for its time limit";
+}
+
+// The Linux console's shift state asked every 10 ms: a tap seen down twice ends one pause,
+// a Shift held across pauses ends only the first, each new press one more.
+TEST(KeyDecoder, TheLinuxConsolesShiftEndsOnePausePerPress) {
+  const bool looks[] = {false, true, true, false, true, true, true, false, false};
+  const bool ends[] = {false, true, false, false, true, false, false, false, false};
+  bool wasDown = false;
+  for (size_t i = 0; i < std::size(looks); ++i) EXPECT_EQ(codec::shiftWentDown(wasDown, looks[i]), ends[i]) << "look " << i;
+}
+
+// XTVERSION's answer, while it is awaited, names the terminal and types nothing, even split
+// past the escape delay before the probe's answer; unasked, Esc P is Esc, then P.
+TEST(KeyDecoder, TheVersionAnswerNamesTheTerminal) {
+  {
+    codec::KeyDecoder decoder;
+    codec::expectVersionReport(decoder);
+    codec::expectCursorReport(decoder, 1000);
+    std::vector<std::string> keys = decode(decoder, "\x1bP>|xterm.js", 0);
+    KeyQueue later;
+    codec::decodeTimeout(decoder, terminalInput, 100, later);
+    const std::vector<std::string> rest = decode(decoder, "(5.3.0)\x1b\\\x1b[1;2R", 100);
+    keys.insert(keys.end(), later.begin(), later.end());
+    keys.insert(keys.end(), rest.begin(), rest.end());
+    EXPECT_TRUE(keys.empty()) << keys.front();
+    EXPECT_EQ(decoder.terminalName, "xterm.js(5.3.0)");
+    EXPECT_EQ(decoder.cursorReports, 1);
+  }
+  {
+    codec::KeyDecoder decoder;
+    EXPECT_EQ(decode(decoder, "\x1bP", 0), (std::vector<std::string>{esc, "P"}));
+    EXPECT_EQ(decoder.terminalName, "");
+  }
+  EXPECT_TRUE(codec::ignoresBlinkByName("xterm.js(5.3.0)"));
+  EXPECT_FALSE(codec::ignoresBlinkByName("XTerm(390)"));
 }
 
 TEST(KeyDecoder, EscapeDelaySetting) {
