@@ -277,4 +277,38 @@ TEST(NoTerminalE2E, RefusesWithOneLineOnStderrAndStatus2) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// GNU screen erases to the terminal's default colour, not to the current background (no
+// bce): every cell of the main screen and of a player's record screen comes with its PC
+// background all the same, none left to a clear.
+TEST_F(MainScreenE2E, UnderGnuScreenEveryCellHasItsPcBackground) {
+  if (std::system("command -v screen >/dev/null 2>&1") != 0) GTEST_SKIP() << "GNU screen is not installed";
+  std::system(("rm -rf '" + dir + "'").c_str());
+  dir = e2e::copySampleGame("gnu-screen");
+  ASSERT_FALSE(dir.empty());
+  std::ofstream(dir + "/screenrc") << "startup_message off\n";
+  ASSERT_EQ(std::system(("mkdir -m 700 '" + dir + "/screens'").c_str()), 0);
+  session = e2e::startSession("SCREENDIR='" + dir + "/screens' screen -c '" + dir + "/screenrc' -T screen " VORLANE_BINARY,
+                              dir);
+  const auto everyCellHasItsBackground = [this](const char* where) {
+    for (int row = 1; row <= 25; ++row) {
+      const std::vector<std::string> cells = e2e::rowAttributes(session, row);
+      EXPECT_EQ(cells.size(), 80u) << where << ", row " << row << ": blanks left to the clear";
+      for (size_t column = 0; column < cells.size(); ++column) {
+        EXPECT_EQ(cells[column].find("/49"), std::string::npos)
+            << where << ", row " << row << " column " << column + 1 << ": " << cells[column];
+      }
+    }
+  };
+  ASSERT_TRUE(e2e::waitForText(session, "Quit and Exit")) << e2e::capturePane(session);
+  everyCellHasItsBackground("the main screen");
+  e2e::sendKeys(session, "Enter");  // Player Editor
+  ASSERT_TRUE(e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!")) << e2e::capturePane(session);
+  e2e::sendKeys(session, "Right Right Enter");  // Edit
+  ASSERT_TRUE(e2e::waitForText(session, "EDIT which record #")) << e2e::capturePane(session);
+  e2e::sendKeys(session, "1", true);
+  e2e::sendKeys(session, "Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Enter Letter to edit  <CR=end>?")) << e2e::capturePane(session);
+  everyCellHasItsBackground("a player's record screen");
+}
+
 }  // namespace
