@@ -178,6 +178,21 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   return ::testing::AssertionSuccess();
 }
 
+// From the main menu to the Scroll Editor's Edit of clue 1: its room drawn, the question
+// asked. The bytes read on the way to the question go to `bytes` when given.
+::testing::AssertionResult openClueOne(const PtyProgram& program, TerminalModel& model, std::string* bytes = nullptr) {
+  if (!e2e::type(program, down + enter) || !e2e::readUntilShown(program, model, "Clue Maintanence")) {
+    return ::testing::AssertionFailure() << "no Scroll Editor";
+  }
+  if (!e2e::type(program, enter) || !e2e::readUntilShown(program, model, "Edit which Clue")) {
+    return ::testing::AssertionFailure() << "no Edit";
+  }
+  if (!e2e::type(program, "1" + enter) || !e2e::readUntilShown(program, model, "Edit this record <y/N>", 5000, bytes)) {
+    return ::testing::AssertionFailure() << "no room for clue 1";
+  }
+  return ::testing::AssertionSuccess();
+}
+
 // xterm-256color, and the types that have the 256 colours without saying so in their name
 // (xterm's plain type, PuTTY's default; mlterm's): brown never in the palette's olive.
 TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithoutColorterm) {
@@ -219,12 +234,7 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
     }));
     ASSERT_TRUE(e2e::type(program, left + enter));  // Quit
     ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
-    ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
-    ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
-    ASSERT_TRUE(e2e::type(program, enter));  // Edit
-    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
-    ASSERT_TRUE(e2e::type(program, "1" + enter));
-    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>", 5000, &bytes));
+    ASSERT_TRUE(openClueOne(program, model, &bytes));
     EXPECT_TRUE(onlyColoursOfThe256(model, "Edit's picture"));
     const testing_support::ModelCell& scroll = model.cells[row - 1][column - 1];
     EXPECT_EQ(scroll.code, 247);
@@ -252,12 +262,7 @@ TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScree
     return in;
   }()).profile);
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit"));
-  ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
-  ASSERT_TRUE(e2e::type(program, enter));  // Edit
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
-  ASSERT_TRUE(e2e::type(program, "1" + enter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
+  ASSERT_TRUE(openClueOne(program, model));
   const auto scroll = [row, column](const TerminalModel& m) { return m.cells[row - 1][column - 1].code; };
   ASSERT_TRUE(e2e::readUntilShown(program, model, [&](const TerminalModel& m) { return scroll(m) == 247; }));
   // Ctrl-C the moment the terminal shows the glyph hidden: nothing would show it again.
@@ -383,12 +388,7 @@ TEST_F(TerminalProfilesE2E, ATerminalNamingItselfXtermJsGetsTheProgramsBlink) {
     ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit"));
     EXPECT_NE(std::find(program.terminal->controls.begin(), program.terminal->controls.end(), ">q"),
               program.terminal->controls.end()) << "XTVERSION asked";
-    ASSERT_TRUE(e2e::type(program, down + enter));  // Scroll Editor
-    ASSERT_TRUE(e2e::readUntilShown(program, model, "Clue Maintanence"));
-    ASSERT_TRUE(e2e::type(program, enter));  // Edit
-    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
-    ASSERT_TRUE(e2e::type(program, "1" + enter));
-    ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>"));
+    ASSERT_TRUE(openClueOne(program, model));
     const auto cell = [&model, row, column] { return model.cells[row - 1][column - 1]; };
     if (*name != '\0') {
       ASSERT_TRUE(e2e::readUntilShown(program, model, [&](const TerminalModel&) { return cell().code == ' '; }, 5000))
