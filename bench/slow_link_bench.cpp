@@ -12,6 +12,8 @@
 //                             moved: the figure measured before the pacing
 //   Down to the bar           Down typed once the main menu is whole at the terminal, to
 //                             the bar moved
+// Also on a lossy link: the pty at 9,600 bit/s whose terminal loses one answer to a cursor
+// position request (the second after the answer Y), as SSH or telnet over a lossy network.
 // Each beside the same with VORLANE_PACING=off (every frame sent at once, as before the
 // pacing), the figures measured before it (the anchors quoted from the change's notes) and
 // the goals. Then the unpaced pty: the compile no slower than without the pacing, and the
@@ -277,12 +279,14 @@ struct ReturnWatch {
 
 // One run: the compile from the main menu, Down as the program is back at the menu, and
 // Down once the menu is whole at the terminal.
-Figures run(Link link, const Screens& screens, double bitsPerSecond) {
+Figures run(Link link, const Screens& screens, double bitsPerSecond, bool lossy = false) {
   link.bytesPerMs = bitsPerSecond / 10000.0;
   Figures f;
   f.firstFrame = drainUntil(link, shows(link, screens.menu));
   type(link, down + down + enter);  // Scroll Compiler
   drainUntil(link, [](const TerminalModel& m) { return testing_support::shows(m, "Do you wish to Continue"); });
+  // A lossy link loses one answer: the second request's after the answer Y.
+  if (lossy) link.model.losesAnswer = link.model.cursorRequests + 2;
   type(link, "Y" + enter);
   const double answered = msSince(link.start);
   std::set<std::string> rooms;
@@ -332,6 +336,7 @@ struct Anchors {
   const char* compile;
   const char* tallyShown;
   const char* keyAtReturn;
+  const char* keyToBar = "";
 };
 
 void report(const char* name, const Figures& paced, const Figures& unpaced, bool unpacedRun, const Anchors& before,
@@ -343,7 +348,7 @@ void report(const char* name, const Figures& paced, const Figures& unpaced, bool
   line("tally shown", paced.tallyShown, unpaced.tallyShown, unpacedRun, before.tallyShown, goals ? ">= 1.8 s" : "",
        paced.tallyShown >= 1800);
   line("Down at the return", paced.keyAtReturn, unpaced.keyAtReturn, unpacedRun, before.keyAtReturn, "", true);
-  line("Down to the bar", paced.keyToBar, unpaced.keyToBar, unpacedRun, "", goals ? "<= 1.5 s" : "",
+  line("Down to the bar", paced.keyToBar, unpaced.keyToBar, unpacedRun, before.keyToBar, goals ? "<= 1.5 s" : "",
        paced.keyToBar >= 0 && paced.keyToBar <= 1500);
 }
 
@@ -376,17 +381,21 @@ int main(int argc, char** argv) {
     double bits;
     Anchors before;
     bool goals;
+    bool lossy = false;  // one answer lost on the way back
   };
   const Case cases[] = {
       {"pty at 9,600 bit/s", false, 9600, {"1.8 s", "83.9 s", "lost", "11.8 s"}, true},
+      // Before the answers named their requests, every frame after the lost answer waited
+      // its full release.
+      {"pty at 9,600 bit/s, one answer lost", false, 9600, {"", "1.3 s", "5.2 s", "7.2 s", "1.3 s"}, true, true},
       {"--door at 9,600 bit/s", true, 9600, {"2.2 s", "58.8 s", "lost", "59.1 s"}, true},
       {"pty at 115,200 bit/s", false, 115200, {"", "7.2 s", "", ""}, false},
       {"--door at 115,200 bit/s", true, 115200, {"", "4.9 s", "", ""}, false},
   };
   for (const Case& c : cases) {
     const auto start = [&](bool paced) { return c.door ? startOnSocket(game, paced) : startOnPty(game, paced); };
-    const Figures paced = run(start(true), screens, c.bits);
-    const bool unpacedRun = !quick || c.bits > 9600;
+    const Figures paced = run(start(true), screens, c.bits, c.lossy);
+    const bool unpacedRun = (!quick || c.bits > 9600) && !c.lossy;
     const Figures unpaced = unpacedRun ? run(start(false), screens, c.bits) : Figures{};
     report(c.name, paced, unpaced, unpacedRun, c.before, c.goals);
   }
