@@ -56,7 +56,7 @@ int runInteractive(Context& ctx, const CommandLine& line) {
 int runCommand(const CommandLine& line) {
   try {
     switch (line.command) {
-      case Command::Compile: return runCompileCommand(line.quiet, line.directory);
+      case Command::Compile: return runCompileCommand(line);
       case Command::Check: return runCheckCommand(line.format);
       case Command::Show: return runShowCommand(line);
       case Command::Players: return runPlayersCommand(line);

@@ -254,7 +254,8 @@ TEST_F(CheckCommand, TheSampleGameChecksCleanApartFromItsMissingRooms) {
 }
 
 // A folder without a single room picture (a wrong -C, rooms moved away) is one error, not
-// a hundred and one notes, and checking it reads nothing of the record files.
+// a hundred and one notes, nor advice to run a compile that refuses to run there; checking
+// it reads nothing of the record files.
 TEST_F(CheckCommand, AFolderWithoutRoomsAndWithHugeRecordFiles) {
   writeFile("player.dat", "");
   writeFile("clue.dat", "");
@@ -273,13 +274,7 @@ TEST_F(CheckCommand, AFolderWithoutRoomsAndWithHugeRecordFiles) {
   const long long before = bytesRead();
   const std::vector<Finding> found = check();
   const long long read = bytesRead() - before;
-  expectFindings(found, {
-                            {".", 0, 0, "rooms-none"},
-                            {"linkscrl.dat", 0, 0, "links-missing"},
-                            {"report.lst", 0, 0, "report-stale"},
-                            {"clue.dat", 0, 0, "clues-unused"},
-                            {"player.dat", 0, 0, "record-size"},
-                        });
+  expectFindings(found, {{".", 0, 0, "rooms-none"}});
   EXPECT_NE(found.front().message.find("no room pictures (000.ans to 100.ans)"), std::string::npos);
   if (before >= 0) {
     EXPECT_LT(read, 1024 * 1024) << "bytes read by the check";
