@@ -7,6 +7,7 @@
 #include "common/file_failure.h"
 #include "common/file_io.h"
 #include "common/program_arguments.h"
+#include "common/signal_hold.h"
 #include "console/console.h"
 #include "shell/check_command.h"
 #include "shell/clues_command.h"
@@ -78,6 +79,7 @@ int runCommand(const CommandLine& line) {
 
 int runProgram(int argc, char** argv) {
   console::prepareOutput();
+  common::ignoreFileSizeSignal();
   const std::vector<std::string> arguments = common::programArguments(argc, argv);
   std::vector<const char*> utf8Argv;
   for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
