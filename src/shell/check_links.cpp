@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "common/game_files.h"
+#include "common/text.h"
 #include "compiler/link_difference.h"
 #include "scrolls/clue_file.h"
 #include "common/whole_file.h"
@@ -165,13 +166,15 @@ std::string compileEffect(const compiler::LinkDifference& difference) {
   return effect;
 }
 
-// The rooms that linkscrl.dat links and that have no picture, in room order.
+// The rooms that linkscrl.dat links and that have no picture, or one that cannot be read,
+// in room order.
 std::vector<int> linkedMissingRooms(const std::vector<ScrollLink>& table, const std::vector<Finding>& findings) {
   std::vector<int> rooms;
   for (const Finding& finding : findings) {
-    if (finding.code != "room-missing") continue;
+    if (finding.code != "room-missing" && finding.code != "room-unreadable") continue;
     for (const ScrollLink& link : table) {
-      if (compiler::roomFileName(link.room) == finding.file) {
+      // An unreadable picture goes by its name in the folder, which may be in upper case.
+      if (common::upperCase(compiler::roomFileName(link.room)) == common::upperCase(finding.file)) {
         rooms.push_back(link.room);
         break;
       }
@@ -189,7 +192,7 @@ std::string compileAdvice(const compiler::LinkDifference& difference, const std:
   if (!missingRooms.empty()) {
     std::string rooms;
     for (const int room : missingRooms) rooms += (rooms.empty() ? "" : ", ") + compiler::roomFileName(room);
-    return effect + ": put back " + rooms + " before compiling, unless " +
+    return effect + ": restore " + rooms + " before compiling, unless " +
            (missingRooms.size() == 1 ? "that room is" : "those rooms are") + " gone for good (compile --dry-run lists every change)";
   }
   return effect + ": compile --dry-run lists every change; run compile once the clue texts are to follow them";

@@ -163,8 +163,8 @@ int runCompileCommand(const CommandLine& line) {
     // What is not known cannot be listed: the same refusal a run would meet.
     if (summary.linkError != 0) common::failFile(compiler::linkFileName, summary.linkError);
     const bool json = line.format == "json";
-    console::printOut(json ? differenceJson(difference) : differenceText(difference));
-    if (!json) {
+    if (!line.quiet) console::printOut(json ? differenceJson(difference) : differenceText(difference));
+    if (!json && !line.quiet) {
       console::printError("compile --dry-run: " + plural(difference.moves.size(), "clue moves", "clues move") + ", " +
                           plural(difference.losses.size(), "loses its scroll", "lose theirs") + ", " +
                           plural(difference.gains.size(), "gains a scroll", "gain a scroll") + ", " +

@@ -264,7 +264,7 @@ TEST_F(CheckCommand, ALinkedRoomGoneIsAnErrorWithWhatACompileWouldMove) {
             "#4 without a scroll; put the picture back before compiling, unless the room is gone for good");
   const std::string stale = messageOf(found, "links-stale");
   EXPECT_NE(stale.find("compile would move clues #2-#3"), std::string::npos) << stale;
-  EXPECT_NE(stale.find("put back 002.ans before compiling"), std::string::npos) << stale;
+  EXPECT_NE(stale.find("restore 002.ans before compiling"), std::string::npos) << stale;
   EXPECT_EQ(stale.find("run compile"), std::string::npos) << stale;
   EXPECT_NE(messageOf(found, "report-stale").find("compile rewrites it with linkscrl.dat"), std::string::npos);
 
