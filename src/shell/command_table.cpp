@@ -51,7 +51,7 @@ constexpr OptionRow options[] = {
 constexpr CommandRow commands[] = {
     {"compile", Command::Compile, Words::None, "text|json",
      "compile [-q] [--keep-links]\n"
-     "compile --dry-run [--keep-links] [--format=FORMAT]",
+     "compile --dry-run [--keep-links] [--format=json]",
      "rebuild linkscrl.dat and report.lst from the rooms as the\n"
      "Scroll Compiler does; -q prints nothing but errors. Clue n\n"
      "goes to the n-th scroll in room order: a clue that would\n"
