@@ -59,6 +59,13 @@ std::string describe(const std::vector<Finding>& findings) {
   return text;
 }
 
+std::string messageOf(const std::vector<Finding>& found, const std::string& code) {
+  for (const Finding& f : found) {
+    if (f.code == code) return f.message;
+  }
+  return "";
+}
+
 void expectFindings(const std::vector<Finding>& found, const std::vector<Expected>& expected) {
   ASSERT_EQ(found.size(), expected.size()) << describe(found);
   for (size_t i = 0; i < found.size(); ++i) {
@@ -179,6 +186,10 @@ TEST_F(CheckCommand, TheOtherSideOfEachFileFinding) {
                         }));
   EXPECT_NE(found.back().message.find("clue 3 will never be displayed to the user"), std::string::npos)
       << found.back().message;
+  // What to do about a piece of a record: the size of the whole records to cut it to.
+  EXPECT_NE(messageOf(found, "record-size").find("put back a copy of the file from a backup, or cut it to 480 bytes"),
+            std::string::npos)
+      << messageOf(found, "record-size");
   EXPECT_FALSE(testing_support::fileExists("linkscrl.dat"));
 }
 
@@ -231,13 +242,6 @@ void writeScrollRooms(const std::vector<int>& withScroll, const std::vector<int>
     const std::string at = std::to_string(room % 13 + 1);
     writeFile(compiler::roomFileName(room), scroll ? esc + "[2J" + esc + "[" + at + ";" + at + "H" + scrollMark : "");
   }
-}
-
-std::string messageOf(const std::vector<Finding>& found, const std::string& code) {
-  for (const Finding& f : found) {
-    if (f.code == code) return f.message;
-  }
-  return "";
 }
 
 // A room picture gone that held scrolls: following "run compile" would hand every later
