@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "common/game_files.h"
-#include "common/text.h"
+#include "common/files/game_files.h"
+#include "common/files/whole_file.h"
+#include "common/text/text.h"
 #include "compiler/link_difference.h"
 #include "scrolls/clue_file.h"
-#include "common/whole_file.h"
 
 namespace shell {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/file_failure.h"
-#include "common/json_lines.h"
-#include "common/text.h"
+#include "common/files/file_failure.h"
+#include "common/formats/json_lines.h"
+#include "common/text/text.h"
 #include "console/console.h"
 #include "terminal/terminal.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -30,7 +30,7 @@ std::string tallyText(const compiler::MerchantTally& tally) {
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   compiler::drawTally(*c, tally);
   std::string text;
-  for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(console::rowText(c->screen, row)) + "\n";
+  for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(screen::rowText(c->screen, row)) + "\n";
   return text;
 }
 
@@ -63,7 +63,7 @@ std::string changeJson(const char* change, int clue, const compiler::ScrollLink*
 void reportMoves(const compiler::CompileSummary& summary, bool keepLinks) {
   const compiler::LinkDifference& difference = summary.difference;
   if (summary.linkError != 0) {
-    console::printError("vorlane-util: " + std::string(compiler::linkFileName) + ": " +
+    common::printError("vorlane-util: " + std::string(compiler::linkFileName) + ": " +
                         common::fileErrorText(summary.linkError) + ": which clues move to other scrolls is not known" +
                         (keepLinks ? "; nothing written (--keep-links)\n" : "\n"));
     return;
@@ -86,7 +86,7 @@ void reportMoves(const compiler::CompileSummary& summary, bool keepLinks) {
   } else if (keepLinks && !difference.moves.empty()) {
     count += ": nothing written (--keep-links)";
   }
-  console::printError(text + "vorlane-util: " + count + "\n");
+  common::printError(text + "vorlane-util: " + count + "\n");
 }
 
 }  // namespace
@@ -140,21 +140,21 @@ int runCompileCommand(const CommandLine& line) {
   // and the report by nothing. The menu's tool shows every room missing instead, and the
   // operator sees it.
   if (!compiler::anyRoomPicture()) {
-    console::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(line.directory) + "\n");
+    common::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(line.directory) + "\n");
     return 1;
   }
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   // Ctrl-C, SIGTERM or SIGHUP ends the run after the room it is at, its temporary files
   // removed and the old files whole, as in the menu's run.
-  console::noteEndingSignals();
+  terminal::noteEndingSignals();
   const compiler::CompileChoice choice{line.dryRun, line.keepLinks};
   const compiler::CompileSummary summary = compiler::compileRooms(*c, choice);
-  if (const int status = console::endingSignalStatus(); status != 0) return status;
+  if (const int status = terminal::endingSignalStatus(); status != 0) return status;
   // A picture that is there but cannot be read yields nothing, as in the interactive run;
   // the operator hears of it even with -q.
   for (const compiler::RoomScan& room : summary.rooms) {
     if (!room.picture.drawn && room.picture.error != ENOENT) {
-      console::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
+      common::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
                           common::fileErrorText(room.picture.error) + " (the room yields nothing)\n");
     }
   }
@@ -163,9 +163,9 @@ int runCompileCommand(const CommandLine& line) {
     // What is not known cannot be listed: the same refusal a run would meet.
     if (summary.linkError != 0) common::failFile(compiler::linkFileName, summary.linkError);
     const bool json = line.format == "json";
-    if (!line.quiet) console::printOut(json ? differenceJson(difference) : differenceText(difference));
+    if (!line.quiet) common::printOut(json ? differenceJson(difference) : differenceText(difference));
     if (!json && !line.quiet) {
-      console::printError("compile --dry-run: " + plural(difference.moves.size(), "clue moves", "clues move") + ", " +
+      common::printError("compile --dry-run: " + plural(difference.moves.size(), "clue moves", "clues move") + ", " +
                           plural(difference.losses.size(), "loses its scroll", "lose theirs") + ", " +
                           plural(difference.gains.size(), "gains a scroll", "gain a scroll") + ", " +
                           plural(static_cast<size_t>(difference.kept), "stays", "stay") + "; nothing written\n");
@@ -174,7 +174,7 @@ int runCompileCommand(const CommandLine& line) {
   }
   reportMoves(summary, line.keepLinks);
   if (!summary.written) return 1;
-  if (!line.quiet) console::printOut(compileReport(summary));
+  if (!line.quiet) common::printOut(compileReport(summary));
   return 0;
 }
 

@@ -3,7 +3,7 @@
 // the file size limit in a child process, and by a full memory disk. Afterwards the set is
 // both old or both new, byte for byte, under every name. And root refuses to write over a
 // hard-linked file of another user.
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
-#include "common/signal_hold.h"
+#include "common/files/file_failure.h"
+#include "common/files/signal_hold.h"
 #include "support/replacement_leftovers.h"
 #include "support/screen_checks.h"
 #include "support/small_disk.h"
