@@ -31,6 +31,11 @@ function(vorlane_layer name)
   target_include_directories(${name} PRIVATE ${view})
   target_link_libraries(${name} PUBLIC ${layer_LINKS})
   vorlane_platform_settings(${name})
+
+  # Every object of the layer linked with the layers below it alone: a call into a layer
+  # above or beside it, which the program's own link would resolve, is left unresolved here.
+  add_executable(${name}_links_alone ${VORLANE_CMAKE_DIR}/link_alone.cpp)
+  target_link_libraries(${name}_links_alone PRIVATE -Wl,--whole-archive ${name} -Wl,--no-whole-archive)
 endfunction()
 
 # The codec is the terminal's language as bytes alone: its objects may call nothing that

@@ -20,13 +20,16 @@ add_test(NAME layers.folderSizesLargeFolderIsFound
 set_tests_properties(layers.folderSizesLargeFolderIsFound PROPERTIES
   PASS_REGULAR_EXPRESSION "players: [0-9]+ of [0-9]+ lines, more than a third")
 # The build itself refuses what breaks the layers: a small program of the same layers,
-# built by the same rule, with one broken file laid over it at a time. The whole one must
+# built by the same rule, with one broken file laid over it at a time: an include that
+# reaches past or above what the layer may see, a call up into a layer above made without
+# its header, a system call in the codec. The whole one must
 # build, so that a refusal is the broken file's.
 foreach(fixture_case
     "whole;"
     "tool-includes-terminal;terminal/terminal\\.h.*(No such file|not found)"
     "screen-includes-codec;codec/codec\\.h.*(No such file|not found)"
     "scrolls-includes-compiler;compiler/compiler\\.h.*(No such file|not found)"
+    "codec-calls-terminal;undefined (reference to|symbol:).*terminal::depth"
     "codec-calls-write;codec makes system calls \\(write\\)")
   list(GET fixture_case 0 case_name)
   list(GET fixture_case 1 case_expected)
