@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -308,6 +309,34 @@ TEST(CluesCommandE2E, JsonLinesReadBackByteForByteAndALongLineIsRefused) {
   std::string expected = before;
   expected.replace(160 + 80, 40, std::string("At noon, look \xF7 down.") + std::string(19, ' '));
   EXPECT_EQ(e2e::readFileBytes(dir + "/clue.dat"), expected);
+  e2e::removeScratchGame(dir);
+}
+
+// Output that does not reach its file says so and fails the run; a reader that stops reading
+// ends it quietly, after its work, with the status the shell gives a command a closed pipe
+// ended.
+TEST(CommandOutputE2E, AFullDiskFailsTheRunAndAClosedPipeEndsItQuietly) {
+  const std::string dir = e2e::copySampleGame("output-checks");
+  for (const char* command : {"players list", "players list --format=json", "clues list", "check", "show 001.ans"}) {
+    const ScriptRun run = runScript(dir, std::string("\"$VU\" ") + command + " >/dev/full");
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_NE(run.err.find("vorlane-util: cannot write standard output: No space left on device\n"), std::string::npos)
+        << command << ": " << run.err;
+  }
+  // More than a pipe holds, so the writes go on after head has gone.
+  std::string records;
+  for (int i = 0; i < 3000; ++i) records += player_fixture::sampleRecord("Player " + std::to_string(i));
+  writeFile(dir + "/player.dat", records);
+  for (const char* command : {"players list", "players list --format=csv"}) {
+    const ScriptRun run = runScript(dir, std::string("{ \"$VU\" ") + command + " 2>err; echo $? >status; } | head -1");
+    EXPECT_EQ(e2e::readFileBytes(dir + "/status"), "141\n") << command;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/err").find("standard output"), std::string::npos) << command;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << command;
+  }
+  // The import's work is done whatever became of its summary.
+  const ScriptRun import = runScript(dir, "printf 'number,gold\\n2,77\\n' | \"$VU\" players import - >/dev/full");
+  EXPECT_EQ(import.status, 1);
+  EXPECT_EQ(player_fixture::singleAt(e2e::readFileBytes(dir + "/player.dat"), 100 + 78), 77.0f);
   e2e::removeScratchGame(dir);
 }
 
