@@ -1,10 +1,12 @@
 #include "common/record_claims.h"
 
+#include "common/record_count.h"
+
 namespace common {
 
 namespace {
 
-constexpr long long maxRecords = 32767;  // record numbers are 16-bit
+constexpr long long maxRecords = maxRecordCount;
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The record numbers of an import's rows, checked against the file before anything is
 // written: each row names a record that exists, no record twice, and rows without a
-// number (records to add) fit below the 32767 that 16-bit record numbers allow. The same
+// number (records to add) fit below the most that 16-bit record numbers allow (common/record_count.h). The same
 // rules for player.dat and clue.dat; only the words differ.
 #pragma once
 

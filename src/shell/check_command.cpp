@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/game_files.h"
-#include "common/numbers.h"
+#include "common/record_count.h"
 #include "common/whole_file.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
@@ -28,24 +28,9 @@ std::optional<long long> fileSize(const std::string& name, std::vector<Finding>&
   return common::checkedFileSize(common::gameFilePath(name), findings, &unreadable);
 }
 
-// The record count as the editors compute it: the length over the record length, rounded
-// half to even, at most 32767.
-long long recordCount(long long size, int recordLength) {
-  const double rounded = common::roundHalfEven(static_cast<double>(size) / recordLength);
-  return rounded >= 32767.0 ? 32767 : static_cast<long long>(rounded);
-}
-
 void checkRecordSize(const char* name, int recordLength, long long size, std::vector<Finding>& findings) {
-  if (size % recordLength == 0) return;
-  const long long whole = size / recordLength;
-  const long long over = size % recordLength;
-  const bool counted = recordCount(size, recordLength) > whole;
-  findings.push_back({common::gameFilePath(name), 0, 0, FindingLevel::Warning, "record-size",
-                      std::to_string(size) + " bytes are not a whole number of " + std::to_string(recordLength) +
-                          "-byte records: " + std::to_string(whole) + " records and " + std::to_string(over) +
-                          " bytes, which the editors " +
-                          (counted ? "count as one more record, cut short"
-                                   : "do not count: the next record added is written over them")});
+  const std::string text = common::partialRecordText(common::recordShape(size, recordLength), size, recordLength);
+  if (!text.empty()) findings.push_back({common::gameFilePath(name), 0, 0, FindingLevel::Warning, "record-size", text});
 }
 
 std::string clueRange(long long first, long long last, const char* mark) {
@@ -59,7 +44,7 @@ void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Find
   const std::optional<long long> size = fileSize(scrolls::clueFileName, findings, unreadable);
   if (unreadable) return;  // how many clues there are is not known
   if (size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *size, findings);
-  const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
+  const long long clues = size ? common::recordShape(*size, scrolls::clueRecordLength).count : 0;
   const long long scrollCount = static_cast<long long>(links.size());
   if (clues > scrollCount) {
     findings.push_back({common::gameFilePath(scrolls::clueFileName), 0, 0, FindingLevel::Warning, "clues-unused",

@@ -1,6 +1,9 @@
 #include "shell/clues_command.h"
 
+#include <algorithm>
+
 #include "common/numbers.h"
+#include "common/record_count.h"
 #include "common/record_file.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
@@ -17,8 +20,10 @@ int usage(const std::string& message) { return commandUsage("clues", message); }
 int listClues(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
-  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  console::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
+  const scrolls::ClueList list = scrolls::readClueList();
+  if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
+  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
+  console::printOut(line.format == "json" ? scrolls::cluesJsonLines(list.clues) : scrolls::cluesText(list.clues));
   return 0;
 }
 
@@ -30,7 +35,11 @@ std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueW
   switch (write.outcome) {
     case common::WriteOutcome::Busy: return heldPart(change) + " is in use; try again";
     case common::WriteOutcome::Deleted: return heldPart(change) + " is no longer in " + scrolls::clueFileName + "; nothing written";
-    case common::WriteOutcome::Full: return std::string(scrolls::clueFileName) + " holds 32767 clues: no more can be added";
+    case common::WriteOutcome::CutShort:
+      return change.number == 0 ? std::string(scrolls::clueFileName) + " ends in a clue it holds only in part; nothing added"
+                                : heldPart(change) + " is cut short in " + scrolls::clueFileName + "; nothing written";
+    case common::WriteOutcome::Full:
+      return std::string(scrolls::clueFileName) + " holds " + std::to_string(common::maxRecordCount) + " clues: no more can be added";
     case common::WriteOutcome::Written: break;
   }
   return "";
@@ -58,12 +67,19 @@ int writeChanges(const scrolls::CluePlan& plan) {
   return closeTally(tally, "clue", plan.unchanged);
 }
 
-int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount) {
+// As the players command's: the rows that would meet a clue the file holds only in part
+// left out first.
+int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::ClueList& list) {
+  const bool leftOut = leaveOutPartialRecord(plan.changes, list.file, scrolls::clueFileName, "clue") != 0;
+  const bool adds = std::any_of(plan.changes.begin(), plan.changes.end(), [](const scrolls::ClueChange& change) { return change.number == 0; });
+  if (list.file.missing && adds) tellFileCreated(scrolls::clueFileName, line.directory, line.dryRun);
+  int status = 0;
   if (line.dryRun) {
-    console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
-    return 0;
+    console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
+  } else {
+    status = writeChanges(plan);
   }
-  return writeChanges(plan);
+  return leftOut ? std::max(status, 1) : status;
 }
 
 int importClues(const CommandLine& line) {
@@ -71,10 +87,11 @@ int importClues(const CommandLine& line) {
   if (!line.clueLines.empty()) return usage("--line goes with set");
   std::string text;
   if (const int status = readImportText(line.words[1], text); status != 0) return status;
-  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), clues);
+  const scrolls::ClueList list = scrolls::readClueList();
+  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
+  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), list.clues);
   if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, clues.size());
+  return carryOut(plan, line, list);
 }
 
 int setClue(const CommandLine& line) {
@@ -88,10 +105,12 @@ int setClue(const CommandLine& line) {
   }
   std::vector<std::pair<int, std::string>> lines;
   for (size_t i = 0; i < texts; ++i) lines.emplace_back(line.clueLines[i], line.words[i + 2]);
-  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, clues);
+  const scrolls::ClueList list = scrolls::readClueList();
+  if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
+  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
+  const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, list.clues);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
-  return carryOut(plan, line, clues.size());
+  return carryOut(plan, line, list);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "shell/compile_command.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 
 #include "common/file_failure.h"
 #include "common/text.h"
 #include "console/console.h"
+#include "shell/game_folder.h"
 #include "terminal/terminal.h"
 #include "terminal/command_output.h"
 
@@ -31,14 +31,6 @@ std::string tallyText(const compiler::MerchantTally& tally) {
   std::string text;
   for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(console::rowText(c->screen, row)) + "\n";
   return text;
-}
-
-// The folder as the operator named it, or the current directory's full name.
-std::string folderName(const std::string& folder) {
-  if (!folder.empty()) return folder;
-  std::error_code failed;
-  const std::u8string name = std::filesystem::current_path(failed).u8string();
-  return failed ? std::string(".") : std::string(name.begin(), name.end());
 }
 
 }  // namespace
@@ -76,7 +68,7 @@ int runCompileCommand(bool quiet, const std::string& folder) {
   // and the report by nothing. The menu's tool shows every room missing instead, and the
   // operator sees it.
   if (!compiler::anyRoomPicture()) {
-    console::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(folder) + "\n");
+    console::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + gameFolderName(folder) + "\n");
     return 1;
   }
   auto c = std::make_unique<console::Console>(console::headlessConsole());

@@ -2,6 +2,8 @@
 
 #include "common/file_failure.h"
 #include "common/input_file.h"
+#include "common/record_count.h"
+#include "shell/game_folder.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -63,6 +65,31 @@ void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLoc
 int closeTally(const ImportTally& tally, const std::string& noun, int unchanged) {
   console::printOut(importSummary(noun, tally.changed, tally.added, unchanged));
   return tally.failed == 0 ? 0 : 1;
+}
+
+void warnPartialRecord(const std::string& fileName, const common::RecordListing& file, int recordLength) {
+  const std::string text = common::partialRecordText(file.shape, file.length, recordLength);
+  if (!text.empty()) console::printError("vorlane-util: " + fileName + ": " + text + "\n");
+}
+
+int refuseMissingFile(const std::string& fileName, const std::string& folder) {
+  console::printError("vorlane-util: no " + fileName + " in " + gameFolderName(folder) + "\n");
+  return 1;
+}
+
+void tellFileCreated(const std::string& fileName, const std::string& folder, bool dryRun) {
+  console::printError("vorlane-util: no " + fileName + " in " + gameFolderName(folder) + ": " +
+                      (dryRun ? "the import would create it" : "created for the rows added") + "\n");
+}
+
+void tellPartialRecordLeftOut(const std::string& fileName, const std::string& noun, int number, int added) {
+  if (number != 0) {
+    console::printError("vorlane-util: " + noun + " " + std::to_string(number) + " is cut short in " + fileName +
+                        ": not written\n");
+  } else {
+    console::printError("vorlane-util: " + fileName + " ends in a " + noun + " it holds only in part: " +
+                        counted(added, "row") + " without a number not added\n");
+  }
 }
 
 int commandUsage(const std::string& command, const std::string& message) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/record_claims.h"
+#include "common/record_listing.h"
 
 namespace shell {
 
@@ -40,7 +41,48 @@ void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLoc
 // The summary printed; the exit status: 0 when every row was written, else 1.
 int closeTally(const ImportTally& tally, const std::string& noun, int unchanged);
 
+// Once for every command that reads a record file whose length is not whole records:
+// "vorlane-util: player.dat: 550 bytes are not whole 100-byte records: record 6 is cut
+// short (50 of its 100 bytes)" on standard error.
+void warnPartialRecord(const std::string& fileName, const common::RecordListing& file, int recordLength);
+
+// "vorlane-util: no player.dat in /srv/bbs/vorlane", naming the game folder (-C, else the
+// current directory). Returns 1.
+int refuseMissingFile(const std::string& fileName, const std::string& folder);
+
+// For an import that adds records to a missing file: the file is made, said first.
+void tellFileCreated(const std::string& fileName, const std::string& folder, bool dryRun);
+
+// The changes that would meet a record the file holds only in part (the cut-short record
+// rewritten, or an added record behind or over the piece) are left out, each said on
+// standard error: the commands never fill out or write over such bytes. `numberOf` gives
+// a change's record (0 for one added). Returns how many were left out.
+template <typename Change>
+int leaveOutPartialRecord(std::vector<Change>& changes, const common::RecordListing& file, const std::string& fileName,
+                          const std::string& noun);
+void tellPartialRecordLeftOut(const std::string& fileName, const std::string& noun, int number, int added);
+
 // A usage error of COMMAND, with the Try line. Returns 2.
 int commandUsage(const std::string& command, const std::string& message);
+
+template <typename Change>
+int leaveOutPartialRecord(std::vector<Change>& changes, const common::RecordListing& file, const std::string& fileName,
+                          const std::string& noun) {
+  int added = 0, rewritten = 0, kept = 0;
+  for (const Change& change : changes) {
+    const int number = change.number == 0 ? file.shape.count + 1 : change.number;
+    if (!common::meetsPartialRecord(file.shape, number)) {
+      changes[static_cast<size_t>(kept++)] = change;
+    } else if (change.number == 0) {
+      ++added;
+    } else {
+      rewritten = change.number;
+    }
+  }
+  changes.resize(static_cast<size_t>(kept));
+  if (rewritten != 0) tellPartialRecordLeftOut(fileName, noun, rewritten, 0);
+  if (added != 0) tellPartialRecordLeftOut(fileName, noun, 0, added);
+  return added + (rewritten != 0 ? 1 : 0);
+}
 
 }  // namespace shell

@@ -1,8 +1,10 @@
 #include "shell/players_command.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/numbers.h"
+#include "common/record_count.h"
 #include "common/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
@@ -28,7 +30,10 @@ std::string today() {
 int listPlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const std::vector<players::PlayerRecord>& records = list.records;
   if (line.format == "csv") {
     console::printOut(players::playersCsv(records));
   } else if (line.format == "json") {
@@ -51,7 +56,11 @@ std::string writeFailure(const players::PlayerChange& change, const players::Pla
   switch (write.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
     case common::WriteOutcome::Deleted: return held + " was deleted meanwhile; nothing written";
-    case common::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records: no more can be added";
+    case common::WriteOutcome::CutShort:
+      return change.number == 0 ? std::string(playerFileName) + " ends in a record it holds only in part; nothing added"
+                                : held + " is cut short in " + playerFileName + "; nothing written";
+    case common::WriteOutcome::Full:
+      return std::string(playerFileName) + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added";
     case common::WriteOutcome::Written: break;
   }
   return "";
@@ -82,23 +91,30 @@ int writeChanges(const players::ImportPlan& plan) {
   return closeTally(tally, "record", plan.unchanged);
 }
 
-// The plan carried out, or only told (--dry-run).
-int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount) {
+// The plan carried out, or only told (--dry-run), once the rows that would meet a record
+// the file holds only in part are left out (said, and the run ends with 1).
+int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list) {
+  const bool leftOut = leaveOutPartialRecord(plan.changes, list.file, playerFileName, "record") != 0;
+  const bool adds = std::any_of(plan.changes.begin(), plan.changes.end(), [](const players::PlayerChange& change) { return change.number == 0; });
+  if (list.file.missing && adds) tellFileCreated(playerFileName, line.directory, line.dryRun);
+  int status = 0;
   if (line.dryRun) {
-    console::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
-    return 0;
+    console::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
+  } else {
+    status = writeChanges(plan);
   }
-  return writeChanges(plan);
+  return leftOut ? std::max(status, 1) : status;
 }
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   std::string text;
   if (const int status = readImportText(line.words[1], text); status != 0) return status;
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), list.records);
   if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, records.size());
+  return carryOut(plan, line, list);
 }
 
 int setPlayer(const CommandLine& line) {
@@ -106,10 +122,13 @@ int setPlayer(const CommandLine& line) {
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
-  const players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, records);
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const players::ImportPlan plan =
+      players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, list.records);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, records.size());
+  return carryOut(plan, line, list);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // --dry-run's account of a change.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -245,11 +246,59 @@ TEST(PlayersCommandE2E, UsageErrorsAndRefusedFilesHaveTheirStatuses) {
     EXPECT_EQ(run.status, c.status) << c.script;
     EXPECT_EQ(run.err, c.err) << c.script;
   }
-  // A listing in a folder without player.dat leaves it without one.
-  const ScriptRun empty = runScript(dir, "mkdir none && cd none && \"$VU\" players --format=csv && ls");
-  EXPECT_EQ(empty.status, 0) << empty.err;
-  EXPECT_EQ(empty.out, "number,deleted,playerName,alias,lastCalled,gold,lastRoom,level,coordinates,handWeapon,"
-                       "rangeWeapon,armor,keys,experience,health,projectiles,speed\r\n");
+  // A listing or a set in a folder without the file (a wrong -C) says where it looked and
+  // leaves it without one; an import that adds creates it, and says so.
+  ASSERT_EQ(::mkdir((dir + "/none").c_str(), 0755), 0);
+  for (const char* command : {"players --format=csv", "players set 1 gold=5", "clues list", "clues set 1 --line 1 x"}) {
+    const ScriptRun missing = runScript(dir, std::string("\"$VU\" -C none ") + command);
+    EXPECT_EQ(missing.status, 1) << command;
+    const std::string file = std::string(command).rfind("players", 0) == 0 ? "player.dat" : "clue.dat";
+    EXPECT_EQ(missing.err, "vorlane-util: no " + file + " in none\n") << command;
+    EXPECT_EQ(missing.out, "") << command;
+  }
+  EXPECT_NE(::access((dir + "/none/player.dat").c_str(), F_OK), 0);
+  EXPECT_NE(::access((dir + "/none/clue.dat").c_str(), F_OK), 0);
+  const ScriptRun created = runScript(dir + "/none", "printf 'playerName\\nNew One\\n' | \"$VU\" players import -");
+  EXPECT_EQ(created.status, 0) << created.err;
+  EXPECT_EQ(created.err, "vorlane-util: no player.dat in " + dir + "/none: created for the rows added\n");
+  EXPECT_EQ(e2e::readFileBytes(dir + "/none/player.dat").size(), 100u);
+  e2e::removeScratchGame(dir);
+}
+
+// A player.dat cut short by a torn copy: every command that reads it says so once, a write
+// to the cut record (or one that would fill it out) is refused with the file unchanged,
+// and the whole records are still written.
+TEST(PlayersCommandE2E, ARecordCutShortIsSaidAndNeverFilledOut) {
+  const std::string dir = e2e::copySampleGame("players-cut");
+  const std::string cut = e2e::readFileBytes(dir + "/player.dat").substr(0, 550);
+  writeFile(dir + "/player.dat", cut);
+  const std::string warning =
+      "vorlane-util: player.dat: 550 bytes are not whole 100-byte records: record 6 is cut short (50 of its 100 bytes)\n";
+  const ScriptRun list = runScript(dir, "\"$VU\" players list --format=json");
+  EXPECT_EQ(list.status, 0);
+  EXPECT_EQ(list.err, warning);
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 6);
+  const struct {
+    const char* script;
+    const char* err;
+  } refused[] = {
+      {"\"$VU\" players set 6 gold=1", "vorlane-util: record 6 is cut short in player.dat: not written\n"},
+      {"printf 'playerName\\nNew\\n' | \"$VU\" players import -",
+       "vorlane-util: player.dat ends in a record it holds only in part: 1 row without a number not added\n"},
+  };
+  for (const auto& c : refused) {
+    const ScriptRun run = runScript(dir, c.script);
+    EXPECT_EQ(run.status, 1) << c.script;
+    EXPECT_EQ(run.err, warning + c.err) << c.script;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), cut) << c.script;
+  }
+  const ScriptRun whole = runScript(dir, "\"$VU\" players set 5 gold=77");
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_EQ(whole.err, warning);
+  const std::string after = e2e::readFileBytes(dir + "/player.dat");
+  EXPECT_EQ(after.size(), 550u);
+  EXPECT_EQ(player_fixture::singleAt(after, 400 + 78), 77.0f);
+  EXPECT_EQ(after.substr(500), cut.substr(500));
   e2e::removeScratchGame(dir);
 }
 
