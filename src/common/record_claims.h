@@ -7,13 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace common {
+#include "common/line_faults.h"
 
-// A fault of one line of an import, as reported: FILE:LINE: message.
-struct LineFault {
-  int line = 0;
-  std::string message;
-};
+namespace common {
 
 // What the rows checked so far have claimed.
 struct RecordClaims {

@@ -65,7 +65,8 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vecto
     PlayerChange change;
     change.line = row.line;
     // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
-    const bool readable = row.errors.empty() || row.numbered || row.named.any();
+    const bool faulty = !row.errors.empty() || row.moreErrors > 0;
+    const bool readable = !faulty || row.numbered || row.named.any();
     const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
     if (number >= 0) {
       change.number = number;
@@ -73,8 +74,9 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vecto
       change.values = change.before;
       findChangedFields(row, change, errors);
     }
-    for (const std::string& error : errors) plan.errors.push_back({row.line, error});
-    if (!errors.empty()) continue;
+    for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
+    plan.faultCount += row.moreErrors;
+    if (!errors.empty() || row.moreErrors > 0) continue;
     if (change.number == 0 || change.changed.any()) {
       plan.changes.push_back(change);
     } else {

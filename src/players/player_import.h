@@ -25,7 +25,9 @@ struct PlayerChange {
 
 struct ImportPlan {
   std::vector<PlayerChange> changes;  // in the rows' order; rows that change nothing are left out
-  std::vector<common::LineFault> errors;  // every fault of every row, in the rows' order
+  std::vector<common::LineFault> errors;  // the first faults of the rows, in the rows' order
+                                          // (at most common::faultsShown)
+  long long faultCount = 0;               // every fault of every row
   int unchanged = 0;                  // rows equal to their record
 };
 

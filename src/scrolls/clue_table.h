@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/input_lines.h"
 #include "common/record_claims.h"
 #include "scrolls/clue_record.h"
 
@@ -33,8 +34,19 @@ struct ClueRow {
   ClueRecord lines;                 // the lines given, in code page 437, fitted to 40
   LineSet given;                    // which lines the row gives
   std::vector<std::string> errors;  // what is wrong; such a row changes nothing
+  int moreErrors = 0;               // faults beyond those kept for the report (only counted)
 };
 
+// What reading an import's rows came to, as for player rows (players/player_rows.h).
+struct ClueRowsRead {
+  std::vector<ClueRow> rows;
+  common::LineFault stop;  // line 0 where read to the end; else the fault that ended it
+  int error = 0;           // a refused read (errno's terms)
+};
+
+// The rows of JSON Lines as they are read, their kept faults at most common::faultsShown.
+ClueRowsRead readClueRowsFrom(common::InputLines& lines);
+// Every row of a text; a fault that ends the reading is a last row of its own.
 std::vector<ClueRow> readClueRows(std::string_view text);
 // The row of `clues set N --line K TEXT ...`: `lines` pairs each K with its TEXT.
 ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std::string>>& lines);
@@ -49,7 +61,8 @@ struct ClueChange {
 
 struct CluePlan {
   std::vector<ClueChange> changes;
-  std::vector<common::LineFault> errors;  // any error: nothing may be written
+  std::vector<common::LineFault> errors;  // the first faults (any: nothing may be written)
+  long long faultCount = 0;               // every fault
   int unchanged = 0;
 };
 

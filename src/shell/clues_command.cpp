@@ -85,12 +85,17 @@ int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::Clu
 int importClues(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   if (!line.clueLines.empty()) return usage("--line goes with set");
-  std::string text;
-  if (const int status = readImportText(line.words[1], text); status != 0) return status;
+  common::InputLines input;
+  if (const int status = openImport(line.words[1], input); status != 0) return status;
   const scrolls::ClueList list = scrolls::readClueList();
   warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
-  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), list.clues);
-  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
+  const scrolls::ClueRowsRead read = scrolls::readClueRowsFrom(input);
+  common::closeInputLines(input);
+  if (read.error != 0) return failImportRead(line.words[1], read.error);
+  const scrolls::CluePlan plan = scrolls::planClueImport(read.rows, list.clues);
+  if (!plan.errors.empty() || read.stop.line != 0) {
+    return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
+  }
   return carryOut(plan, line, list);
 }
 

@@ -1,5 +1,7 @@
 #include "shell/import_messages.h"
 
+#include <algorithm>
+
 #include "common/file_failure.h"
 #include "common/input_file.h"
 #include "common/record_count.h"
@@ -16,19 +18,34 @@ std::string counted(int n, const std::string& noun) { return std::to_string(n) +
 
 std::string importName(const std::string& path) { return path == "-" ? common::standardInputName : path; }
 
-int readImportText(const std::string& path, std::string& text) {
-  if (const int error = common::readInputFile(path, text); error != 0) {
-    console::printError("vorlane-util: " + common::fileFailureMessage(importName(path), error) + "\n");
-    return 1;
-  }
+int openImport(const std::string& path, common::InputLines& lines) {
+  if (const int error = common::openInputLines(path, lines); error != 0) return failImportRead(path, error);
   return 0;
 }
 
-int reportImportFaults(const std::vector<common::LineFault>& faults, const std::string& name) {
+int failImportRead(const std::string& path, int error) {
+  console::printError("vorlane-util: " + common::fileFailureMessage(importName(path), error) + "\n");
+  return 1;
+}
+
+int reportImportFaults(const std::vector<common::LineFault>& faults, long long count, const common::LineFault& stop,
+                       const std::string& name) {
+  const bool stopped = stop.line != 0;
+  const long long all = count + (stopped ? 1 : 0);
+  // The fault that ended the reading is always among those shown: it says why the rest
+  // was not read.
+  const size_t room = static_cast<size_t>(common::faultsShown) - (stopped ? 1 : 0);
+  const size_t shown = std::min(faults.size(), room);
   std::string report;
-  for (const common::LineFault& fault : faults) report += name + ":" + std::to_string(fault.line) + ": " + fault.message + "\n";
-  console::printError(report + "vorlane-util: " + counted(static_cast<int>(faults.size()), "fault") + " in " + name +
-                      "; nothing written\n");
+  const auto line = [&name](const common::LineFault& fault) {
+    return name + ":" + std::to_string(fault.line) + ": " + fault.message + "\n";
+  };
+  for (size_t i = 0; i < shown; ++i) report += line(faults[i]);
+  if (stopped) report += line(stop);
+  const long long more = all - static_cast<long long>(shown) - (stopped ? 1 : 0);
+  const std::string total = std::to_string(all) + (all == 1 ? " fault" : " faults") + " in " + name;
+  report += "vorlane-util: " + (more > 0 ? "and " + std::to_string(more) + " more: " + total : total);
+  console::printError(report + "; nothing written\n");
   return 2;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "common/input_lines.h"
+#include "common/line_faults.h"
 #include "common/record_claims.h"
 #include "common/record_listing.h"
 
@@ -14,11 +16,17 @@ namespace shell {
 // The name messages give the import's text: the file's, or "<stdin>" for "-".
 std::string importName(const std::string& path);
 
-// 0 and the text read; or the message printed and the exit status (1).
-int readImportText(const std::string& path, std::string& text);
+// 0 and the import's input open to be read line by line; or the message printed and the
+// exit status (1).
+int openImport(const std::string& path, common::InputLines& lines);
+// A read of the import's input that the system refused: said, and the exit status (1).
+int failImportRead(const std::string& path, int error);
 
-// Each fault as NAME:LINE: message, then how many and that nothing was written. Returns 2.
-int reportImportFaults(const std::vector<common::LineFault>& faults, const std::string& name);
+// Each fault as NAME:LINE: message, at most common::faultsShown of them (the first, and
+// the one that ended the reading, `stop`, where there is one), then how many there were in
+// all and that nothing was written. Returns 2.
+int reportImportFaults(const std::vector<common::LineFault>& faults, long long count, const common::LineFault& stop,
+                       const std::string& name);
 // The faults of a `set`, as "vorlane-util: COMMAND set: message". Returns 2.
 int reportSetFaults(const std::vector<common::LineFault>& faults, const std::string& command);
 

@@ -108,12 +108,19 @@ int carryOut(players::ImportPlan plan, const CommandLine& line, const players::P
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
-  std::string text;
-  if (const int status = readImportText(line.words[1], text); status != 0) return status;
+  common::InputLines input;
+  if (const int status = openImport(line.words[1], input); status != 0) return status;
   const players::PlayerList list = players::readPlayerList(playerFileName);
   warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), list.records);
-  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
+  // Read as it comes, bounded: a line too long (or more rows than records can be) ends the
+  // reading at once, with nothing written.
+  const players::PlayerRowsRead read = players::readPlayerRowsFrom(input);
+  common::closeInputLines(input);
+  if (read.error != 0) return failImportRead(line.words[1], read.error);
+  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records);
+  if (!plan.errors.empty() || read.stop.line != 0) {
+    return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
+  }
   return carryOut(plan, line, list);
 }
 

@@ -4,14 +4,20 @@
 // --dry-run's account of a change.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
@@ -160,7 +166,7 @@ TEST(PlayersCommandE2E, BadRowsAreEachReportedWithTheirLineAndNothingIsWritten) 
        "vorlane-util: 6 faults in bad.csv; nothing written\n"},
       {"\"$VU\" players import - < bad.json",
        "<stdin>:1: unknown field 'gld'\n"
-       "<stdin>:2: gold: 'abc' is not a whole number\n"
+       "<stdin>:2: gold: a number expected (a JSON number, not a text)\n"
        "<stdin>:2: record 1 a second time: line 1 changes it already\n"
        "<stdin>:3: playerName: 31 characters, at most 30\n"
        "<stdin>:4: record 999 does not exist: player.dat holds 6 records\n"
@@ -386,6 +392,114 @@ TEST(CommandOutputE2E, AFullDiskFailsTheRunAndAClosedPipeEndsItQuietly) {
   const ScriptRun import = runScript(dir, "printf 'number,gold\\n2,77\\n' | \"$VU\" players import - >/dev/full");
   EXPECT_EQ(import.status, 1);
   EXPECT_EQ(player_fixture::singleAt(e2e::readFileBytes(dir + "/player.dat"), 100 + 78), 77.0f);
+  e2e::removeScratchGame(dir);
+}
+
+// The program run on `args` in `dir` with standard input from `input` and both outputs
+// to files: its exit status, peak memory and time as the kernel counted them.
+struct MeasuredRun {
+  int status = -1;
+  long peakKb = 0;
+  double seconds = 0;
+  std::string err;
+};
+
+MeasuredRun runMeasured(const std::string& dir, const std::vector<std::string>& args, const std::string& input) {
+  const std::string err = dir + "/.measured-err";
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    const int in = ::open(input.c_str(), O_RDONLY);
+    const int out = ::open("/dev/null", O_WRONLY);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in < 0 || out < 0 || errFd < 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(errFd, 2);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(VORLANE_BINARY));
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VORLANE_BINARY, argv.data());
+    ::_exit(127);
+  }
+  MeasuredRun run;
+  int status = 0;
+  struct rusage usage {};
+  if (child > 0 && ::wait4(child, &status, 0, &usage) == child) {
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peakKb = usage.ru_maxrss;
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.err = e2e::readFileBytes(err);
+  ::unlink(err.c_str());
+  return run;
+}
+
+// An input with no end to its first line, a file of one 200 MB line (sparse: it costs the
+// disk nothing) and /dev/zero, ends at the line limit: exit 2, nothing written, the memory
+// bounded by the line, not by the input.
+TEST(ImportBoundsE2E, AnEndlessLineEndsAtTheLimitInBoundedMemoryAndTime) {
+  const std::string dir = e2e::copySampleGame("import-endless");
+  const std::string players = e2e::readFileBytes(dir + "/player.dat");
+  const std::string clues = e2e::readFileBytes(dir + "/clue.dat");
+  std::ofstream(dir + "/big.csv").close();
+  ASSERT_EQ(::truncate((dir + "/big.csv").c_str(), 200LL * 1024 * 1024), 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string name;
+  } cases[] = {
+      {{"players", "import", "big.csv"}, "/dev/null", "big.csv"},
+      {{"players", "import", "-"}, "/dev/zero", "<stdin>"},
+      {{"clues", "import", "-"}, "/dev/zero", "<stdin>"},
+      {{"players", "import", "/dev/zero"}, "/dev/null", "/dev/zero"},
+  };
+  for (const auto& c : cases) {
+    const MeasuredRun run = runMeasured(dir, c.args, c.input);
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, c.name + ":1: line too long\nvorlane-util: 1 fault in " + c.name + "; nothing written\n");
+    EXPECT_LT(run.peakKb, 64 * 1024) << c.name;
+    // The goal is 2 s; the bound leaves room for a loaded machine.
+    EXPECT_LT(run.seconds, 20.0) << c.name;
+    std::printf("[ measured ] %s %s: %.3f s, peak %ld KB\n", c.args[0].c_str(), c.name.c_str(), run.seconds, run.peakKb);
+  }
+  EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), players);
+  EXPECT_EQ(e2e::readFileBytes(dir + "/clue.dat"), clues);
+  e2e::removeScratchGame(dir);
+}
+
+// However many rows are bad, the report is the first hundred faults and a count of the
+// rest; what it quotes of the input never holds a byte a terminal would obey.
+TEST(ImportBoundsE2E, AFloodOfFaultsIsCutShortAndQuotedSafely) {
+  const std::string dir = e2e::copySampleGame("import-faults");
+  const std::string before = e2e::readFileBytes(dir + "/player.dat");
+  std::string rows = "number,gold\n";
+  for (int i = 0; i < 100000; ++i) rows += "x" + std::to_string(i) + ",1\n";
+  writeFile(dir + "/bad.csv", rows);
+  const ScriptRun bad = runScript(dir, "\"$VU\" players import bad.csv");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 101);
+  EXPECT_EQ(bad.err.substr(0, bad.err.find('\n') + 1), "bad.csv:2: number: 'x0' is not a record number\n");
+  // The reading ends at the row past the most records a file can hold.
+  EXPECT_NE(bad.err.find("bad.csv:32769: more than 32767 rows: player.dat holds at most 32767 records\n"),
+            std::string::npos);
+  EXPECT_NE(bad.err.find("\nvorlane-util: and "), std::string::npos) << bad.err.substr(bad.err.size() - 200);
+
+  const std::string hostile = std::string("bad") + '\0' + "\xFF\x1B[2J\xC2\x9B" "2J" + std::string(200, 'z');
+  writeFile(dir + "/hostile.csv", "number," + hostile + "\n1,2\n");
+  writeFile(dir + "/hostile.json", "{\"number\":1,\"" + std::string("bad\\u0000\\u001b[2J") + "\":2}\n");
+  for (const char* file : {"hostile.csv", "hostile.json"}) {
+    const ScriptRun run = runScript(dir, std::string("\"$VU\" players import ") + file);
+    EXPECT_EQ(run.status, 2) << file;
+    for (const char raw : {'\0', '\x1B', '\xFF'}) EXPECT_EQ(run.err.find(raw), std::string::npos) << file << ": " << run.err;
+    EXPECT_EQ(run.err.find("\xC2\x9B"), std::string::npos) << file;
+    EXPECT_NE(run.err.find("\\x00"), std::string::npos) << file << ": " << run.err;
+    EXPECT_NE(run.err.find("\\x1b[2J"), std::string::npos) << file << ": " << run.err;
+    EXPECT_LT(run.err.find('\n'), 140u) << file << ": the quote is cut short: " << run.err;
+  }
+  EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   e2e::removeScratchGame(dir);
 }
 

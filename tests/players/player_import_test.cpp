@@ -133,7 +133,7 @@ TEST(PlayerImport, BadRowsAreEachReportedWithTheirLine) {
        "2: playerName: record 3 is deleted; its name and alias keep the deleted mark\n"
        "3: playerName, alias: the deleted mark is set by the Player Editor's Delete\n"},
       {"{\"number\":1,\"gld\":5}\n{\"number\":2,\"gold\":\"abc\"}\n{\"number\":2,\"playerName\":5}\n",
-       "1: unknown field 'gld'\n2: gold: 'abc' is not a whole number\n3: playerName: a text expected\n"
+       "1: unknown field 'gld'\n2: gold: a number expected (a JSON number, not a text)\n3: playerName: a text expected\n"
        "3: record 2 a second time: line 2 changes it already\n"},
       {"{\"number\":1,\"gold\":5}\n{\"number\":1,\"gold\":[5]}\n{\"gold\":5,}\n[1]\n",
        "2: gold: a number expected\n2: record 1 a second time: line 1 changes it already\n"
