@@ -1,5 +1,6 @@
 #include "scrolls/clue_table.h"
 
+#include "common/duplicate_index.h"
 #include "common/json_lines.h"
 #include "common/line_faults.h"
 #include "common/numbers.h"
@@ -56,6 +57,20 @@ void readLines(ClueRow& row, const common::JsonValue& value) {
       row.given.set(static_cast<size_t>(k - 1));
     }
   }
+}
+
+// Why an added clue is one already: a clue with the same four lines, or a row before.
+std::string duplicateOf(common::DuplicateIndex& known, const std::vector<ClueRecord>& clues, const ClueRecord& added, int line) {
+  const std::string key = encodeClue(added);
+  for (const int number : common::recordsHashedAs(known, key)) {
+    if (encodeClue(clues[static_cast<size_t>(number - 1)]) == key) {
+      return "a clue of these four lines is clue " + std::to_string(number) + " already";
+    }
+  }
+  if (const int earlier = common::rowBefore(known, key, line); earlier != 0) {
+    return "a clue of these four lines is added by line " + std::to_string(earlier) + " already";
+  }
+  return "";
 }
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
@@ -160,9 +175,14 @@ ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std:
   return row;
 }
 
-CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues) {
+CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues, bool allowDuplicates) {
   CluePlan plan;
   common::RecordClaims claims = common::recordClaims(static_cast<long long>(clues.size()), clueFileName, "clue");
+  common::DuplicateIndex known;
+  if (!allowDuplicates) {
+    for (size_t i = 0; i < clues.size(); ++i) common::addKnownKey(known, encodeClue(clues[i]), static_cast<int>(i + 1));
+    common::sortKnownKeys(known);
+  }
   for (const ClueRow& row : rows) {
     std::vector<std::string> errors = row.errors;
     ClueChange change;
@@ -183,6 +203,12 @@ CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<Clue
     for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
     plan.faultCount += row.moreErrors;
     if (!errors.empty() || row.moreErrors > 0) continue;
+    if (change.number == 0 && !allowDuplicates) {
+      if (const std::string twin = duplicateOf(known, clues, change.after, row.line); !twin.empty()) {
+        common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
+        continue;
+      }
+    }
     if (change.number == 0 || change.changed.any()) {
       plan.changes.push_back(change);
     } else {

@@ -64,9 +64,15 @@ struct CluePlan {
   std::vector<common::LineFault> errors;  // the first faults (any: nothing may be written)
   long long faultCount = 0;               // every fault
   int unchanged = 0;
+  std::vector<common::LineFault> duplicates;  // the first rows left out as already there
+  long long duplicateCount = 0;               // all such rows
 };
 
-CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues);
+// The plan for `rows` against `clues`. A row without a number whose four lines are a
+// clue's already, or another such row's of the same import, is left out as a duplicate,
+// so an import run again adds no clue twice; `allowDuplicates` adds it all the same.
+CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues,
+                        bool allowDuplicates = false);
 
 // The clue as a write stores it, from the clue on the disk at the time: the changed lines
 // put onto it.

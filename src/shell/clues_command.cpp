@@ -20,6 +20,7 @@ int usage(const std::string& message) { return commandUsage("clues", message); }
 int listClues(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   const scrolls::ClueList list = scrolls::readClueList();
   if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
   warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
@@ -92,15 +93,17 @@ int importClues(const CommandLine& line) {
   const scrolls::ClueRowsRead read = scrolls::readClueRowsFrom(input);
   common::closeInputLines(input);
   if (read.error != 0) return failImportRead(line.words[1], read.error);
-  const scrolls::CluePlan plan = scrolls::planClueImport(read.rows, list.clues);
+  const scrolls::CluePlan plan = scrolls::planClueImport(read.rows, list.clues, line.allowDuplicates);
   if (!plan.errors.empty() || read.stop.line != 0) {
     return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
   }
+  tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
   return carryOut(plan, line, list);
 }
 
 int setClue(const CommandLine& line) {
   if (line.words.size() < 2 || line.clueLines.empty()) return usage("set needs a clue number and --line K TEXT");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a clue number");
   const size_t texts = line.words.size() - 2;

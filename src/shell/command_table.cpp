@@ -26,6 +26,8 @@ constexpr OptionRow options[] = {
     {OptionId::Format, "--format", 0, Argument::Format, "FORMAT", withFormats, false, nullptr},
     {OptionId::DryRun, "--dry-run", 0, Argument::None, nullptr, dataCommands, false,
      "players, clues: say what import or set would\nchange, and write nothing"},
+    {OptionId::AllowDuplicates, "--allow-duplicates", 0, Argument::None, nullptr, dataCommands, false,
+     "players, clues import: add a row without a\nnumber even where a live record has its name\n(a clue its four lines)"},
     {OptionId::Line, "--line", 0, Argument::LineNumber, "K", cluesOnly, false, nullptr},
     {OptionId::Charset, "--charset", 0, Argument::Choice, "utf-8|cp437", everyCommand, false,
      "characters as UTF-8 or as code page 437 bytes"},

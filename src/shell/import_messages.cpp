@@ -109,6 +109,19 @@ void tellPartialRecordLeftOut(const std::string& fileName, const std::string& no
   }
 }
 
+void tellDuplicates(const std::vector<common::LineFault>& duplicates, long long count, const std::string& name,
+                    bool dryRun) {
+  if (count == 0) return;
+  const std::string left = dryRun ? "; would not be added\n" : "; not added\n";
+  std::string report;
+  for (const common::LineFault& row : duplicates) {
+    report += "vorlane-util: " + name + ":" + std::to_string(row.line) + ": " + row.message + left;
+  }
+  const long long more = count - static_cast<long long>(duplicates.size());
+  if (more > 0) report += "vorlane-util: and " + std::to_string(more) + " more rows already there" + left;
+  console::printError(report + "vorlane-util: --allow-duplicates adds such rows all the same\n");
+}
+
 int commandUsage(const std::string& command, const std::string& message) {
   console::printError("vorlane-util: " + command + ": " + message + "\nTry 'vorlane-util --help'.\n");
   return 2;

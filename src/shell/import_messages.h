@@ -70,6 +70,12 @@ int leaveOutPartialRecord(std::vector<Change>& changes, const common::RecordList
                           const std::string& noun);
 void tellPartialRecordLeftOut(const std::string& fileName, const std::string& noun, int number, int added);
 
+// The rows left out as duplicates, each as "vorlane-util: NAME:LINE: message; not added",
+// at most common::faultsShown of them and then how many more, with the way to add them
+// all the same.
+void tellDuplicates(const std::vector<common::LineFault>& duplicates, long long count, const std::string& name,
+                    bool dryRun);
+
 // A usage error of COMMAND, with the Try line. Returns 2.
 int commandUsage(const std::string& command, const std::string& message);
 

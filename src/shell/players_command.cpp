@@ -30,6 +30,7 @@ std::string today() {
 int listPlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   const players::PlayerList list = players::readPlayerList(playerFileName);
   if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
   warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
@@ -117,15 +118,19 @@ int importPlayers(const CommandLine& line) {
   const players::PlayerRowsRead read = players::readPlayerRowsFrom(input);
   common::closeInputLines(input);
   if (read.error != 0) return failImportRead(line.words[1], read.error);
-  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records);
+  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records, line.allowDuplicates);
   if (!plan.errors.empty() || read.stop.line != 0) {
     return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
   }
+  // Rows already there are no fault: an import run again after a partial failure is meant
+  // to add nothing twice and to apply the rest.
+  tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
   return carryOut(plan, line, list);
 }
 
 int setPlayer(const CommandLine& line) {
   if (line.words.size() < 3) return usage("set needs a record number and FIELD=VALUE");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());

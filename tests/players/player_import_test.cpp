@@ -186,6 +186,28 @@ TEST(PlayerImport, ARowWithoutANumberIsAddedWithTheNewPlayersValuesForWhatItLeav
             fixed("ADDED PLAYER", 30));
 }
 
+// A row without a number whose name a live record (or a row before) has is left out, so an
+// import run twice adds nobody twice; a deleted record's name is free again.
+TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllowed) {
+  std::vector<PlayerRecord> records = threeRecords();
+  records.push_back(players::decodePlayerRecord(sampleRecord("Old Friend")));
+  players::markPlayerDeleted(records.back());
+  const std::string rows = "playerName,gold\ngandor THE grey,1\nNew Two,2\nNEW TWO,3\n,4\n,5\nOld Friend,6\n";
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(rows), records);
+  EXPECT_EQ(errorsOf(plan), "");
+  std::string left;
+  for (const common::LineFault& row : plan.duplicates) left += std::to_string(row.line) + ": " + row.message + "\n";
+  EXPECT_EQ(left,
+            "2: a player 'GANDOR THE GREY' is record 1 already\n4: a player 'NEW TWO' is added by line 3 already\n"
+            "6: a player 'ADDED PLAYER' is added by line 5 already\n");
+  EXPECT_EQ(plan.duplicateCount, 3);
+  ASSERT_EQ(plan.changes.size(), 3u);
+  EXPECT_EQ(plan.changes[2].line, 7);  // the deleted player's name
+  const players::ImportPlan allowed = players::planPlayerImport(players::readPlayerRows(rows), records, true);
+  EXPECT_EQ(allowed.changes.size(), 6u);
+  EXPECT_EQ(allowed.duplicateCount, 0);
+}
+
 TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
   const std::vector<PlayerRecord> records = threeRecords();
   const players::ImportPlan plan = players::planPlayerImport(
