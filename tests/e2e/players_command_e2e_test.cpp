@@ -337,6 +337,36 @@ TEST(PlayersCommandE2E, ARecordANodeHoldsIsWaitedForThenReportedAndWrittenOnceFr
   e2e::removeScratchGame(dir);
 }
 
+// The README's advice after "in use": run the import again. The second run applies the
+// row the node held and adds nobody twice; --allow-duplicates adds all the same.
+TEST(PlayersCommandE2E, AnImportRunAgainAfterInUseAddsNobodyTwice) {
+  const std::string dir = e2e::copySampleGame("players-again");
+  writeFile(dir + "/again.csv", "number,playerName,gold\n3,,5000\n,New Two,77\n");
+  testing_support::LockerProcess node = testing_support::startLocker({"hold", dir + "/player.dat", "200", "100"});
+  ASSERT_TRUE(testing_support::waitForLine(node, "locked"));
+  const ScriptRun first = runScript(dir, "\"$VU\" players import again.csv");
+  EXPECT_EQ(first.status, 1);
+  EXPECT_EQ(first.out, "0 records changed, 1 added (7), 0 rows unchanged\n");
+  EXPECT_EQ(testing_support::finishLocker(node), 0);
+
+  const ScriptRun again = runScript(dir, "\"$VU\" players import again.csv");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "vorlane-util: again.csv:3: a player 'NEW TWO' is record 7 already; not added\n"
+                       "vorlane-util: --allow-duplicates adds such rows all the same\n");
+  EXPECT_EQ(again.out, "1 record changed, 0 added, 0 rows unchanged\n");
+  std::string file = e2e::readFileBytes(dir + "/player.dat");
+  EXPECT_EQ(file.size(), 700u);
+  EXPECT_EQ(player_fixture::singleAt(file, 200 + 78), 5000.0f);
+
+  const ScriptRun allowed = runScript(dir, "\"$VU\" players import --allow-duplicates again.csv");
+  EXPECT_EQ(allowed.status, 0) << allowed.err;
+  EXPECT_EQ(allowed.out, "0 records changed, 1 added (8), 1 row unchanged\n");
+  file = e2e::readFileBytes(dir + "/player.dat");
+  ASSERT_EQ(file.size(), 800u);
+  EXPECT_EQ(file.substr(700, 30), file.substr(600, 30));
+  e2e::removeScratchGame(dir);
+}
+
 TEST(CluesCommandE2E, JsonLinesReadBackByteForByteAndALongLineIsRefused) {
   const std::string dir = e2e::copySampleGame("clues-roundtrip");
   const std::string before = e2e::readFileBytes(dir + "/clue.dat");
