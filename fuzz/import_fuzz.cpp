@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "common/csv.h"
-#include "common/input_lines.h"
-#include "common/json_lines.h"
-#include "common/line_faults.h"
-#include "common/utf8.h"
+#include "common/formats/csv.h"
+#include "common/files/input_lines.h"
+#include "common/formats/json_lines.h"
+#include "common/records/line_faults.h"
+#include "common/text/utf8.h"
 #include "players/player_file.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
@@ -49,8 +49,8 @@ void checkJson(const std::string& bytes) {
 
 void checkCp437(const std::string& bytes) {
   std::string codes, error;
-  if (!console::cp437FromUtf8(console::utf8FromCp437(bytes), codes, error) || codes != bytes) std::abort();
-  if (console::cp437FromUtf8(bytes, codes, error) && console::utf8FromCp437(codes) != bytes) std::abort();
+  if (!screen::cp437FromUtf8(screen::utf8FromCp437(bytes), codes, error) || codes != bytes) std::abort();
+  if (screen::cp437FromUtf8(bytes, codes, error) && screen::utf8FromCp437(codes) != bytes) std::abort();
 }
 
 // Well-formed UTF-8 with no C0 or C1 control and no DEL: safe to print on a terminal.

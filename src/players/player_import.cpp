@@ -1,10 +1,10 @@
 #include "players/player_import.h"
 
-#include "common/duplicate_index.h"
-#include "common/json_lines.h"
-#include "common/quoted_input.h"
-#include "common/record_claims.h"
-#include "common/text.h"
+#include "common/records/duplicate_index.h"
+#include "common/formats/json_lines.h"
+#include "common/text/quoted_input.h"
+#include "common/records/record_claims.h"
+#include "common/text/text.h"
 #include "players/player_file.h"
 
 namespace players {

@@ -2,11 +2,11 @@
 
 #include <unordered_set>
 
-#include "common/csv.h"
-#include "common/json_lines.h"
-#include "common/numbers.h"
-#include "common/quoted_input.h"
-#include "common/record_count.h"
+#include "common/formats/csv.h"
+#include "common/formats/json_lines.h"
+#include "common/text/numbers.h"
+#include "common/text/quoted_input.h"
+#include "common/records/record_count.h"
 
 namespace players {
 

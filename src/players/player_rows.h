@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/input_lines.h"
-#include "common/line_faults.h"
+#include "common/files/input_lines.h"
+#include "common/records/line_faults.h"
 #include "players/player_fields.h"
 #include "players/player_record.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "common/record_file.h"
-#include "common/record_listing.h"
+#include "common/records/record_file.h"
+#include "common/records/record_listing.h"
 #include "players/player_file.h"
 #include "players/player_import.h"
 #include "players/player_record.h"

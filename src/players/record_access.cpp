@@ -1,6 +1,6 @@
 #include "players/record_access.h"
 
-#include "common/record_count.h"
+#include "common/records/record_count.h"
 #include "console/frame.h"
 #include "players/player_file.h"
 

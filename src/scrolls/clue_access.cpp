@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "common/record_count.h"
+#include "common/records/record_count.h"
 #include "console/frame.h"
 
 namespace scrolls {

@@ -1,8 +1,8 @@
 #include "scrolls/clue_file.h"
 
-#include "common/numbers.h"
-#include "common/record_count.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/records/record_count.h"
+#include "common/text/text.h"
 
 namespace scrolls {
 

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "common/input_lines.h"
-#include "common/record_claims.h"
+#include "common/files/input_lines.h"
+#include "common/records/record_claims.h"
 #include "scrolls/clue_record.h"
 
 namespace scrolls {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "common/record_file.h"
-#include "common/record_listing.h"
+#include "common/records/record_file.h"
+#include "common/records/record_listing.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_record.h"
 #include "scrolls/clue_table.h"

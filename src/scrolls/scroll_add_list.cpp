@@ -2,8 +2,8 @@
 // the pace of its pauses.
 #include <string>
 
-#include "common/record_count.h"
-#include "common/text.h"
+#include "common/records/record_count.h"
+#include "common/text/text.h"
 #include "compiler/link_file.h"
 #include "console/drawing.h"
 #include "console/frame.h"

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "common/numbers.h"
-#include "common/record_count.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_count.h"
+#include "common/records/record_file.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -24,7 +24,7 @@ int listClues(const CommandLine& line) {
   const scrolls::ClueList list = scrolls::readClueList();
   if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
   warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
-  console::printOut(line.format == "json" ? scrolls::cluesJsonLines(list.clues) : scrolls::cluesText(list.clues));
+  common::printOut(line.format == "json" ? scrolls::cluesJsonLines(list.clues) : scrolls::cluesText(list.clues));
   return 0;
 }
 
@@ -51,7 +51,7 @@ std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueW
 scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
   scrolls::ClueWrite write = scrolls::writeClueChange(change, common::noLockWait);
   if (write.outcome == common::WriteOutcome::Busy) {
-    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    common::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
     write = scrolls::writeClueChange(change);
   }
   return write;
@@ -76,7 +76,7 @@ int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::Clu
   if (list.file.missing && adds) tellFileCreated(scrolls::clueFileName, line.directory, line.dryRun);
   int status = 0;
   if (line.dryRun) {
-    console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
+    common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
   } else {
     status = writeChanges(plan);
   }

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "common/file_failure.h"
-#include "common/input_file.h"
-#include "common/record_count.h"
+#include "common/files/file_failure.h"
+#include "common/files/input_file.h"
+#include "common/records/record_count.h"
 #include "shell/game_folder.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -24,7 +24,7 @@ int openImport(const std::string& path, common::InputLines& lines) {
 }
 
 int failImportRead(const std::string& path, int error) {
-  console::printError("vorlane-util: " + common::fileFailureMessage(importName(path), error) + "\n");
+  common::printError("vorlane-util: " + common::fileFailureMessage(importName(path), error) + "\n");
   return 1;
 }
 
@@ -45,14 +45,14 @@ int reportImportFaults(const std::vector<common::LineFault>& faults, long long c
   const long long more = all - static_cast<long long>(shown) - (stopped ? 1 : 0);
   const std::string total = std::to_string(all) + (all == 1 ? " fault" : " faults") + " in " + name;
   report += "vorlane-util: " + (more > 0 ? "and " + std::to_string(more) + " more: " + total : total);
-  console::printError(report + "; nothing written\n");
+  common::printError(report + "; nothing written\n");
   return 2;
 }
 
 int reportSetFaults(const std::vector<common::LineFault>& faults, const std::string& command) {
   std::string report;
   for (const common::LineFault& fault : faults) report += "vorlane-util: " + command + " set: " + fault.message + "\n";
-  console::printError(report);
+  common::printError(report);
   return 2;
 }
 
@@ -66,11 +66,11 @@ std::string importSummary(const std::string& noun, int changed, const std::vecto
 void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLocks, const std::string& failure,
                 int number, int got) {
   if (withoutLocks && !tally.toldWithoutLocks) {
-    console::printError("vorlane-util: " + fileName + " takes no locks on this file system: read and written without them\n");
+    common::printError("vorlane-util: " + fileName + " takes no locks on this file system: read and written without them\n");
     tally.toldWithoutLocks = true;
   }
   if (!failure.empty()) {
-    console::printError("vorlane-util: " + failure + "\n");
+    common::printError("vorlane-util: " + failure + "\n");
     ++tally.failed;
   } else if (number == 0) {
     tally.added.push_back(got);
@@ -80,31 +80,31 @@ void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLoc
 }
 
 int closeTally(const ImportTally& tally, const std::string& noun, int unchanged) {
-  console::printOut(importSummary(noun, tally.changed, tally.added, unchanged));
+  common::printOut(importSummary(noun, tally.changed, tally.added, unchanged));
   return tally.failed == 0 ? 0 : 1;
 }
 
 void warnPartialRecord(const std::string& fileName, const common::RecordListing& file, int recordLength) {
   const std::string text = common::partialRecordText(file.shape, file.length, recordLength);
-  if (!text.empty()) console::printError("vorlane-util: " + fileName + ": " + text + "\n");
+  if (!text.empty()) common::printError("vorlane-util: " + fileName + ": " + text + "\n");
 }
 
 int refuseMissingFile(const std::string& fileName, const std::string& folder) {
-  console::printError("vorlane-util: no " + fileName + " in " + gameFolderName(folder) + "\n");
+  common::printError("vorlane-util: no " + fileName + " in " + gameFolderName(folder) + "\n");
   return 1;
 }
 
 void tellFileCreated(const std::string& fileName, const std::string& folder, bool dryRun) {
-  console::printError("vorlane-util: no " + fileName + " in " + gameFolderName(folder) + ": " +
+  common::printError("vorlane-util: no " + fileName + " in " + gameFolderName(folder) + ": " +
                       (dryRun ? "the import would create it" : "created for the rows added") + "\n");
 }
 
 void tellPartialRecordLeftOut(const std::string& fileName, const std::string& noun, int number, int added) {
   if (number != 0) {
-    console::printError("vorlane-util: " + noun + " " + std::to_string(number) + " is cut short in " + fileName +
+    common::printError("vorlane-util: " + noun + " " + std::to_string(number) + " is cut short in " + fileName +
                         ": not written\n");
   } else {
-    console::printError("vorlane-util: " + fileName + " ends in a " + noun + " it holds only in part: " +
+    common::printError("vorlane-util: " + fileName + " ends in a " + noun + " it holds only in part: " +
                         counted(added, "row") + " without a number not added\n");
   }
 }
@@ -119,11 +119,11 @@ void tellDuplicates(const std::vector<common::LineFault>& duplicates, long long 
   }
   const long long more = count - static_cast<long long>(duplicates.size());
   if (more > 0) report += "vorlane-util: and " + std::to_string(more) + " more rows already there" + left;
-  console::printError(report + "vorlane-util: --allow-duplicates adds such rows all the same\n");
+  common::printError(report + "vorlane-util: --allow-duplicates adds such rows all the same\n");
 }
 
 int commandUsage(const std::string& command, const std::string& message) {
-  console::printError("vorlane-util: " + command + ": " + message + "\nTry 'vorlane-util --help'.\n");
+  common::printError("vorlane-util: " + command + ": " + message + "\nTry 'vorlane-util --help'.\n");
   return 2;
 }
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/input_lines.h"
-#include "common/line_faults.h"
-#include "common/record_claims.h"
-#include "common/record_listing.h"
+#include "common/files/input_lines.h"
+#include "common/records/line_faults.h"
+#include "common/records/record_claims.h"
+#include "common/records/record_listing.h"
 
 namespace shell {
 

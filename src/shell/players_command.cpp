@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <memory>
 
-#include "common/numbers.h"
-#include "common/record_count.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_count.h"
+#include "common/records/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -36,11 +36,11 @@ int listPlayers(const CommandLine& line) {
   warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
   const std::vector<players::PlayerRecord>& records = list.records;
   if (line.format == "csv") {
-    console::printOut(players::playersCsv(records));
+    common::printOut(players::playersCsv(records));
   } else if (line.format == "json") {
-    console::printOut(players::playersJsonLines(records));
+    common::printOut(players::playersJsonLines(records));
   } else {
-    console::printOut(players::playersText(records));
+    common::printOut(players::playersText(records));
   }
   return 0;
 }
@@ -72,7 +72,7 @@ std::string writeFailure(const players::PlayerChange& change, const players::Pla
 players::PlayerWrite writeOne(const players::PlayerChange& change, const std::string& date) {
   players::PlayerWrite write = players::writePlayerChange(playerFileName, change, date, common::noLockWait);
   if (write.outcome == common::WriteOutcome::Busy) {
-    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    common::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
     write = players::writePlayerChange(playerFileName, change, date);
   }
   return write;
@@ -100,7 +100,7 @@ int carryOut(players::ImportPlan plan, const CommandLine& line, const players::P
   if (list.file.missing && adds) tellFileCreated(playerFileName, line.directory, line.dryRun);
   int status = 0;
   if (line.dryRun) {
-    console::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
+    common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
   } else {
     status = writeChanges(plan);
   }

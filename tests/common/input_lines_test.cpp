@@ -1,12 +1,12 @@
 // An import's input line by line with its limit, and what a message quotes of it.
-#include "common/input_lines.h"
+#include "common/files/input_lines.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "common/csv.h"
-#include "common/quoted_input.h"
+#include "common/formats/csv.h"
+#include "common/text/quoted_input.h"
 
 namespace {
 

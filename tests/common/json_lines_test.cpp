@@ -1,6 +1,6 @@
-#include "common/json_lines.h"
+#include "common/formats/json_lines.h"
 
-#include "common/input_lines.h"
+#include "common/files/input_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one record-count rule: the rounding, the cut-short last record and the uncounted
 // piece, the 16-bit limit, and which writes would meet a partial record.
-#include "common/record_count.h"
+#include "common/records/record_count.h"
 
 #include <gtest/gtest.h>
 
