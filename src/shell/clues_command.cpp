@@ -71,15 +71,9 @@ int writeChanges(const scrolls::CluePlan& plan) {
 // As the players command's: the rows that would meet a clue the file holds only in part
 // left out first.
 int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::ClueList& list) {
-  const bool leftOut = leaveOutPartialRecord(plan.changes, list.file, scrolls::clueFileName, "clue") != 0;
-  const bool adds = std::any_of(plan.changes.begin(), plan.changes.end(), [](const scrolls::ClueChange& change) { return change.number == 0; });
-  if (list.file.missing && adds) tellFileCreated(scrolls::clueFileName, line.directory, line.dryRun);
-  int status = 0;
-  if (line.dryRun) {
-    common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
-  } else {
-    status = writeChanges(plan);
-  }
+  const bool leftOut = readyChanges(plan.changes, list.file, scrolls::clueFileName, "clue", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
+  const int status = line.dryRun ? 0 : writeChanges(plan);
   return leftOut ? std::max(status, 1) : status;
 }
 

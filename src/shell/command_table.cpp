@@ -75,9 +75,10 @@ constexpr CommandRow commands[] = {
      "json (JSON Lines); texts in UTF-8. import changes records\n"
      "from such a list (- reads standard input): a row with a\n"
      "number changes the fields it gives in that record, one\n"
-     "without is added at the end; every row is checked first,\n"
-     "and any fault writes nothing (exit 2). set changes fields\n"
-     "of record N as an import of one row",
+     "without is added at the end, unless a live record has\n"
+     "its name (--allow-duplicates adds it); every row is\n"
+     "checked first, and any fault writes nothing (exit 2). set\n"
+     "changes fields of record N as an import of one row",
      "list|import|set"},
     {"clues", Command::Clues, Words::Subcommand, "text|json",
      "clues [list] [--format=text|json]\n"

@@ -3,6 +3,7 @@
 // their usage errors.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,12 @@ void tellFileCreated(const std::string& fileName, const std::string& folder, boo
 
 // The changes that would meet a record the file holds only in part (the cut-short record
 // rewritten, or an added record behind or over the piece) are left out, each said on
-// standard error: the commands never fill out or write over such bytes. `numberOf` gives
-// a change's record (0 for one added). Returns how many were left out.
+// standard error: the commands never fill out or write over such bytes. Where the file is
+// missing and records are added, that it is made is said first. True when any was left
+// out (the run then ends with 1).
 template <typename Change>
-int leaveOutPartialRecord(std::vector<Change>& changes, const common::RecordListing& file, const std::string& fileName,
-                          const std::string& noun);
+bool readyChanges(std::vector<Change>& changes, const common::RecordListing& file, const std::string& fileName,
+                  const std::string& noun, const std::string& folder, bool dryRun);
 void tellPartialRecordLeftOut(const std::string& fileName, const std::string& noun, int number, int added);
 
 // The rows left out as duplicates, each as "vorlane-util: NAME:LINE: message; not added",
@@ -80,8 +82,8 @@ void tellDuplicates(const std::vector<common::LineFault>& duplicates, long long 
 int commandUsage(const std::string& command, const std::string& message);
 
 template <typename Change>
-int leaveOutPartialRecord(std::vector<Change>& changes, const common::RecordListing& file, const std::string& fileName,
-                          const std::string& noun) {
+bool readyChanges(std::vector<Change>& changes, const common::RecordListing& file, const std::string& fileName,
+                  const std::string& noun, const std::string& folder, bool dryRun) {
   int added = 0, rewritten = 0, kept = 0;
   for (const Change& change : changes) {
     const int number = change.number == 0 ? file.shape.count + 1 : change.number;
@@ -96,7 +98,10 @@ int leaveOutPartialRecord(std::vector<Change>& changes, const common::RecordList
   changes.resize(static_cast<size_t>(kept));
   if (rewritten != 0) tellPartialRecordLeftOut(fileName, noun, rewritten, 0);
   if (added != 0) tellPartialRecordLeftOut(fileName, noun, 0, added);
-  return added + (rewritten != 0 ? 1 : 0);
+  if (file.missing && std::any_of(changes.begin(), changes.end(), [](const Change& change) { return change.number == 0; })) {
+    tellFileCreated(fileName, folder, dryRun);
+  }
+  return added != 0 || rewritten != 0;
 }
 
 }  // namespace shell

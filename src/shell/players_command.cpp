@@ -95,15 +95,9 @@ int writeChanges(const players::ImportPlan& plan) {
 // The plan carried out, or only told (--dry-run), once the rows that would meet a record
 // the file holds only in part are left out (said, and the run ends with 1).
 int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list) {
-  const bool leftOut = leaveOutPartialRecord(plan.changes, list.file, playerFileName, "record") != 0;
-  const bool adds = std::any_of(plan.changes.begin(), plan.changes.end(), [](const players::PlayerChange& change) { return change.number == 0; });
-  if (list.file.missing && adds) tellFileCreated(playerFileName, line.directory, line.dryRun);
-  int status = 0;
-  if (line.dryRun) {
-    common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
-  } else {
-    status = writeChanges(plan);
-  }
+  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
+  const int status = line.dryRun ? 0 : writeChanges(plan);
   return leftOut ? std::max(status, 1) : status;
 }
 
