@@ -1,6 +1,5 @@
 #include "codec/terminal_profile.h"
 
-#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -185,18 +184,5 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
 }
 
 bool ignoresBlinkByName(const std::string& name) { return startsWith(name, "xterm.js"); }
-
-ProfileInputs profileInputsFromEnvironment() {
-  ProfileInputs in;
-  in.term = std::getenv("TERM");
-  in.colorTerm = std::getenv("COLORTERM");
-  in.termProgram = std::getenv("TERM_PROGRAM");
-  in.charsetVariable = std::getenv("VORLANE_CHARSET");
-  in.coloursVariable = std::getenv("VORLANE_COLOURS");
-  in.blinkVariable = std::getenv("VORLANE_BLINK");
-  in.repeatVariable = std::getenv("VORLANE_REP");
-  in.pacingVariable = std::getenv("VORLANE_PACING");
-  return in;
-}
 
 }  // namespace codec

@@ -126,7 +126,4 @@ bool ignoresBlinkByName(const std::string& name);
 // The profile for these settings. Pure: the same inputs give the same profile.
 ProfileChoice chooseProfile(const ProfileInputs& inputs);
 
-// The environment's part of the inputs (the options are the caller's).
-ProfileInputs profileInputsFromEnvironment();
-
 }  // namespace codec
