@@ -401,6 +401,21 @@ int folderNames(const std::string& folder, std::vector<std::string>& names) {
 
 int changeFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0 ? 0 : errno; }
 
+int makeFolder(const std::string& name) {
+  if (::mkdir(name.c_str(), 0777) == 0) return 0;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  return error;
+}
+
+int sameFolder(const std::string& a, const std::string& b, bool& same) {
+  struct stat first {}, second {};
+  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return errno;
+  same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return 0;
+}
+
 bool namesIgnoreCase() { return false; }
 
 }  // namespace common

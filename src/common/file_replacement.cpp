@@ -206,6 +206,10 @@ void writeReplacement(FileReplacement& file, std::string_view bytes) {
 }
 
 void finishReplacements(std::initializer_list<FileReplacement*> files) {
+  finishReplacements(std::span<FileReplacement* const>(files.begin(), files.size()));
+}
+
+void finishReplacements(std::span<FileReplacement* const> files) {
   for (FileReplacement* file : files) writeRest(*file);
   for (FileReplacement* file : files) beginWriteback(*file);
   for (FileReplacement* file : files) finishTemp(*file);

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@ void writeReplacement(FileReplacement& file, std::string_view bytes);
 // disk first, then the files take their places one after another in the order given, with
 // the terminating signals held so that none comes between them, and the folders flushed.
 void finishReplacements(std::initializer_list<FileReplacement*> files);
+// The same for as many files as a caller has (the map's pages): their flushes to the disk
+// overlap, and the folder is flushed once.
+void finishReplacements(std::span<FileReplacement* const> files);
 
 // A replacement that cannot finish: the temporary file is removed and the old file stays
 // whole.

@@ -126,4 +126,20 @@ void abandonLinkFiles(LinkFiles& files) {
   common::abandonReplacement(files.report);
 }
 
+std::vector<ScrollLink> linksOfLinkFile(std::string_view bytes) {
+  std::vector<ScrollLink> links;
+  while (!bytes.empty()) {
+    const size_t end = bytes.find('\n');
+    std::string line(bytes.substr(0, end));
+    bytes = end == std::string_view::npos ? std::string_view() : bytes.substr(end + 1);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string rest;
+    const std::string item = common::takeItem(line, rest);
+    if (item.size() != 10 || item.find_first_not_of("0123456789") != std::string::npos) continue;
+    links.push_back({std::stoi(item.substr(0, 3)), std::stoi(item.substr(3, 2)), std::stoi(item.substr(5, 2)),
+                     std::stoi(item.substr(7, 3))});
+  }
+  return links;
+}
+
 }  // namespace compiler

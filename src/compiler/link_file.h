@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/file_replacement.h"
 
@@ -51,6 +52,12 @@ std::string reportLine(const ScrollLink& link);
 // by the item rule of a prompted line; nothing when no line matches or the file is
 // missing.
 std::optional<std::string> findLink(const std::string& key);
+
+// The links a linkscrl.dat's bytes hold, as its readers take them: each line read by the
+// same item rule, every line of ten digits a link, its fields by position (the clue number
+// the three digits of the file, 1000 reading as 0). In the file's order; other lines give
+// nothing.
+std::vector<ScrollLink> linksOfLinkFile(std::string_view bytes);
 
 // The two output files of one compile run, open from createLinkFiles to closeLinkFiles,
 // each replaced safely (common/file_replacement.h).

@@ -16,6 +16,8 @@ enum class Command {
   Show,     // draw one picture
   Players,  // list, import or set player.dat's records
   Clues,    // list, import or set clue.dat's records
+  Map,      // the rooms with their scrolls and clues as static web pages
+  Scores,   // the best players as a bulletin
   Help,     // -h, --help
   Version,  // -V, --version
 };
@@ -31,6 +33,10 @@ struct CommandLine {
   std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
   bool dryRun = false;        // players, clues import and set: say what would change, write nothing
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
+  std::string output;         // -o: map's folder, scores' file; as typed, until runProgram makes
+                              // it absolute from where the program was started
+  int top = 10;               // scores --top N: players on the list
+  std::string by;             // scores --by FIELD: the field ranked by; empty for experience
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the
   // environment or the terminal type decides.
   std::string charset;        // "utf-8" or "cp437"
