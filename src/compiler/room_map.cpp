@@ -229,11 +229,12 @@ std::string mapIndexPage(const GameMap& map) {
               "</b></a>\n";
       continue;
     }
-    const size_t linked = fileLinksOf(map, room.room).size();
+    const auto changes = static_cast<size_t>(std::count_if(map.differences.begin(), map.differences.end(),
+                                                            [&](const LinkDifference& d) { return d.room == room.room; }));
     html += "<a class=\"tile\" href=\"" + mapPageName(room.room) + "\">" + console::cellsHtml(room.shown.cells) + "<br><b>" +
             name + "</b> " + plural(room.compiled.size(), "scroll", "scrolls") + ", " +
             plural(static_cast<size_t>(room.merchants), "merchant", "merchants");
-    if (linked != room.compiled.size()) html += " (" + std::to_string(linked) + " linked)";
+    if (changes > 0) html += "; a compile changes " + plural(changes, "link", "links");
     html += "</a>\n";
   }
   return html + "</div>\n" + pageEnd;

@@ -1,0 +1,109 @@
+// The map's own rules: linkscrl.dat read as its readers read it, the difference to what a
+// compile would link, and the pages: marks on exactly the linked cells, file texts only
+// ever as text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/link_file.h"
+#include "compiler/room_map.h"
+
+namespace {
+
+using compiler::LinkChange;
+using compiler::ScrollLink;
+
+std::vector<std::string> lines(const std::vector<ScrollLink>& links) {
+  std::vector<std::string> out;
+  for (const ScrollLink& link : links) out.push_back(compiler::linkLine(link));
+  return out;
+}
+
+TEST(LinksOfLinkFile, EveryLineOfTenDigitsByPosition) {
+  const std::string bytes =
+      "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n"
+      "0070512001\r\n  1001340027  \r\n\"0030101003\"\r\n00705120\r\n0070512001,junk\r\n007x512001\r\n0000101000";
+  const std::vector<ScrollLink> expected = {{7, 5, 12, 1}, {100, 13, 40, 27}, {3, 1, 1, 3}, {7, 5, 12, 1}, {0, 1, 1, 0}};
+  EXPECT_EQ(lines(compiler::linksOfLinkFile(bytes)), lines(expected));
+  EXPECT_TRUE(compiler::linksOfLinkFile("").empty());
+}
+
+TEST(LinkDifferences, AddedDroppedAndRenumberedCells) {
+  const std::vector<ScrollLink> onFile = {{1, 2, 3, 1}, {1, 4, 5, 2}, {2, 1, 1, 3}, {5, 6, 7, 4}};
+  const std::vector<ScrollLink> compiled = {{1, 2, 3, 1}, {1, 3, 3, 2}, {1, 4, 5, 3}, {2, 1, 1, 4}, {9, 9, 9, 1004}};
+  const std::vector<compiler::LinkDifference> d = compiler::linkDifferences(onFile, compiled);
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_EQ(d[0].change, LinkChange::Added);
+  EXPECT_EQ(d[0].row, 3);
+  EXPECT_EQ(d[0].compiledClue, 2);
+  EXPECT_EQ(d[1].change, LinkChange::Renumbered);
+  EXPECT_EQ(d[1].fileClue, 2);
+  EXPECT_EQ(d[1].compiledClue, 3);
+  EXPECT_EQ(d[2].change, LinkChange::Renumbered);
+  EXPECT_EQ(d[3].change, LinkChange::Added);
+  EXPECT_EQ(d[3].room, 9);
+  EXPECT_EQ(d[4].change, LinkChange::Dropped);
+  EXPECT_EQ(d[4].room, 5);
+  // The file holds three digits: clue 1004 there reads 004, and is no difference.
+  EXPECT_TRUE(compiler::linkDifferences({{9, 9, 9, 4}}, {{9, 9, 9, 1004}}).empty());
+  EXPECT_TRUE(compiler::linkDifferences(onFile, onFile).empty());
+}
+
+compiler::GameMap mapWithRoom7() {
+  compiler::GameMap map;
+  for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) {
+    compiler::MapRoom r;
+    r.room = room;
+    map.rooms.push_back(r);
+  }
+  compiler::MapRoom& seven = map.rooms[7];
+  seven.picture.drawn = true;
+  seven.title = "<b>bold</b> \x82";
+  console::cellAt(seven.shown, 2, 3) = console::Cell{247, 110};
+  console::cellAt(seven.shown, 4, 9) = console::Cell{247, 110};
+  seven.compiled = {{7, 2, 3, 1}, {7, 4, 9, 2}};
+  map.linkFileFound = true;
+  map.fileLinks = {{7, 2, 3, 1}, {7, 6, 6, 2}};
+  map.differences = compiler::linkDifferences(map.fileLinks, seven.compiled);
+  map.clues = {{"&<>\"'" + std::string(35, ' '), "second", "", "fourth \x01"}, {"two", "", "", ""}};
+  map.scrollCount = 2;
+  return map;
+}
+
+size_t count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST(MapPages, MarksOnTheLinkedCellsAndFileTextsAsText) {
+  const compiler::GameMap map = mapWithRoom7();
+  const std::string page = compiler::mapRoomPage(map, 7);
+  EXPECT_EQ(count(page, "vl-link"), 2u) << "one mark a link of the file";
+  EXPECT_EQ(count(page, "vl-added"), 2u) << "the cell a compile would link (the style's rule and the mark)";
+  EXPECT_NE(page.find("title=\"Scroll #1 at row 2, column 3\""), std::string::npos);
+  EXPECT_NE(page.find("a compile finds no scroll here"), std::string::npos);
+  EXPECT_NE(page.find("&amp;&lt;&gt;&quot;&#39;\n"), std::string::npos) << "the clue's line, escaped, blanks dropped";
+  EXPECT_NE(page.find("fourth \u263A"), std::string::npos) << "code 1 through the code page";
+  EXPECT_NE(page.find("&lt;b&gt;bold&lt;/b&gt; \u00E9"), std::string::npos) << "the SAUCE title";
+  EXPECT_EQ(page.find("<b>bold"), std::string::npos);
+  EXPECT_NE(page.find("href=\"006.html\""), std::string::npos);
+  EXPECT_NE(page.find("href=\"008.html\""), std::string::npos);
+  EXPECT_NE(page.find("href=\"index.html\""), std::string::npos);
+  EXPECT_EQ(compiler::mapRoomPage(map, 0).find("href=\"-01.html\""), std::string::npos);
+  EXPECT_NE(compiler::mapRoomPage(map, 8).find("008.ans is missing"), std::string::npos);
+
+  const std::string index = compiler::mapIndexPage(map);
+  EXPECT_EQ(count(index, "class=\"missing\""), 100u);
+  EXPECT_NE(index.find("1 room drawn, 100 rooms missing"), std::string::npos);
+  EXPECT_NE(index.find("a compile would change 2 links"), std::string::npos);
+  EXPECT_NE(index.find("<b>007</b> 2 scrolls, 0 merchants; a compile changes 2 links</a>"), std::string::npos) << index;
+  for (const std::string& html : {page, index}) {
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+    EXPECT_EQ(html.find("src="), std::string::npos) << "nothing fetched";
+    EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  }
+}
+
+}  // namespace
