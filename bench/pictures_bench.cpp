@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "compiler/room_map.h"
 #include "console/console.h"
 #include "players/player_file.h"
@@ -107,7 +107,7 @@ double vtermRooms(const std::vector<std::string>& pictures) {
     for (const char ch : pictures[static_cast<size_t>(room) % pictures.size()]) {
       const auto code = static_cast<uint8_t>(ch);
       if (code == 26) break;
-      text += code < 128 ? std::string(1, ch) : std::string(console::glyphUtf8(code));
+      text += code < 128 ? std::string(1, ch) : std::string(screen::glyphUtf8(code));
     }
     utf8.push_back(text);
   }

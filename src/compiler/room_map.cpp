@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <memory>
 
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "console/picture_drawing.h"
 #include "screen/cp437_text.h"
 #include "screen/sauce.h"
@@ -20,7 +20,7 @@ bool sameCell(const ScrollLink& a, const ScrollLink& b) {
 
 // File text (code page 437) as safe HTML text: every code through the code page's table,
 // so no byte of a file ever reaches the page as markup or as a control character.
-std::string shownText(const std::string& codes) { return console::htmlEscaped(console::utf8FromCp437(codes)); }
+std::string shownText(const std::string& codes) { return screen::htmlEscaped(screen::utf8FromCp437(codes)); }
 
 std::string trimmed(std::string text) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
@@ -67,7 +67,7 @@ const char* pageStyle =
 std::string pageStart(const std::string& title) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
-         console::htmlEscaped(title) + "</title>\n<style>\n" + pageStyle + console::cellStyle() +
+         screen::htmlEscaped(title) + "</title>\n<style>\n" + pageStyle + screen::cellStyle() +
          "</style>\n</head>\n<body>\n";
 }
 
@@ -90,12 +90,12 @@ std::vector<ScrollLink> fileLinksOf(const GameMap& map, int room) {
 
 // The marks on a room's picture: every cell linkscrl.dat links (changed ones marked so),
 // and the cells a compile would link that the file does not.
-std::vector<console::CellMark> roomMarks(const GameMap& map, const MapRoom& room) {
-  std::vector<console::CellMark> marks;
+std::vector<screen::CellMark> roomMarks(const GameMap& map, const MapRoom& room) {
+  std::vector<screen::CellMark> marks;
   const std::vector<ScrollLink> links = fileLinksOf(map, room.room);
   for (size_t i = 0; i < links.size(); ++i) {
     const ScrollLink& link = links[i];
-    console::CellMark mark{link.row, link.column, "vl-mark vl-link", "Scroll #" + std::to_string(link.clueNumber) + " at " +
+    screen::CellMark mark{link.row, link.column, "vl-mark vl-link", "Scroll #" + std::to_string(link.clueNumber) + " at " +
                                                                         place(link.row, link.column),
                            "#link-" + std::to_string(i + 1)};
     if (const LinkDifference* d = differenceAt(map, room.room, link.row, link.column, LinkChange::Renumbered)) {
@@ -183,18 +183,18 @@ std::vector<LinkDifference> linkDifferences(const std::vector<ScrollLink>& onFil
 
 void drawMapRooms(console::Console& c, GameMap& map) {
   CompileRun run;  // its files stay closed: the map writes no game file
-  console::startPictureReadAhead(run.pictures, roomFileNames());
+  screen::startPictureReadAhead(run.pictures, roomFileNames());
   for (int number = firstRoom; number <= lastRoom; ++number) {
     MapRoom room;
     room.room = number;
-    const console::ReadPicture picture = console::takePicture(run.pictures, roomFileName(number));
+    const screen::ReadPicture picture = screen::takePicture(run.pictures, roomFileName(number));
     room.picture = drawRoom(c, run.tally, number, picture);
     if (room.picture.drawn) {
       const RoomMarks marks = findMarks(c.screen);
       for (const ScreenPlace& at : marks.scrolls) room.compiled.push_back({number, at.row, at.column, ++run.scrollCount});
       countMerchants(run.tally, number, marks.merchants.size());
       room.merchants = static_cast<int>(marks.merchants.size());
-      room.title = console::sauceTitle(picture.bytes);
+      room.title = screen::sauceTitle(picture.bytes);
       // As the game shows it: from the top left of a cleared screen in the console's
       // starting colours.
       console::setColour(c, 7, 0);
@@ -204,7 +204,7 @@ void drawMapRooms(console::Console& c, GameMap& map) {
     }
     map.rooms.push_back(std::move(room));
   }
-  console::stopPictureReadAhead(run.pictures);
+  screen::stopPictureReadAhead(run.pictures);
   map.tally = run.tally;
   map.scrollCount = run.scrollCount;
 }
@@ -231,7 +231,7 @@ std::string mapIndexPage(const GameMap& map) {
     }
     const auto changes = static_cast<size_t>(std::count_if(map.differences.begin(), map.differences.end(),
                                                             [&](const LinkDifference& d) { return d.room == room.room; }));
-    html += "<a class=\"tile\" href=\"" + mapPageName(room.room) + "\">" + console::cellsHtml(room.shown.cells) + "<br><b>" +
+    html += "<a class=\"tile\" href=\"" + mapPageName(room.room) + "\">" + screen::cellsHtml(room.shown.cells) + "<br><b>" +
             name + "</b> " + plural(room.compiled.size(), "scroll", "scrolls") + ", " +
             plural(static_cast<size_t>(room.merchants), "merchant", "merchants");
     if (changes > 0) html += "; a compile changes " + plural(changes, "link", "links");
@@ -243,13 +243,13 @@ std::string mapIndexPage(const GameMap& map) {
 std::string mapRoomPage(const GameMap& map, int number) {
   const MapRoom& room = map.rooms[static_cast<size_t>(number - firstRoom)];
   std::string heading = "Room " + roomName(room) + " (" + roomFileName(number) + ")";
-  std::string html = pageStart("Vorlane: " + heading) + roomNavigation(number) + "<h1>" + console::htmlEscaped(heading);
+  std::string html = pageStart("Vorlane: " + heading) + roomNavigation(number) + "<h1>" + screen::htmlEscaped(heading);
   if (!room.title.empty()) html += ": " + shownText(room.title);
   html += "</h1>\n";
-  if (!room.picture.drawn) return html + "<p class=\"note\">" + console::htmlEscaped(missingText(room)) + ".</p>\n" + pageEnd;
+  if (!room.picture.drawn) return html + "<p class=\"note\">" + screen::htmlEscaped(missingText(room)) + ".</p>\n" + pageEnd;
   html += "<p>" + plural(room.compiled.size(), "scroll", "scrolls") + " and " +
           plural(static_cast<size_t>(room.merchants), "merchant", "merchants") + " in rows 1-13, columns 1-40.</p>\n";
-  html += "<div class=\"room\">" + console::cellsHtml(room.shown.cells, roomMarks(map, room)) + scrollsPanel(map, room) +
+  html += "<div class=\"room\">" + screen::cellsHtml(room.shown.cells, roomMarks(map, room)) + scrollsPanel(map, room) +
           "</div>\n";
   return html + pageEnd;
 }

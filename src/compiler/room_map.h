@@ -18,9 +18,9 @@ namespace compiler {
 // One room as the map shows it.
 struct MapRoom {
   int room = 0;
-  console::PictureOutcome picture;  // whether it was drawn, and why not
+  screen::PictureOutcome picture;  // whether it was drawn, and why not
   std::string title;                // its SAUCE title (code page 437); empty where it has none
-  console::Screen shown;            // as the game shows it: the screen cleared, drawn from the top left
+  screen::Screen shown;            // as the game shows it: the screen cleared, drawn from the top left
   std::vector<ScrollLink> compiled; // the scrolls a compile run now links in it, with their clues
   int merchants = 0;                // the merchants a compile run counts in it
 };

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "players/player_fields.h"
 #include "players/player_file.h"
 #include "players/player_screens.h"
@@ -49,23 +49,23 @@ constexpr uint8_t shade = 176, doubleHorizontal = 205, doubleVertical = 186;
 constexpr uint8_t single = 196, teeLeft = 199, teeRight = 182;
 constexpr int rankColumn = 5, nameColumn = 11, levelRight = 50, valueRight = 75;
 
-void put(std::vector<console::CellRow>& rows, int row, int column, const std::string& text, int fg) {
-  const uint8_t colour = console::colourByte(fg, 0);
-  for (size_t i = 0; i < text.size() && column + static_cast<int>(i) <= console::screenColumns; ++i) {
+void put(std::vector<screen::CellRow>& rows, int row, int column, const std::string& text, int fg) {
+  const uint8_t colour = screen::colourByte(fg, 0);
+  for (size_t i = 0; i < text.size() && column + static_cast<int>(i) <= screen::screenColumns; ++i) {
     const auto code = static_cast<uint8_t>(text[i]);
     // A code that a picture obeys would not reach the cell from the bulletin's file.
     rows[static_cast<size_t>(row - 1)][static_cast<size_t>(column - 1 + static_cast<int>(i))] =
-        console::Cell{console::pictureObeys(code) ? static_cast<uint8_t>(' ') : code, colour};
+        screen::Cell{screen::pictureObeys(code) ? static_cast<uint8_t>(' ') : code, colour};
   }
 }
 
-void putRight(std::vector<console::CellRow>& rows, int row, int right, const std::string& text, int fg) {
+void putRight(std::vector<screen::CellRow>& rows, int row, int right, const std::string& text, int fg) {
   put(rows, row, right - static_cast<int>(text.size()) + 1, text, fg);
 }
 
 std::string repeated(uint8_t code, int count) { return std::string(static_cast<size_t>(std::max(0, count)), static_cast<char>(code)); }
 
-void frameRow(std::vector<console::CellRow>& rows, int row, uint8_t left, uint8_t fill, uint8_t right) {
+void frameRow(std::vector<screen::CellRow>& rows, int row, uint8_t left, uint8_t fill, uint8_t right) {
   put(rows, row, frameLeft, std::string(1, static_cast<char>(left)) + repeated(fill, frameRight - frameLeft - 1) +
                                 std::string(1, static_cast<char>(right)), frameFg);
 }
@@ -122,13 +122,13 @@ std::vector<RankedPlayer> rankPlayers(const std::vector<PlayerRecord>& records, 
   return ranked;
 }
 
-std::vector<console::CellRow> bulletinRows(const std::vector<RankedPlayer>& ranked, int field, const std::string& date) {
+std::vector<screen::CellRow> bulletinRows(const std::vector<RankedPlayer>& ranked, int field, const std::string& date) {
   const int listRows = std::max<int>(1, static_cast<int>(ranked.size()));
-  std::vector<console::CellRow> rows(static_cast<size_t>(7 + listRows + 1));
+  std::vector<screen::CellRow> rows(static_cast<size_t>(7 + listRows + 1));
   frameRow(rows, 1, 201, doubleHorizontal, 187);
   frameRow(rows, 2, doubleVertical, shade, doubleVertical);
   const std::string title = "  Vorlane Hall of Fame  ";
-  put(rows, 2, (console::screenColumns - static_cast<int>(title.size())) / 2 + 1, title, titleFg);
+  put(rows, 2, (screen::screenColumns - static_cast<int>(title.size())) / 2 + 1, title, titleFg);
   frameRow(rows, 3, doubleVertical, ' ', doubleVertical);
   frameRow(rows, 4, doubleVertical, ' ', doubleVertical);
   const std::string label = fieldLabel(field);
@@ -159,26 +159,26 @@ std::vector<console::CellRow> bulletinRows(const std::vector<RankedPlayer>& rank
   return rows;
 }
 
-std::string bulletinAns(const std::vector<console::CellRow>& rows, const std::string& date) {
-  const std::string picture = console::rowsAns(rows);
+std::string bulletinAns(const std::vector<screen::CellRow>& rows, const std::string& date) {
+  const std::string picture = screen::rowsAns(rows);
   // SUB ends the picture for every display, ours included, before the record.
-  console::SauceInfo sauce;
+  screen::SauceInfo sauce;
   sauce.title = "Vorlane Hall of Fame";
   sauce.author = "vorlane-util";
   // CCYYMMDD from mm-dd-yyyy.
   if (date.size() == 10) sauce.date = date.substr(6, 4) + date.substr(0, 2) + date.substr(3, 2);
   sauce.fileSize = picture.size();
   sauce.rows = static_cast<int>(rows.size());
-  return picture + '\x1a' + console::sauceRecord(sauce);
+  return picture + '\x1a' + screen::sauceRecord(sauce);
 }
 
-std::string bulletinAscii(const std::vector<console::CellRow>& rows) { return console::rowsAscii(rows); }
+std::string bulletinAscii(const std::vector<screen::CellRow>& rows) { return screen::rowsAscii(rows); }
 
-std::string bulletinHtml(const std::vector<console::CellRow>& rows) {
+std::string bulletinHtml(const std::vector<screen::CellRow>& rows) {
   return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width\">\n"
          "<title>Vorlane Hall of Fame</title>\n<style>\nbody{background:#000;margin:1em}\n" +
-         console::cellStyle() + "</style>\n</head>\n<body>\n" + console::cellsHtml(rows) + "\n</body>\n</html>\n";
+         screen::cellStyle() + "</style>\n</head>\n<body>\n" + screen::cellsHtml(rows) + "\n</body>\n</html>\n";
 }
 
 std::string bulletinJsonLines(const std::vector<RankedPlayer>& ranked) {

@@ -39,16 +39,16 @@ std::vector<RankedPlayer> rankPlayers(const std::vector<PlayerRecord>& records, 
 // The bulletin as cells, 80 columns and as many rows as the list takes: a double frame in
 // the game's colours, the title over a shaded band, the date it was made (`date`,
 // "mm-dd-yyyy"), a row a player with its place, name, level and the field's value.
-std::vector<console::CellRow> bulletinRows(const std::vector<RankedPlayer>& ranked, int field, const std::string& date);
+std::vector<screen::CellRow> bulletinRows(const std::vector<RankedPlayer>& ranked, int field, const std::string& date);
 
 // The bulletin as an ANSI picture in code page 437 with a SAUCE record naming it, as a
 // board's bulletin menu shows it.
-std::string bulletinAns(const std::vector<console::CellRow>& rows, const std::string& date);
+std::string bulletinAns(const std::vector<screen::CellRow>& rows, const std::string& date);
 // The same cells as plain ASCII, CR LF line ends.
-std::string bulletinAscii(const std::vector<console::CellRow>& rows);
+std::string bulletinAscii(const std::vector<screen::CellRow>& rows);
 // A page of its own for the board's web site: the same cells, the page's encoding declared,
 // nothing fetched and no script.
-std::string bulletinHtml(const std::vector<console::CellRow>& rows);
+std::string bulletinHtml(const std::vector<screen::CellRow>& rows);
 // One JSON object a line: "rank", then the members of `players list --format=json`.
 std::string bulletinJsonLines(const std::vector<RankedPlayer>& ranked);
 

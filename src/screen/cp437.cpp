@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -131,4 +131,4 @@ char asciiLookalike(uint8_t code) {
   return highLookalikes[code - 128];
 }
 
-}  // namespace console
+}  // namespace screen

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::string sauceTitle(std::string_view pictureBytes) {
   return title;
 }
 
-}  // namespace console
+}  // namespace screen

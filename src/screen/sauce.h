@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace screen {
 
 constexpr size_t sauceRecordLength = 128;
 
@@ -30,4 +30,4 @@ std::string sauceRecord(const SauceInfo& info);
 // blanks; empty where there is none.
 std::string sauceTitle(std::string_view pictureBytes);
 
-}  // namespace console
+}  // namespace screen

@@ -6,7 +6,7 @@
 #include "screen/colours.h"
 #include "screen/cp437.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::string cellStyle() {
   return css;
 }
 
-}  // namespace console
+}  // namespace screen

@@ -11,7 +11,7 @@
 
 #include "screen/screen.h"
 
-namespace console {
+namespace screen {
 
 // `text` (UTF-8) safe as HTML text and inside a quoted attribute: & < > " ' escaped.
 std::string htmlEscaped(std::string_view text);
@@ -35,4 +35,4 @@ std::string cellsHtml(std::span<const CellRow> rows, const std::vector<CellMark>
 // rate (stopped where the reader asks for less motion), and the marks.
 std::string cellStyle();
 
-}  // namespace console
+}  // namespace screen

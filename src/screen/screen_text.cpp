@@ -3,7 +3,7 @@
 #include "screen/colours.h"
 #include "screen/cp437.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -124,4 +124,4 @@ std::string rowsAscii(std::span<const CellRow> rows) {
   return text;
 }
 
-}  // namespace console
+}  // namespace screen

@@ -7,7 +7,7 @@
 
 #include "screen/screen.h"
 
-namespace console {
+namespace screen {
 
 // 25 lines ending in "\n": each cell's glyph in UTF-8, the blanks at a line's end dropped.
 std::string screenText(const Screen& screen);
@@ -33,12 +33,13 @@ bool pictureObeys(uint8_t code);
 
 // Rows of cells, as many as there are, as such a picture: the rows that follow row 25
 // scroll the screen up as the PC's writing does, so a picture of more rows leaves its last
-// 25 on the screen (those rows are written to column 80). The last row is written with wrapping off where it fills column 80,
-// so that no viewer scrolls past it. Plain blanks at the end are dropped.
+// 25 on the screen (those rows are written to column 80). The last row is written with
+// wrapping off where it fills column 80, so that no viewer scrolls past it. Plain blanks at
+// the end are dropped.
 std::string rowsAns(std::span<const CellRow> rows);
 
 // Rows of cells as plain ASCII text: each glyph as its look-alike (asciiLookalike), no
 // colour, lines ended by CR LF without their trailing blanks. Every byte is below 128.
 std::string rowsAscii(std::span<const CellRow> rows);
 
-}  // namespace console
+}  // namespace screen

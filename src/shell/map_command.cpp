@@ -2,16 +2,16 @@
 
 #include <memory>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
-#include "common/file_replacement.h"
-#include "common/game_files.h"
-#include "common/whole_file.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
+#include "common/files/file_replacement.h"
+#include "common/files/game_files.h"
+#include "common/files/whole_file.h"
 #include "compiler/room_map.h"
 #include "console/console.h"
 #include "scrolls/clue_writes.h"
 #include "shell/command_line.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 #include "terminal/terminal.h"
 
 namespace shell {
@@ -19,7 +19,7 @@ namespace shell {
 namespace {
 
 int usage(const std::string& message) {
-  console::printError("vorlane-util: map: " + message + "\nTry 'vorlane-util --help'.\n");
+  common::printError("vorlane-util: map: " + message + "\nTry 'vorlane-util --help'.\n");
   return 2;
 }
 
@@ -57,7 +57,7 @@ int runMapCommand(const CommandLine& line) {
   // page it leads to is there): a web server serving the folder meanwhile sends each page
   // old or new, never part of one. Ctrl-C, SIGTERM or SIGHUP before that leaves the old
   // pages and no temporary file.
-  console::noteEndingSignals();
+  terminal::noteEndingSignals();
   std::vector<std::unique_ptr<common::FileReplacement>> pages;
   std::vector<common::FileReplacement*> order;
   try {
@@ -67,9 +67,9 @@ int runMapCommand(const CommandLine& line) {
       pages.push_back(std::make_unique<common::FileReplacement>(common::beginReplacement(line.output + "/" + name)));
       order.push_back(pages.back().get());
       common::writeReplacement(*pages.back(), index ? compiler::mapIndexPage(map) : compiler::mapRoomPage(map, room));
-      if (console::endingSignalStatus() != 0) break;
+      if (terminal::endingSignalStatus() != 0) break;
     }
-    if (const int status = console::endingSignalStatus(); status != 0) {
+    if (const int status = terminal::endingSignalStatus(); status != 0) {
       for (common::FileReplacement* page : order) common::abandonReplacement(*page);
       return status;
     }

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "common/file_replacement.h"
-#include "common/text.h"
+#include "common/files/file_replacement.h"
+#include "common/text/text.h"
 #include "console/console.h"
 #include "players/player_scores.h"
 #include "players/player_writes.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -28,7 +28,7 @@ std::string bulletin(const std::string& format, int field, size_t top) {
   const std::vector<players::RankedPlayer> ranked = players::rankPlayers(players::readAllPlayers(playerFileName), field, top);
   if (format == "json") return players::bulletinJsonLines(ranked);
   const std::string date = today();
-  const std::vector<console::CellRow> rows = players::bulletinRows(ranked, field, date);
+  const std::vector<screen::CellRow> rows = players::bulletinRows(ranked, field, date);
   if (format == "asc") return players::bulletinAscii(rows);
   if (format == "html") return players::bulletinHtml(rows);
   return players::bulletinAns(rows, date);
@@ -50,7 +50,7 @@ int runScoresCommand(const CommandLine& line) {
   const std::string format = !line.format.empty() ? line.format : line.output.empty() ? "ans" : formatOfFileName(line.output);
   const std::string bytes = bulletin(format, field, static_cast<size_t>(line.top));
   if (line.output.empty()) {
-    console::printOut(bytes);
+    common::printOut(bytes);
     return 0;
   }
   // Written aside and put in place in one step: a board showing the bulletin meanwhile

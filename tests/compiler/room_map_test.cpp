@@ -60,8 +60,8 @@ compiler::GameMap mapWithRoom7() {
   compiler::MapRoom& seven = map.rooms[7];
   seven.picture.drawn = true;
   seven.title = "<b>bold</b> \x82";
-  console::cellAt(seven.shown, 2, 3) = console::Cell{247, 110};
-  console::cellAt(seven.shown, 4, 9) = console::Cell{247, 110};
+  screen::cellAt(seven.shown, 2, 3) = screen::Cell{247, 110};
+  screen::cellAt(seven.shown, 4, 9) = screen::Cell{247, 110};
   seven.compiled = {{7, 2, 3, 1}, {7, 4, 9, 2}};
   map.linkFileFound = true;
   map.fileLinks = {{7, 2, 3, 1}, {7, 6, 6, 2}};

@@ -72,14 +72,14 @@ TEST(ScoresE2E, ShowOfTheAnsiBulletinGivesTheBulletinsCells) {
   fs::current_path(previous);
   console::Console today = console::headlessConsole();
   const int field = players::scoreField("experience");
-  const std::vector<console::CellRow> rows =
+  const std::vector<screen::CellRow> rows =
       players::bulletinRows(players::rankPlayers(records, field, 10), field, console::todayDate(today));
   console::Console drawn = console::headlessConsole();
   console::drawPictureBytes(drawn, shown.out);
   ASSERT_LE(rows.size(), 25u);
   for (size_t r = 0; r < 25; ++r) {
-    const console::CellRow expected = r < rows.size() ? rows[r] : console::CellRow{};
-    ASSERT_TRUE(drawn.screen.cells[r] == expected) << "row " << r + 1 << "\n" << console::dumpScreen(drawn.screen);
+    const screen::CellRow expected = r < rows.size() ? rows[r] : screen::CellRow{};
+    ASSERT_TRUE(drawn.screen.cells[r] == expected) << "row " << r + 1 << "\n" << screen::dumpScreen(drawn.screen);
   }
   // The format follows the file's ending unless given.
   EXPECT_EQ(run(from.string(), "-C " + game.dir + " scores -o top.html").status, 0);

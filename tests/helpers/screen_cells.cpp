@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "common/json_lines.h"
+#include "common/formats/json_lines.h"
 #include "console/console.h"
 #include "console/picture_drawing.h"
 #include "screen/cp437.h"
@@ -24,12 +24,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::string out;
-  for (int row = 1; row <= console::screenRows; ++row) {
+  for (int row = 1; row <= screen::screenRows; ++row) {
     out += '[';
-    for (int column = 1; column <= console::screenColumns; ++column) {
-      const console::Cell& cell = console::cellAt(c->screen, row, column);
+    for (int column = 1; column <= screen::screenColumns; ++column) {
+      const screen::Cell& cell = screen::cellAt(c->screen, row, column);
       if (column > 1) out += ',';
-      out += "[" + common::jsonString(console::glyphUtf8(cell.ch)) + "," + std::to_string(cell.colour & 0x0F) + "," +
+      out += "[" + common::jsonString(screen::glyphUtf8(cell.ch)) + "," + std::to_string(cell.colour & 0x0F) + "," +
              std::to_string((cell.colour >> 4) & 0x07) + "," + ((cell.colour & 0x80) != 0 ? "true" : "false") + "]";
     }
     out += "]\n";

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/json_lines.h"
-#include "common/text.h"
+#include "common/formats/json_lines.h"
+#include "common/text/text.h"
 #include "console/console.h"
 #include "console/picture_drawing.h"
 #include "players/player_fields.h"
@@ -83,20 +83,20 @@ TEST(Bulletin, TheAnsiFormDrawnByTheDisplayIsTheBulletinsCells) {
     if (!records.empty()) records[0].playerName = common::fixedText("ESC\x1b[2J AND BELL\x07", 30);
     const int field = players::scoreField("experience");
     const auto ranked = players::rankPlayers(records, field, top);
-    const std::vector<console::CellRow> rows = players::bulletinRows(ranked, field, "01-03-2027");
+    const std::vector<screen::CellRow> rows = players::bulletinRows(ranked, field, "01-03-2027");
     ASSERT_EQ(rows.size(), 8 + std::max<size_t>(1, ranked.size()));
     const std::string ans = players::bulletinAns(rows, "01-03-2027");
     console::Console shown = console::headlessConsole();
     console::drawPictureBytes(shown, ans);
     const size_t first = rows.size() > 25 ? rows.size() - 25 : 0;
     for (size_t r = 0; r < 25; ++r) {
-      const console::CellRow expected = first + r < rows.size() ? rows[first + r] : console::CellRow{};
+      const screen::CellRow expected = first + r < rows.size() ? rows[first + r] : screen::CellRow{};
       ASSERT_TRUE(shown.screen.cells[r] == expected) << "top " << top << ", row " << r + 1 << "\n"
-                                                     << console::dumpScreen(shown.screen);
+                                                     << screen::dumpScreen(shown.screen);
     }
-    EXPECT_EQ(console::sauceTitle(ans), "Vorlane Hall of Fame");
-    EXPECT_EQ(ans[ans.size() - console::sauceRecordLength - 1], '\x1a') << "SUB before the record";
-    for (const console::CellRow& row : rows) EXPECT_EQ(row[79], console::Cell{}) << "column 80 stays clear";
+    EXPECT_EQ(screen::sauceTitle(ans), "Vorlane Hall of Fame");
+    EXPECT_EQ(ans[ans.size() - screen::sauceRecordLength - 1], '\x1a') << "SUB before the record";
+    for (const screen::CellRow& row : rows) EXPECT_EQ(row[79], screen::Cell{}) << "column 80 stays clear";
   }
 }
 

@@ -15,8 +15,8 @@
 
 namespace {
 
-using console::Cell;
-using console::CellRow;
+using screen::Cell;
+using screen::CellRow;
 
 // Rows whose every cell differs from its neighbours, in every colour byte there is.
 std::vector<CellRow> busyRows(size_t count) {
@@ -24,7 +24,7 @@ std::vector<CellRow> busyRows(size_t count) {
   for (size_t r = 0; r < count; ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       auto ch = static_cast<uint8_t>((r * 80 + c * 7) % 256);
-      if (console::pictureObeys(ch)) ch = 'x';
+      if (screen::pictureObeys(ch)) ch = 'x';
       rows[r][c] = Cell{ch, static_cast<uint8_t>((r * 31 + c * 13) % 256)};
     }
   }
@@ -48,31 +48,31 @@ TEST(RowsAns, DrawnByThePictureDisplayTheLastTwentyFiveRowsStand) {
     }
     console::Console shown = console::headlessConsole();
     console::writeText(shown, "left over");
-    console::drawPictureBytes(shown, console::rowsAns(rows));
+    console::drawPictureBytes(shown, screen::rowsAns(rows));
     const size_t first = rows.size() > 25 ? rows.size() - 25 : 0;
     for (size_t r = 0; r < 25; ++r) {
       const CellRow expected = first + r < rows.size() ? rows[first + r] : CellRow{};
-      ASSERT_TRUE(shown.screen.cells[r] == expected) << k.name << ": row " << r + 1 << "\n" << console::dumpScreen(shown.screen);
+      ASSERT_TRUE(shown.screen.cells[r] == expected) << k.name << ": row " << r + 1 << "\n" << screen::dumpScreen(shown.screen);
     }
   }
 }
 
 TEST(RowsAscii, LookAlikesOnlyWithCrLfLineEnds) {
   for (int code = 0; code < 256; ++code) {
-    const char ch = console::asciiLookalike(static_cast<uint8_t>(code));
+    const char ch = screen::asciiLookalike(static_cast<uint8_t>(code));
     EXPECT_TRUE(ch >= 32 && ch <= 126) << code;
     if (code >= 32 && code <= 126) EXPECT_EQ(ch, static_cast<char>(code));
   }
   std::vector<CellRow> rows(2);
   const std::string frame = "\xC9\xCD\xBB\xBA\xC4\xB0\xDB\x82";  // corners, lines, a shade, a block, an accent
   for (size_t i = 0; i < frame.size(); ++i) rows[0][i] = Cell{static_cast<uint8_t>(frame[i]), 0x1F};
-  EXPECT_EQ(console::rowsAscii(rows), "+=+|-.#e\r\n\r\n");
+  EXPECT_EQ(screen::rowsAscii(rows), "+=+|-.#e\r\n\r\n");
 }
 
 TEST(HtmlEscaped, MarkupAndQuotesBecomeText) {
-  EXPECT_EQ(console::htmlEscaped("<script>alert(1)</script>"), "&lt;script&gt;alert(1)&lt;/script&gt;");
-  EXPECT_EQ(console::htmlEscaped("&<>\"'"), "&amp;&lt;&gt;&quot;&#39;");
-  EXPECT_EQ(console::htmlEscaped("plain \u2248 text"), "plain \u2248 text");
+  EXPECT_EQ(screen::htmlEscaped("<script>alert(1)</script>"), "&lt;script&gt;alert(1)&lt;/script&gt;");
+  EXPECT_EQ(screen::htmlEscaped("&<>\"'"), "&amp;&lt;&gt;&quot;&#39;");
+  EXPECT_EQ(screen::htmlEscaped("plain \u2248 text"), "plain \u2248 text");
 }
 
 TEST(CellsHtml, RunsOfOneColourAndEveryMarkInAnElementOfItsOwn) {
@@ -80,7 +80,7 @@ TEST(CellsHtml, RunsOfOneColourAndEveryMarkInAnElementOfItsOwn) {
   for (size_t c = 0; c < 3; ++c) rows[0][c] = Cell{'<', 0x1E};
   rows[0][3] = Cell{247, 0x6E};
   rows[0][4] = Cell{'&', 0x8C};  // blinking light red
-  const std::string html = console::cellsHtml(rows, {{1, 4, "vl-mark", "Scroll \"#1\"", "#link-1"}, {3, 1, "lost", "", ""}});
+  const std::string html = screen::cellsHtml(rows, {{1, 4, "vl-mark", "Scroll \"#1\"", "#link-1"}, {3, 1, "lost", "", ""}});
   EXPECT_NE(html.find("<div><span class=\"f14 g1\">&lt;&lt;&lt;</span><a href=\"#link-1\" class=\"f14 g6 vl-mark\" "
                       "title=\"Scroll &quot;#1&quot;\">\u2248</a><span class=\"f12 g0 k\">&amp;</span>"
                       "<span class=\"f7 g0\">" + std::string(75, ' ') + "</span></div>"),
@@ -94,13 +94,13 @@ TEST(CellsHtml, RunsOfOneColourAndEveryMarkInAnElementOfItsOwn) {
 }
 
 TEST(Sauce, TheRecordReadsBack) {
-  console::SauceInfo info;
+  screen::SauceInfo info;
   info.title = "Vorlane Hall of Fame";
   info.date = "20270103";
   info.fileSize = 1234;
   info.rows = 18;
-  const std::string record = console::sauceRecord(info);
-  ASSERT_EQ(record.size(), console::sauceRecordLength);
+  const std::string record = screen::sauceRecord(info);
+  ASSERT_EQ(record.size(), screen::sauceRecordLength);
   EXPECT_EQ(record.substr(0, 7), "SAUCE00");
   EXPECT_EQ(record.substr(82, 8), "20270103");
   EXPECT_EQ(static_cast<uint8_t>(record[90]) + 256 * static_cast<uint8_t>(record[91]), 1234);
@@ -108,8 +108,8 @@ TEST(Sauce, TheRecordReadsBack) {
   EXPECT_EQ(record[95], 1) << "file type ANSi";
   EXPECT_EQ(static_cast<uint8_t>(record[96]), 80);
   EXPECT_EQ(static_cast<uint8_t>(record[98]), 18);
-  EXPECT_EQ(console::sauceTitle("picture\x1a" + record), "Vorlane Hall of Fame");
-  EXPECT_EQ(console::sauceTitle("no record here"), "");
+  EXPECT_EQ(screen::sauceTitle("picture\x1a" + record), "Vorlane Hall of Fame");
+  EXPECT_EQ(screen::sauceTitle("no record here"), "");
 }
 
 }  // namespace
