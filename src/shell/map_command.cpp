@@ -34,10 +34,11 @@ std::vector<std::array<std::string, 4>> clueLines() {
 
 int runMapCommand(const CommandLine& line) {
   if (line.output.empty()) return usage("needs the folder to write the pages into (-o DIR)");
+  // Checked before anything is made: not even an empty folder goes among the game's files.
+  if (common::liesInGameFolder(line.output)) {
+    return usage(line.output + " is the game folder or lies inside it: the pages go into a folder of their own");
+  }
   if (const int error = common::makeFolder(line.output); error != 0) common::failFile(line.output, error);
-  bool gameFolder = false;
-  if (const int error = common::sameFolder(line.output, ".", gameFolder); error != 0) common::failFile(line.output, error);
-  if (gameFolder) return usage(line.output + " is the game folder: the pages go into a folder of their own");
 
   compiler::GameMap map;
   if (const std::optional<std::string> links = common::readWholeFile(common::gameFilePath(compiler::linkFileName))) {

@@ -139,12 +139,16 @@ TEST(MapE2E, PagesWhereToldAndNothingInTheGameFolder) {
   EXPECT_EQ(folderBytes(from.string()), pages);
   fs::remove_all(from);
 
-  for (const char* refused : {"map -o .", "map -o ../" , "map"}) {
-    const std::string arguments = std::string(refused) == "map -o ../" ? "map -o ../" + fs::path(game.dir).filename().string() : refused;
+  // The game folder itself, by any name, or a folder inside it: refused before anything is
+  // made. And -o is required.
+  const std::string self = "../" + fs::path(game.dir).filename().string();
+  for (const std::string& arguments : {std::string("map -o ."), "map -o " + self, std::string("map -o web"),
+                                       "map -o " + self + "/web/pages", std::string("map")}) {
     const CommandRun no = run(game.dir, arguments);
     EXPECT_EQ(no.status, 2) << arguments << ": " << no.err;
     EXPECT_FALSE(no.err.empty());
     EXPECT_EQ(folderBytes(game.dir), before) << arguments;
+    EXPECT_FALSE(fs::exists(fs::path(game.dir) / "web")) << arguments;
   }
 }
 

@@ -181,7 +181,5 @@ int changeFolder(const std::string& folder);
 // Makes the folder `name` where it is missing (its parent must be there); a folder already
 // there is no error, anything else of that name is (EEXIST).
 int makeFolder(const std::string& name);
-// True in `same` when the two names lead to one folder (or one file), as they stand now.
-int sameFolder(const std::string& a, const std::string& b, bool& same);
 
 }  // namespace common

@@ -410,12 +410,6 @@ int makeFolder(const std::string& name) {
   return error;
 }
 
-int sameFolder(const std::string& a, const std::string& b, bool& same) {
-  struct stat first {}, second {};
-  if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return errno;
-  same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  return 0;
-}
 
 bool namesIgnoreCase() { return false; }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 #include <windows.h>
 
 #include "common/text/utf16.h"
@@ -370,15 +369,6 @@ int makeFolder(const std::string& name) {
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   if (error == EEXIST && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
   return error;
-}
-
-int sameFolder(const std::string& a, const std::string& b, bool& same) {
-  std::wstring wideA, wideB;
-  if (const int error = wideName(a, wideA); error != 0) return error;
-  if (const int error = wideName(b, wideB); error != 0) return error;
-  std::error_code failed;
-  same = std::filesystem::equivalent(std::filesystem::path(wideA), std::filesystem::path(wideB), failed);
-  return failed ? ENOENT : 0;
 }
 
 int changeFolder(const std::string& folder) {
