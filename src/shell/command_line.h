@@ -35,7 +35,7 @@ struct CommandLine {
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   std::string output;         // -o: map's folder, scores' file; as typed, until runProgram makes
                               // it absolute from where the program was started
-  int top = 10;               // scores --top N: players on the list
+  int top = 0;                // scores --top N: players on the list; 0 unset (the command's default)
   std::string by;             // scores --by FIELD: the field ranked by; empty for experience
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the
   // environment or the terminal type decides.

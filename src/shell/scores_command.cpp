@@ -48,7 +48,7 @@ std::string formatOfFileName(const std::string& name) {
 int runScoresCommand(const CommandLine& line) {
   const int field = players::scoreField(line.by.empty() ? players::defaultScoreField : line.by);
   const std::string format = !line.format.empty() ? line.format : line.output.empty() ? "ans" : formatOfFileName(line.output);
-  const std::string bytes = bulletin(format, field, static_cast<size_t>(line.top));
+  const std::string bytes = bulletin(format, field, line.top > 0 ? static_cast<size_t>(line.top) : players::defaultScoreTop);
   if (line.output.empty()) {
     common::printOut(bytes);
     return 0;

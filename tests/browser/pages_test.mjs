@@ -63,7 +63,12 @@ for (let bg = 0; bg < 8; bg++) blinking.push(`\x1b[0;5;${40 + bg};${30 + (7 - bg
 fs.writeFileSync(path.join(game, '004.ans'), blinking.join(''), 'latin1');
 const special = `&<>"'`;
 run(args.binary, ['clues', 'set', '1', '--line', '2', special], game);
-run(args.binary, ['players', 'set', '1', 'playerName=<script>alert(1)</script>', 'experience=9999999'], game);
+// The name as a node of the game could write it (the editors would upper-case it), with the
+// most experience, so it heads the bulletin.
+const players = fs.readFileSync(path.join(game, 'player.dat'));
+players.write('<script>alert(1)</script>'.padEnd(30, ' '), 0, 'latin1');
+players.writeFloatLE(9999999, 82);
+fs.writeFileSync(path.join(game, 'player.dat'), players);
 run(args.binary, ['compile', '-q'], game);
 const pages = path.join(work, 'web');
 run(args.binary, ['map', '-o', pages], game);
@@ -251,7 +256,7 @@ try {
     elements: [...document.querySelectorAll('*')].map((e) => e.tagName.toLowerCase()),
   }));
   check(bulletin.scripts === 0, 'bulletin: no script element');
-  check(bulletin.text.includes('<SCRIPT>ALERT(1)</SCRIPT>'), 'bulletin: the player\'s name shows as text');
+  check(bulletin.text.includes('<script>alert(1)</script>'), 'bulletin: the player\'s name shows as text');
   check(bulletin.elements.every((tag) => ['html', 'head', 'meta', 'title', 'style', 'body', 'div', 'span'].includes(tag)),
     `bulletin: only the page's own elements (${[...new Set(bulletin.elements)]})`);
   if (args.shots) {
