@@ -61,7 +61,9 @@ TEST(RowsAscii, LookAlikesOnlyWithCrLfLineEnds) {
   for (int code = 0; code < 256; ++code) {
     const char ch = screen::asciiLookalike(static_cast<uint8_t>(code));
     EXPECT_TRUE(ch >= 32 && ch <= 126) << code;
-    if (code >= 32 && code <= 126) EXPECT_EQ(ch, static_cast<char>(code));
+    if (code >= 32 && code <= 126) {
+      EXPECT_EQ(ch, static_cast<char>(code));
+    }
   }
   std::vector<CellRow> rows(2);
   const std::string frame = "\xC9\xCD\xBB\xBA\xC4\xB0\xDB\x82";  // corners, lines, a shade, a block, an accent
