@@ -40,8 +40,8 @@ std::string clueLinesHtml(const GameMap& map, int clue) {
   return html + "</pre>";
 }
 
-const LinkDifference* differenceAt(const GameMap& map, int room, int row, int column, LinkChange change) {
-  for (const LinkDifference& d : map.differences) {
+const CellDifference* differenceAt(const GameMap& map, int room, int row, int column, LinkChange change) {
+  for (const CellDifference& d : map.differences) {
     if (d.change == change && d.room == room && d.row == row && d.column == column) return &d;
   }
   return nullptr;
@@ -98,7 +98,7 @@ std::vector<screen::CellMark> roomMarks(const GameMap& map, const MapRoom& room)
     screen::CellMark mark{link.row, link.column, "vl-mark vl-link", "Scroll #" + std::to_string(link.clueNumber) + " at " +
                                                                         place(link.row, link.column),
                            "#link-" + std::to_string(i + 1)};
-    if (const LinkDifference* d = differenceAt(map, room.room, link.row, link.column, LinkChange::Renumbered)) {
+    if (const CellDifference* d = differenceAt(map, room.room, link.row, link.column, LinkChange::Renumbered)) {
       mark.classes += " vl-changed";
       mark.title += "; a compile would link clue " + std::to_string(d->compiledClue);
     } else if (differenceAt(map, room.room, link.row, link.column, LinkChange::Dropped) != nullptr) {
@@ -107,7 +107,7 @@ std::vector<screen::CellMark> roomMarks(const GameMap& map, const MapRoom& room)
     }
     marks.push_back(mark);
   }
-  for (const LinkDifference& d : map.differences) {
+  for (const CellDifference& d : map.differences) {
     if (d.change != LinkChange::Added || d.room != room.room) continue;
     marks.push_back({d.row, d.column, "vl-mark vl-added",
                      "Not in linkscrl.dat: a compile would link clue " + std::to_string(d.compiledClue) + " here",
@@ -126,14 +126,14 @@ std::string scrollsPanel(const GameMap& map, const MapRoom& room) {
     html += "<section id=\"link-" + std::to_string(i + 1) + "\"><h2>Scroll #" + std::to_string(link.clueNumber) + " at " +
             place(link.row, link.column) + "</h2>";
     html += clueLinesHtml(map, link.clueNumber);
-    if (const LinkDifference* d = differenceAt(map, room.room, link.row, link.column, LinkChange::Renumbered)) {
+    if (const CellDifference* d = differenceAt(map, room.room, link.row, link.column, LinkChange::Renumbered)) {
       html += "<p class=\"note\">A compile would link clue " + std::to_string(d->compiledClue) + " here.</p>";
     } else if (differenceAt(map, room.room, link.row, link.column, LinkChange::Dropped) != nullptr) {
       html += "<p class=\"note\">A compile finds no scroll here and would drop this link.</p>";
     }
     html += "</section>";
   }
-  for (const LinkDifference& d : map.differences) {
+  for (const CellDifference& d : map.differences) {
     if (d.change != LinkChange::Added || d.room != room.room) continue;
     html += "<section id=\"added-" + std::to_string(d.compiledClue) + "\"><h2>Not linked yet: a scroll at " +
             place(d.row, d.column) + "</h2><p class=\"note\">A compile would link clue " + std::to_string(d.compiledClue) +
@@ -163,8 +163,8 @@ std::string tallyTable(const MerchantTally& tally) {
 
 }  // namespace
 
-std::vector<LinkDifference> linkDifferences(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled) {
-  std::vector<LinkDifference> differences;
+std::vector<CellDifference> cellDifferences(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled) {
+  std::vector<CellDifference> differences;
   for (const ScrollLink& link : compiled) {
     const auto there = std::find_if(onFile.begin(), onFile.end(), [&](const ScrollLink& f) { return sameCell(f, link); });
     if (there == onFile.end()) {
@@ -230,7 +230,7 @@ std::string mapIndexPage(const GameMap& map) {
       continue;
     }
     const auto changes = static_cast<size_t>(std::count_if(map.differences.begin(), map.differences.end(),
-                                                            [&](const LinkDifference& d) { return d.room == room.room; }));
+                                                            [&](const CellDifference& d) { return d.room == room.room; }));
     html += "<a class=\"tile\" href=\"" + mapPageName(room.room) + "\">" + screen::cellsHtml(room.shown.cells) + "<br><b>" +
             name + "</b> " + plural(room.compiled.size(), "scroll", "scrolls") + ", " +
             plural(static_cast<size_t>(room.merchants), "merchant", "merchants");

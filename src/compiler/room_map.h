@@ -32,7 +32,7 @@ enum class LinkChange {
   Renumbered,  // both link the cell, to other clues
 };
 
-struct LinkDifference {
+struct CellDifference {
   LinkChange change = LinkChange::Added;
   int room = 0;
   int row = 0;
@@ -43,14 +43,14 @@ struct LinkDifference {
 
 // The cells in which the two tables differ, in the compile's order, the dropped ones after
 // them in the file's order. Clue numbers compare as the file holds them, three digits.
-std::vector<LinkDifference> linkDifferences(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled);
+std::vector<CellDifference> cellDifferences(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled);
 
 // What the pages show.
 struct GameMap {
   std::vector<MapRoom> rooms;                     // rooms 0 to 100, in order
   bool linkFileFound = false;                     // linkscrl.dat is there
   std::vector<ScrollLink> fileLinks;              // what it links now
-  std::vector<LinkDifference> differences;        // what a compile would change
+  std::vector<CellDifference> differences;        // what a compile would change
   std::vector<std::array<std::string, 4>> clues;  // clue n at n - 1: its four lines, code page 437
   MerchantTally tally;                            // every room's merchants, by band and kind
   int scrollCount = 0;                            // the scrolls a compile run links

@@ -52,7 +52,7 @@ int runMapCommand(const CommandLine& line) {
   }
   std::vector<compiler::ScrollLink> compiled;
   for (const compiler::MapRoom& room : map.rooms) compiled.insert(compiled.end(), room.compiled.begin(), room.compiled.end());
-  map.differences = compiler::linkDifferences(map.fileLinks, compiled);
+  map.differences = compiler::cellDifferences(map.fileLinks, compiled);
 
   // Every page written aside, then all put in place together (the index last, so that every
   // page it leads to is there): a web server serving the folder meanwhile sends each page

@@ -29,10 +29,10 @@ TEST(LinksOfLinkFile, EveryLineOfTenDigitsByPosition) {
   EXPECT_TRUE(compiler::linksOfLinkFile("").empty());
 }
 
-TEST(LinkDifferences, AddedDroppedAndRenumberedCells) {
+TEST(CellDifferences, AddedDroppedAndRenumberedCells) {
   const std::vector<ScrollLink> onFile = {{1, 2, 3, 1}, {1, 4, 5, 2}, {2, 1, 1, 3}, {5, 6, 7, 4}};
   const std::vector<ScrollLink> compiled = {{1, 2, 3, 1}, {1, 3, 3, 2}, {1, 4, 5, 3}, {2, 1, 1, 4}, {9, 9, 9, 1004}};
-  const std::vector<compiler::LinkDifference> d = compiler::linkDifferences(onFile, compiled);
+  const std::vector<compiler::CellDifference> d = compiler::cellDifferences(onFile, compiled);
   ASSERT_EQ(d.size(), 5u);
   EXPECT_EQ(d[0].change, LinkChange::Added);
   EXPECT_EQ(d[0].row, 3);
@@ -46,8 +46,8 @@ TEST(LinkDifferences, AddedDroppedAndRenumberedCells) {
   EXPECT_EQ(d[4].change, LinkChange::Dropped);
   EXPECT_EQ(d[4].room, 5);
   // The file holds three digits: clue 1004 there reads 004, and is no difference.
-  EXPECT_TRUE(compiler::linkDifferences({{9, 9, 9, 4}}, {{9, 9, 9, 1004}}).empty());
-  EXPECT_TRUE(compiler::linkDifferences(onFile, onFile).empty());
+  EXPECT_TRUE(compiler::cellDifferences({{9, 9, 9, 4}}, {{9, 9, 9, 1004}}).empty());
+  EXPECT_TRUE(compiler::cellDifferences(onFile, onFile).empty());
 }
 
 compiler::GameMap mapWithRoom7() {
@@ -65,7 +65,7 @@ compiler::GameMap mapWithRoom7() {
   seven.compiled = {{7, 2, 3, 1}, {7, 4, 9, 2}};
   map.linkFileFound = true;
   map.fileLinks = {{7, 2, 3, 1}, {7, 6, 6, 2}};
-  map.differences = compiler::linkDifferences(map.fileLinks, seven.compiled);
+  map.differences = compiler::cellDifferences(map.fileLinks, seven.compiled);
   map.clues = {{"&<>\"'" + std::string(35, ' '), "second", "", "fourth \x01"}, {"two", "", "", ""}};
   map.scrollCount = 2;
   return map;
