@@ -14,10 +14,6 @@ namespace compiler {
 
 namespace {
 
-bool sameCell(const ScrollLink& a, const ScrollLink& b) {
-  return a.room == b.room && a.row == b.row && a.column == b.column;
-}
-
 // File text (code page 437) as safe HTML text: every code through the code page's table,
 // so no byte of a file ever reaches the page as markup or as a control character.
 std::string shownText(const std::string& codes) { return screen::htmlEscaped(screen::utf8FromCp437(codes)); }
@@ -163,22 +159,33 @@ std::string tallyTable(const MerchantTally& tally) {
 
 }  // namespace
 
-std::vector<CellDifference> cellDifferences(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled) {
-  std::vector<CellDifference> differences;
-  for (const ScrollLink& link : compiled) {
-    const auto there = std::find_if(onFile.begin(), onFile.end(), [&](const ScrollLink& f) { return sameCell(f, link); });
-    if (there == onFile.end()) {
-      differences.push_back({LinkChange::Added, link.room, link.row, link.column, 0, link.clueNumber});
-    } else if (there->clueNumber != link.clueNumber % 1000) {
-      differences.push_back({LinkChange::Renumbered, link.room, link.row, link.column, there->clueNumber, link.clueNumber});
+std::vector<CellDifference> cellDifferences(const LinkDifference& difference) {
+  std::vector<CellDifference> cells;
+  const auto cellOf = [&cells](const ScrollLink& link) -> CellDifference& {
+    for (CellDifference& d : cells) {
+      if (d.room == link.room && d.row == link.row && d.column == link.column) return d;
     }
+    cells.push_back({LinkChange::Added, link.room, link.row, link.column, 0, 0});
+    return cells.back();
+  };
+  // A clue that a cell loses, and one that it gains: both in one cell is a new number there.
+  const auto loses = [&](const ScrollLink& at, int clue) {
+    CellDifference& d = cellOf(at);
+    d.fileClue = clue;
+    d.change = d.compiledClue != 0 ? LinkChange::Renumbered : LinkChange::Dropped;
+  };
+  const auto gains = [&](const ScrollLink& at, int clue) {
+    CellDifference& d = cellOf(at);
+    d.compiledClue = clue;
+    d.change = d.fileClue != 0 ? LinkChange::Renumbered : LinkChange::Added;
+  };
+  for (const ClueMove& move : difference.moves) {
+    loses(move.from, move.from.clueNumber);
+    gains(move.to, move.to.clueNumber);
   }
-  for (const ScrollLink& link : onFile) {
-    if (std::none_of(compiled.begin(), compiled.end(), [&](const ScrollLink& c) { return sameCell(c, link); })) {
-      differences.push_back({LinkChange::Dropped, link.room, link.row, link.column, link.clueNumber, 0});
-    }
-  }
-  return differences;
+  for (const ScrollLink& link : difference.gains) gains(link, link.clueNumber);
+  for (const ScrollLink& link : difference.losses) loses(link, link.clueNumber);
+  return cells;
 }
 
 void drawMapRooms(console::Console& c, GameMap& map) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/link_difference.h"
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
 #include "console/console.h"
@@ -25,7 +26,7 @@ struct MapRoom {
   int merchants = 0;                // the merchants a compile run counts in it
 };
 
-// Where a compile run now would link otherwise than linkscrl.dat does.
+// Where a compile run now would link otherwise than linkscrl.dat does, by cell.
 enum class LinkChange {
   Added,       // a compile links a scroll in this cell; the file links none here
   Dropped,     // the file links this cell; a compile finds no scroll in it
@@ -41,15 +42,16 @@ struct CellDifference {
   int compiledClue = 0;  // the clue a compile links (Added, Renumbered)
 };
 
-// The cells in which the two tables differ, in the compile's order, the dropped ones after
-// them in the file's order. Clue numbers compare as the file holds them, three digits.
-std::vector<CellDifference> cellDifferences(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled);
+// The compile's difference (clues that move, gain or lose a scroll) cell by cell, as the
+// map marks it: a cell that loses one clue and gains another is renumbered. In the order of
+// the compile's lists: moves, gains, losses.
+std::vector<CellDifference> cellDifferences(const LinkDifference& difference);
 
 // What the pages show.
 struct GameMap {
   std::vector<MapRoom> rooms;                     // rooms 0 to 100, in order
   bool linkFileFound = false;                     // linkscrl.dat is there
-  std::vector<ScrollLink> fileLinks;              // what it links now
+  std::vector<ScrollLink> fileLinks;              // what it links now, as its readers find it (readLinkTable)
   std::vector<CellDifference> differences;        // what a compile would change
   std::vector<std::array<std::string, 4>> clues;  // clue n at n - 1: its four lines, code page 437
   MerchantTally tally;                            // every room's merchants, by band and kind

@@ -43,7 +43,7 @@ int runMapCommand(const CommandLine& line) {
   compiler::GameMap map;
   if (const std::optional<std::string> links = common::readWholeFile(common::gameFilePath(compiler::linkFileName))) {
     map.linkFileFound = true;
-    map.fileLinks = compiler::linksOfLinkFile(*links);
+    map.fileLinks = compiler::readLinkTable(*links);
   }
   map.clues = clueLines();
   {
@@ -52,7 +52,7 @@ int runMapCommand(const CommandLine& line) {
   }
   std::vector<compiler::ScrollLink> compiled;
   for (const compiler::MapRoom& room : map.rooms) compiled.insert(compiled.end(), room.compiled.begin(), room.compiled.end());
-  map.differences = compiler::cellDifferences(map.fileLinks, compiled);
+  map.differences = compiler::cellDifferences(compiler::linkDifference(map.fileLinks, compiled));
 
   // Every page written aside, then all put in place together (the index last, so that every
   // page it leads to is there): a web server serving the folder meanwhile sends each page

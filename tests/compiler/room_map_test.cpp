@@ -1,5 +1,4 @@
-// The map's own rules: linkscrl.dat read as its readers read it, the difference to what a
-// compile would link, and the pages: marks on exactly the linked cells, file texts only
+// The map's own rules: the compile's difference cell by cell, and the pages: marks on exactly the linked cells, file texts only
 // ever as text.
 #include <gtest/gtest.h>
 
@@ -14,40 +13,33 @@ namespace {
 using compiler::LinkChange;
 using compiler::ScrollLink;
 
-std::vector<std::string> lines(const std::vector<ScrollLink>& links) {
-  std::vector<std::string> out;
-  for (const ScrollLink& link : links) out.push_back(compiler::linkLine(link));
-  return out;
+std::vector<compiler::CellDifference> cells(const std::vector<ScrollLink>& onFile, const std::vector<ScrollLink>& compiled) {
+  return compiler::cellDifferences(compiler::linkDifference(onFile, compiled));
 }
 
-TEST(LinksOfLinkFile, EveryLineOfTenDigitsByPosition) {
-  const std::string bytes =
-      "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n"
-      "0070512001\r\n  1001340027  \r\n\"0030101003\"\r\n00705120\r\n0070512001,junk\r\n007x512001\r\n0000101000";
-  const std::vector<ScrollLink> expected = {{7, 5, 12, 1}, {100, 13, 40, 27}, {3, 1, 1, 3}, {7, 5, 12, 1}, {0, 1, 1, 0}};
-  EXPECT_EQ(lines(compiler::linksOfLinkFile(bytes)), lines(expected));
-  EXPECT_TRUE(compiler::linksOfLinkFile("").empty());
-}
-
-TEST(CellDifferences, AddedDroppedAndRenumberedCells) {
+TEST(CellDifferences, TheCompilesMovesGainsAndLossesCellByCell) {
   const std::vector<ScrollLink> onFile = {{1, 2, 3, 1}, {1, 4, 5, 2}, {2, 1, 1, 3}, {5, 6, 7, 4}};
+  // Clue 2 moves up a row, 3 and 4 move on by one scroll; the 1004th scroll is out of every
+  // reader's reach (clue 4's field again).
   const std::vector<ScrollLink> compiled = {{1, 2, 3, 1}, {1, 3, 3, 2}, {1, 4, 5, 3}, {2, 1, 1, 4}, {9, 9, 9, 1004}};
-  const std::vector<compiler::CellDifference> d = compiler::cellDifferences(onFile, compiled);
-  ASSERT_EQ(d.size(), 5u);
-  EXPECT_EQ(d[0].change, LinkChange::Added);
-  EXPECT_EQ(d[0].row, 3);
-  EXPECT_EQ(d[0].compiledClue, 2);
-  EXPECT_EQ(d[1].change, LinkChange::Renumbered);
-  EXPECT_EQ(d[1].fileClue, 2);
-  EXPECT_EQ(d[1].compiledClue, 3);
-  EXPECT_EQ(d[2].change, LinkChange::Renumbered);
-  EXPECT_EQ(d[3].change, LinkChange::Added);
-  EXPECT_EQ(d[3].room, 9);
-  EXPECT_EQ(d[4].change, LinkChange::Dropped);
-  EXPECT_EQ(d[4].room, 5);
-  // The file holds three digits: clue 1004 there reads 004, and is no difference.
-  EXPECT_TRUE(compiler::cellDifferences({{9, 9, 9, 4}}, {{9, 9, 9, 1004}}).empty());
-  EXPECT_TRUE(compiler::cellDifferences(onFile, onFile).empty());
+  const std::vector<compiler::CellDifference> d = cells(onFile, compiled);
+  struct Expected {
+    LinkChange change;
+    int room, row, column, fileClue, compiledClue;
+  };
+  const Expected expected[] = {{LinkChange::Renumbered, 1, 4, 5, 2, 3},
+                               {LinkChange::Added, 1, 3, 3, 0, 2},
+                               {LinkChange::Renumbered, 2, 1, 1, 3, 4},
+                               {LinkChange::Dropped, 5, 6, 7, 4, 0}};
+  ASSERT_EQ(d.size(), std::size(expected));
+  for (size_t i = 0; i < d.size(); ++i) {
+    EXPECT_EQ(d[i].change, expected[i].change) << i;
+    EXPECT_EQ(d[i].room * 10000 + d[i].row * 100 + d[i].column, expected[i].room * 10000 + expected[i].row * 100 + expected[i].column) << i;
+    EXPECT_EQ(d[i].fileClue, expected[i].fileClue) << i;
+    EXPECT_EQ(d[i].compiledClue, expected[i].compiledClue) << i;
+  }
+  EXPECT_TRUE(cells(onFile, onFile).empty());
+  EXPECT_EQ(cells({}, {{3, 1, 1, 1}}).front().change, LinkChange::Added) << "no linkscrl.dat yet";
 }
 
 compiler::GameMap mapWithRoom7() {
@@ -65,7 +57,7 @@ compiler::GameMap mapWithRoom7() {
   seven.compiled = {{7, 2, 3, 1}, {7, 4, 9, 2}};
   map.linkFileFound = true;
   map.fileLinks = {{7, 2, 3, 1}, {7, 6, 6, 2}};
-  map.differences = compiler::cellDifferences(map.fileLinks, seven.compiled);
+  map.differences = cells(map.fileLinks, seven.compiled);
   map.clues = {{"&<>\"'" + std::string(35, ' '), "second", "", "fourth \x01"}, {"two", "", "", ""}};
   map.scrollCount = 2;
   return map;
