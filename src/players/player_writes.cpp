@@ -12,7 +12,7 @@ std::vector<PlayerRecord> readAllPlayers(const std::string& fileName) {
   for (size_t i = 0; i < static_cast<size_t>(listing.count); ++i) {
     const size_t start = i * playerRecordLength;
     // A last record held only in part reads over the empty record, as the editor reads it.
-    records.push_back(decodePlayerRecord(start < listing.bytes.size() ? listing.bytes.substr(start, playerRecordLength) : std::string()));
+    records.push_back(decodePlayerRecord(start < listing.bytes.size() ? std::string_view(listing.bytes).substr(start, playerRecordLength) : std::string_view()));
   }
   return records;
 }
