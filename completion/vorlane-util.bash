@@ -15,8 +15,8 @@ declare -gA _vorlane_util_command_options=(
   [compile]="-q --dry-run --keep-links --format="
   [check]="--format="
   [show]="--format= --scan"
-  [players]="--format= --dry-run"
-  [clues]="--format= --dry-run --line="
+  [players]="--format= --dry-run --allow-duplicates"
+  [clues]="--format= --dry-run --allow-duplicates --line="
   [map]="--output="
   [scores]="--format= --output= --top= --by="
 )

@@ -33,6 +33,7 @@ struct CommandLine {
   std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
   bool dryRun = false;        // compile, players and clues import and set: say what would change, write nothing
   bool keepLinks = false;     // compile: write nothing when a clue would move to another scroll
+  bool allowDuplicates = false;  // players, clues import: add rows whose name (lines) a record has
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   std::string output;         // -o: map's folder, scores' file; as typed, until runProgram makes
                               // it absolute from where the program was started
