@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 
 namespace {
 
