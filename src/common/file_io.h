@@ -43,8 +43,9 @@ int openForReadWrite(const std::string& name, FileHandle& file);
 int createExclusive(const std::string& name, FileHandle& file);
 
 // For writing only, whatever has the name: a regular file, or a device that a file is
-// written to in place. Never waiting, and never through a symbolic link at the name itself
-// (refused, ELOOP on POSIX). A missing file is ENOENT, or created empty with `create`.
+// written to in place; a pipe or a socket is refused (ENODEV), a FIFO with a reader too.
+// Never waiting, and never through a symbolic link at the name itself (refused, ELOOP on
+// POSIX). A missing file is ENOENT, or created empty with `create`.
 int openAnyForWriting(const std::string& name, bool create, FileHandle& file);
 
 // What an open file is, for a writer that replaces it by another.

@@ -45,6 +45,20 @@ int openRegular(const std::string& name, int flags, FileHandle& file, int folder
   return 0;
 }
 
+// For writing only, whatever has the name but a pipe or a socket, which would take the
+// bytes away (or hold the writer up) instead of keeping them: those are refused as ENODEV,
+// a FIFO without a reader too (which the system refuses as ENXIO, as it does a device
+// without its driver).
+int openForWritingAt(int folder, const std::string& name, bool create, FileHandle& file) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
+  file.value = ::openat(folder, name.c_str(), flags, newFileMode);
+  if (file.value < 0) return errno == ENXIO ? ENODEV : errno;
+  struct stat info {};
+  const int error = ::fstat(fd(file), &info) != 0 ? errno : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? ENODEV : 0;
+  if (error != 0) closeFile(file);
+  return error;
+}
+
 // The folder that holds `name`: what comes before its last slash, else the current one.
 std::string folderOf(const std::string& name) {
   const size_t slash = name.rfind('/');
@@ -61,10 +75,7 @@ int openForReading(const std::string& name, FileHandle& file) { return openRegul
 int openForReadWrite(const std::string& name, FileHandle& file) { return openRegular(name, O_RDWR | O_CREAT, file); }
 
 int openAnyForWriting(const std::string& name, bool create, FileHandle& file) {
-  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-  const int opened = ::open(name.c_str(), flags, newFileMode);
-  file.value = opened;
-  return opened < 0 ? errno : 0;
+  return openForWritingAt(AT_FDCWD, name, create, file);
 }
 
 int fileInfo(const FileHandle& file, FileInfo& info) {
@@ -519,10 +530,7 @@ int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileH
 }
 
 int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
-  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-  const int opened = ::openat(fd(folder.handle), name.c_str(), flags, newFileMode);
-  file.value = opened;
-  return opened < 0 ? errno : 0;
+  return openForWritingAt(fd(folder.handle), name, create, file);
 }
 
 int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -154,6 +155,23 @@ TEST_F(FileReplacement, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
     for (const char* folder : {".", "shared", "shared/deeper"}) {
       EXPECT_EQ(leftovers(folder), noFiles) << k.what << " in " << folder;
     }
+  }
+}
+
+// A pipe under the name would take the bytes away (or hold the run up): refused as no
+// file, with a reader at its other end or without, and nothing is left beside it.
+TEST_F(FileReplacement, APipeAtTheNameIsRefusedAsNoFile) {
+  ASSERT_EQ(::mkfifo("game.dat", 0644), 0);
+  for (const bool withReader : {false, true}) {
+    const int reader = withReader ? ::open("game.dat", O_RDONLY | O_NONBLOCK) : -1;
+    try {
+      common::beginReplacement("game.dat");
+      ADD_FAILURE() << "a pipe taken for a file";
+    } catch (const common::FileFailure& failure) {
+      EXPECT_EQ(failure.message, "game.dat: Is a pipe or a device, not a file") << withReader;
+    }
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(testing_support::folderNames("."), (std::vector<std::string>{"game.dat"})) << withReader;
   }
 }
 
