@@ -1,12 +1,12 @@
 #include "shell/clues_command.h"
 
-#include "common/numbers.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_file.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -18,7 +18,7 @@ int listClues(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
   const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  console::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
+  common::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
   return 0;
 }
 
@@ -41,7 +41,7 @@ std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueW
 scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
   scrolls::ClueWrite write = scrolls::writeClueChange(change, common::noLockWait);
   if (write.outcome == common::WriteOutcome::Busy) {
-    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    common::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
     write = scrolls::writeClueChange(change);
   }
   return write;
@@ -60,7 +60,7 @@ int writeChanges(const scrolls::CluePlan& plan) {
 
 int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount) {
   if (line.dryRun) {
-    console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
+    common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
     return 0;
   }
   return writeChanges(plan);

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "common/numbers.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -30,11 +30,11 @@ int listPlayers(const CommandLine& line) {
   if (line.dryRun) return usage("--dry-run goes with import and set");
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   if (line.format == "csv") {
-    console::printOut(players::playersCsv(records));
+    common::printOut(players::playersCsv(records));
   } else if (line.format == "json") {
-    console::printOut(players::playersJsonLines(records));
+    common::printOut(players::playersJsonLines(records));
   } else {
-    console::printOut(players::playersText(records));
+    common::printOut(players::playersText(records));
   }
   return 0;
 }
@@ -62,7 +62,7 @@ std::string writeFailure(const players::PlayerChange& change, const players::Pla
 players::PlayerWrite writeOne(const players::PlayerChange& change, const std::string& date) {
   players::PlayerWrite write = players::writePlayerChange(playerFileName, change, date, common::noLockWait);
   if (write.outcome == common::WriteOutcome::Busy) {
-    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
+    common::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
     write = players::writePlayerChange(playerFileName, change, date);
   }
   return write;
@@ -85,7 +85,7 @@ int writeChanges(const players::ImportPlan& plan) {
 // The plan carried out, or only told (--dry-run).
 int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount) {
   if (line.dryRun) {
-    console::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
+    common::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
     return 0;
   }
   return writeChanges(plan);

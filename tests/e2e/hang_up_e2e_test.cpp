@@ -75,7 +75,7 @@ bool awaitMoment(const e2e::PtyProgram& p, Moment moment) {
   }
   testing_support::TelnetClient client;
   testing_support::TerminalModel model;
-  model.charset = console::Charset::Cp437;
+  model.charset = codec::Charset::Cp437;
   return e2e::readThroughClient(p, client, model, "Quit and Exit", 20000);
 }
 
@@ -153,7 +153,7 @@ TEST_F(HangUpE2E, ATelnetCallerOnTheLinuxConsoleWhoTypesRejectedKeysAndHangsUpEn
   testing_support::TelnetClient client;
   client.terminalType = "LINUX";
   testing_support::TerminalModel model;
-  model.charset = console::Charset::Cp437;
+  model.charset = codec::Charset::Cp437;
   ASSERT_TRUE(e2e::readThroughClient(p, client, model, "Quit and Exit", 20000));
   ASSERT_TRUE(e2e::typeAtClient(p, client, std::string(200, 'x')));
   const auto hungUp = Clock::now();

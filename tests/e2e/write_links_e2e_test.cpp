@@ -217,7 +217,7 @@ TEST_F(WriteLinksE2E, ThePlayerEditorsAddOverTelnetFollowsLinksOnlyByTheRule) {
     program = e2e::startOnSocket({"--telnet"}, (base / "game").string());
     testing_support::TelnetClient client;
     testing_support::TerminalModel model;
-    model.charset = console::Charset::Cp437;
+    model.charset = codec::Charset::Cp437;
     ASSERT_TRUE(e2e::readThroughClient(program, client, model, "Quit and Exit", 20000)) << k.what;
     ASSERT_TRUE(e2e::typeAtClient(program, client, "\r"));  // Player Editor
     ASSERT_TRUE(e2e::readThroughClient(program, client, model, "Player Editor!", 20000)) << k.what;
