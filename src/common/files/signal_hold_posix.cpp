@@ -51,4 +51,6 @@ void beginHelperThreadStart() {
 
 void endHelperThreadStart() { pthread_sigmask(SIG_SETMASK, &beforeThreadStart, nullptr); }
 
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 }  // namespace common

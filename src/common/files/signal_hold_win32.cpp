@@ -40,4 +40,6 @@ void awaitSignalRelease() {
 void beginHelperThreadStart() {}
 void endHelperThreadStart() {}
 
+void ignoreFileSizeSignal() {}
+
 }  // namespace common
