@@ -1,8 +1,10 @@
 #include "shell/players_command.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/records/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
@@ -28,7 +30,11 @@ std::string today() {
 int listPlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const std::vector<players::PlayerRecord>& records = list.records;
   if (line.format == "csv") {
     common::printOut(players::playersCsv(records));
   } else if (line.format == "json") {
@@ -51,7 +57,11 @@ std::string writeFailure(const players::PlayerChange& change, const players::Pla
   switch (write.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
     case common::WriteOutcome::Deleted: return held + " was deleted meanwhile; nothing written";
-    case common::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records: no more can be added";
+    case common::WriteOutcome::CutShort:
+      return change.number == 0 ? std::string(playerFileName) + " ends in a record it holds only in part; nothing added"
+                                : held + " is cut short in " + playerFileName + "; nothing written";
+    case common::WriteOutcome::Full:
+      return std::string(playerFileName) + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added";
     case common::WriteOutcome::Written: break;
   }
   return "";
@@ -82,34 +92,49 @@ int writeChanges(const players::ImportPlan& plan) {
   return closeTally(tally, "record", plan.unchanged);
 }
 
-// The plan carried out, or only told (--dry-run).
-int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount) {
-  if (line.dryRun) {
-    common::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
-    return 0;
-  }
-  return writeChanges(plan);
+// The plan carried out, or only told (--dry-run), once the rows that would meet a record
+// the file holds only in part are left out (said, and the run ends with 1).
+int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list) {
+  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
+  const int status = line.dryRun ? 0 : writeChanges(plan);
+  return leftOut ? std::max(status, 1) : status;
 }
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
-  std::string text;
-  if (const int status = readImportText(line.words[1], text); status != 0) return status;
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
-  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, records.size());
+  common::InputLines input;
+  if (const int status = openImport(line.words[1], input); status != 0) return status;
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  // Read as it comes, bounded: a line too long (or more rows than records can be) ends the
+  // reading at once, with nothing written.
+  const players::PlayerRowsRead read = players::readPlayerRowsFrom(input);
+  common::closeInputLines(input);
+  if (read.error != 0) return failImportRead(line.words[1], read.error);
+  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records, line.allowDuplicates);
+  if (!plan.errors.empty() || read.stop.line != 0) {
+    return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
+  }
+  // Rows already there are no fault: an import run again after a partial failure is meant
+  // to add nothing twice and to apply the rest.
+  tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
+  return carryOut(plan, line, list);
 }
 
 int setPlayer(const CommandLine& line) {
   if (line.words.size() < 3) return usage("set needs a record number and FIELD=VALUE");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
-  const players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, records);
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const players::ImportPlan plan =
+      players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, list.records);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, records.size());
+  return carryOut(plan, line, list);
 }
 
 }  // namespace
