@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "common/files/file_failure.h"
@@ -70,6 +71,9 @@ void learnLength(RecordFile& file) {
 
 // --- waiting for a lock ---
 
+constexpr long long standardLockWaitMs = 5000;
+constexpr long long longestLockWaitSeconds = 3600;
+
 // The end of a wait for a lock, by the monotonic clock.
 struct LockDeadline {
   std::chrono::steady_clock::time_point end;
@@ -126,6 +130,16 @@ long long appendLockStart(const RecordFile& file) {
 }
 
 }  // namespace
+
+long long lockWaitLimitMs(const char* secondsSetting) {
+  if (secondsSetting == nullptr || *secondsSetting < '0' || *secondsSetting > '9') return standardLockWaitMs;
+  char* end = nullptr;
+  const long long seconds = std::strtoll(secondsSetting, &end, 10);
+  if (*end != '\0' || seconds > longestLockWaitSeconds) return standardLockWaitMs;
+  return seconds * 1000;
+}
+
+long long lockWaitLimitMsFromEnvironment() { return lockWaitLimitMs(std::getenv("VORLANE_LOCK_SECONDS")); }
 
 RecordFile openRecordFile(const std::string& name, int recordLength) {
   RecordFile file;
