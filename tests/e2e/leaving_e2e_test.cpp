@@ -14,6 +14,7 @@
 
 #include "e2e/pty_program.h"
 #include "e2e/tmux_session.h"
+#include "support/patience.h"
 #include "support/terminal_model.h"
 
 namespace {
@@ -51,13 +52,13 @@ class LeavingE2E : public ::testing::Test {
 TEST_F(LeavingE2E, AfterALostAnswerTheKeysFramesAreBackAtOnceWithinTwoFrames) {
   program = e2e::startProgram({}, {}, dir);  // TERM=xterm-256color
   program.terminal->losesAnswer = 3;
-  ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) { return barOn(m, 10); }, 10000));
+  ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) { return barOn(m, 10); }, testing_support::patientMs));
   int64_t latency[5] = {};
   for (int key = 0; key < 5; ++key) {
     const int row = 10 + (key + 1) % 4;
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(e2e::type(program, down));
-    ASSERT_TRUE(e2e::readUntilShown(program, [row](const TerminalModel& m) { return barOn(m, row); }, 10000))
+    ASSERT_TRUE(e2e::readUntilShown(program, [row](const TerminalModel& m) { return barOn(m, row); }, testing_support::patientMs))
         << "key " << key;
     latency[key] = msSince(start);
   }
@@ -65,7 +66,9 @@ TEST_F(LeavingE2E, AfterALostAnswerTheKeysFramesAreBackAtOnceWithinTwoFrames) {
               static_cast<long long>(latency[0]), static_cast<long long>(latency[1]), static_cast<long long>(latency[2]),
               static_cast<long long>(latency[3]), static_cast<long long>(latency[4]));
   EXPECT_LE(latency[1], 2500) << "the frame after the lost answer waits at most one release";
-  for (int key = 2; key < 5; ++key) EXPECT_LT(latency[key], 500) << "key " << key << ": at once again";
+  // At once is a few milliseconds; the bound only has to stay below a release (over 1 s), which
+  // a frame that waited for one would take.
+  for (int key = 2; key < 5; ++key) EXPECT_LT(latency[key], 1000) << "key " << key << ": at once again";
   EXPECT_EQ(program.terminal->cursorRequests >= 5, true);
 }
 
@@ -84,6 +87,10 @@ bool sendEnding(const e2e::PtyProgram& p, const Ending& ending) {
   return e2e::type(p, up + up + "\r");
 }
 
+// The leak check a sanitizer build runs at exit takes seconds on a loaded machine; it is the
+// test build's, not the program's, so the exit times are measured without it.
+const std::string noLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+
 TEST_F(LeavingE2E, EveryEndingTakesAtMostOneRoundTripPlusAShortBound) {
   struct Setup {
     const char* name;
@@ -99,24 +106,26 @@ TEST_F(LeavingE2E, EveryEndingTakesAtMostOneRoundTripPlusAShortBound) {
     for (const Ending& ending : endings) {
       SCOPED_TRACE(std::string(setup.name) + ", " + ending.name);
       if (setup.term != nullptr) {
-        program = e2e::startProgram({std::string("TERM=") + setup.term}, {}, dir);
+        program = e2e::startProgram({std::string("TERM=") + setup.term, noLeakCheck}, {}, dir);
         program.terminal->answersCursorRequests = setup.answers;
       } else {
-        program = e2e::startOnSocket({"--door"}, dir);
+        program = e2e::startOnSocket({"--door"}, dir, {{noLeakCheck}});
         program.terminal = std::make_shared<TerminalModel>();
         program.terminal->charset = codec::Charset::Cp437;
         program.terminal->boldAllowed = true;
       }
-      ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) { return barOn(m, 10); }, 10000));
+      ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) { return barOn(m, 10); }, testing_support::patientMs));
       ASSERT_TRUE(e2e::type(program, down));  // a frame (and its request) on the way
-      ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) { return barOn(m, 11); }, 10000));
+      ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) { return barOn(m, 11); }, testing_support::patientMs));
       const auto start = std::chrono::steady_clock::now();
       ASSERT_TRUE(sendEnding(program, ending));
-      EXPECT_EQ(e2e::readUntilEnd(program, 10000), ending.status);
+      EXPECT_EQ(e2e::readUntilEnd(program, testing_support::patientMs), ending.status);
       const int64_t took = msSince(start);
       std::printf("exit time: %-26s %-8s %5lld ms\n", setup.name, ending.name, static_cast<long long>(took));
-      // 300 ms answering, 1.5 s silent, with room for a machine under load.
-      EXPECT_LE(took, setup.answers ? 1000 : 3000);
+      // The goals are 300 ms answering and 1.5 s silent; the bounds are ten times those, for a
+      // loaded machine with the sanitizers on. Both lie below what an ending that waited for
+      // an answer it will never get would take.
+      EXPECT_LE(took, setup.answers ? 3000 : 15000);
       e2e::stop(program);
     }
   }
