@@ -49,26 +49,6 @@ void learnLength(RecordFile& file) {
   if (const int error = fileSize(file.handle, file.length); error != 0) failFile(file.name, error);
 }
 
-// --- waiting for a lock ---
-
-// The end of a wait for a lock, by the monotonic clock.
-struct LockDeadline {
-  std::chrono::steady_clock::time_point end;
-  std::chrono::milliseconds retry;
-};
-
-LockDeadline startWaiting(const LockWait& wait) {
-  return {std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.limitMs), std::chrono::milliseconds(wait.retryMs)};
-}
-
-// Sleeps until the next try; false when the wait is over.
-bool waitForNextTry(const LockDeadline& deadline) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= deadline.end) return false;
-  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline.retry, deadline.end - now));
-  return true;
-}
-
 enum class Attempt { Held, Busy, NoLocks };
 
 // One try for a lock on the bytes; a refusal other than "in use" or "no locks here" is
@@ -107,6 +87,21 @@ long long appendLockStart(const RecordFile& file) {
 }
 
 }  // namespace
+
+LockDeadline startWaiting(const LockWait& wait) {
+  return {std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.limitMs), std::chrono::milliseconds(wait.retryMs)};
+}
+
+bool waitForNextTry(const LockDeadline& deadline) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= deadline.end) return false;
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline.retry, deadline.end - now));
+  return true;
+}
+
+void openRecordFileForWriting(RecordFile& file) {
+  if (!file.writable) openForWriting(file);
+}
 
 RecordFile openRecordFile(const std::string& name, int recordLength) {
   RecordFile file;

@@ -8,8 +8,10 @@
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
+#include "players/player_apply.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
+#include "shell/import_writes.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -39,16 +41,10 @@ int listPlayers(const CommandLine& line) {
   return 0;
 }
 
-// What a game node holds while the change waits: its record, or for an added record the
-// end of the file.
-std::string heldPart(const players::PlayerChange& change) {
-  return change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
-}
-
-// Why nothing was written; empty for a write that was made.
-std::string writeFailure(const players::PlayerChange& change, const players::PlayerWrite& write) {
-  const std::string held = heldPart(change);
-  switch (write.outcome) {
+// Why a change was left out; empty for one that is written.
+std::string writeFailure(const players::PlayerChange& change, const players::AppliedChange& applied) {
+  const std::string held = change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
+  switch (applied.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
     case common::WriteOutcome::Deleted: return held + " was deleted meanwhile; nothing written";
     case common::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records: no more can be added";
@@ -57,38 +53,48 @@ std::string writeFailure(const players::PlayerChange& change, const players::Pla
   return "";
 }
 
-// One change written: tried at once, and where a game node holds the record, waited for
-// (a few seconds at most) after saying so.
-players::PlayerWrite writeOne(const players::PlayerChange& change, const std::string& date) {
-  players::PlayerWrite write = players::writePlayerChange(playerFileName, change, date, common::noLockWait);
-  if (write.outcome == common::WriteOutcome::Busy) {
-    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
-    write = players::writePlayerChange(playerFileName, change, date);
-  }
-  return write;
-}
-
-// Every change written, each on its own: one that cannot be written is reported and the
-// others go on (the import run again finds the rows written equal and leaves them).
-int writeChanges(const players::ImportPlan& plan) {
+// Every change written as one transaction: all of them or, killed, none. A change whose
+// record a game node holds past the wait is reported and left out, the others written
+// together (the import run again finds the rows written equal and leaves them).
+int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what) {
+  // Rows equal to their records open nothing for writing.
+  if (changes.empty()) return closeTally(ImportTally{}, "record", unchanged);
   const std::string date = today();
-  ImportTally tally;
-  for (const players::PlayerChange& change : plan.changes) {
-    const players::PlayerWrite write = writeOne(change, date);
-    const bool written = write.outcome == common::WriteOutcome::Written;
-    tallyWrite(tally, playerFileName, write.withoutLocks, written ? "" : writeFailure(change, write), change.number,
-               write.number);
+  common::RecordTransaction t = players::openPlayerTransaction(playerFileName);
+  int status = 1;
+  try {
+    lockImportRecords(t, players::changedRecordNumbers(changes), players::addsRecords(changes), "record");
+    if (!interruptedBeforeWriting(what)) {
+      common::readHeldRecords(t);
+      std::vector<players::CapNote> caps;
+      const std::vector<players::AppliedChange> applied = players::stagePlayerChanges(t, changes, date, caps);
+      common::commitRecordTransaction(t);
+      ImportTally tally;
+      for (size_t i = 0; i < changes.size(); ++i) {
+        tallyWrite(tally, playerFileName, t.file.withoutLocks, writeFailure(changes[i], applied[i]), changes[i].number,
+                   applied[i].number);
+      }
+      std::string told;
+      for (const players::CapNote& note : caps) told += players::capNoteText(note) + "\n";
+      console::printOut(told);
+      status = closeTally(tally, "record", unchanged);
+      sayIfInterrupted(what);
+    }
+  } catch (...) {
+    common::closeRecordTransaction(t);
+    throw;
   }
-  return closeTally(tally, "record", plan.unchanged);
+  common::closeRecordTransaction(t);
+  return status;
 }
 
 // The plan carried out, or only told (--dry-run).
-int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount) {
+int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount, const char* what) {
   if (line.dryRun) {
     console::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
     return 0;
   }
-  return writeChanges(plan);
+  return writeChanges(plan.changes, plan.unchanged, what);
 }
 
 int importPlayers(const CommandLine& line) {
@@ -98,7 +104,7 @@ int importPlayers(const CommandLine& line) {
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
   if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, records.size());
+  return carryOut(plan, line, records.size(), "import");
 }
 
 int setPlayer(const CommandLine& line) {
@@ -109,7 +115,7 @@ int setPlayer(const CommandLine& line) {
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   const players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, records);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, records.size());
+  return carryOut(plan, line, records.size(), "change");
 }
 
 }  // namespace

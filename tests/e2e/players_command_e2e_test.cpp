@@ -112,16 +112,14 @@ TEST(PlayersCommandE2E, OneChangedCellChangesExactlyItsRecordAsTheEditorWrites) 
   // Record 3's gold over its cap, in the CSV a spreadsheet would save.
   const ScriptRun run = runScript(dir, "\"$VU\" players list --format=csv | sed '4s/,1250075,/,20000000,/' > edited.csv && "
                                  "\"$VU\" players import edited.csv");
-  const std::string date = today();
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "1 record changed, 0 added, 5 rows unchanged\n");
+  EXPECT_EQ(run.out, "record 3 gold 20000000 -> 10000000, the cap\n1 record changed, 0 added, 5 rows unchanged\n");
   const std::string after = e2e::readFileBytes(dir + "/player.dat");
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(0, 200), before.substr(0, 200));
   EXPECT_EQ(after.substr(300), before.substr(300));
   std::string expected = before.substr(200, 100);
-  player_fixture::putSingle(expected, 78, 10000000.0f);  // capped
-  player_fixture::putText(expected, 60, date, 10);       // the date of last call: today
+  player_fixture::putSingle(expected, 78, 10000000.0f);  // capped; the row's own date of last call kept
   EXPECT_EQ(after.substr(200, 100), expected);
   e2e::removeScratchGame(dir);
 }
@@ -196,6 +194,7 @@ TEST(PlayersCommandE2E, DryRunTellsATwoRecordChangeAndWritesNothing) {
             "record 5 (line 2):\n"
             "  lastCalled: \"12-20-2026\" -> \"01-01-2027\"\n"
             "  level: 3 -> 4\n"
+            "record 5 level 9 -> 4, the cap\n"
             "2 records would change, 0 would be added, 1 row changes nothing; nothing written\n");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   e2e::removeScratchGame(dir);
