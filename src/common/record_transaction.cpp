@@ -22,8 +22,6 @@ void markHeld(RecordTransaction& t, int first, int last) {
   for (int n = first; n <= last; ++n) t.held[static_cast<size_t>(n)] = true;
 }
 
-bool isHeld(const RecordTransaction& t, int n) { return static_cast<size_t>(n) < t.held.size() && t.held[static_cast<size_t>(n)]; }
-
 // One try for records first to last: true when held (or the file system takes no locks).
 bool tryRun(RecordTransaction& t, int first, int last) {
   const int error = tryLockBytes(t.file.handle, offsetOf(t, first),
@@ -150,9 +148,9 @@ std::vector<int> lockTransactionRecords(RecordTransaction& t, std::vector<int> n
     while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) ++j;
     // Runs of neighbours in one lock; a run that meets a node's lock is taken record by
     // record to find which records the node holds.
-    if (!isHeld(t, numbers[i]) && !tryRun(t, numbers[i], numbers[j])) {
+    if (!transactionHolds(t, numbers[i]) && !tryRun(t, numbers[i], numbers[j])) {
       for (size_t k = i; k <= j; ++k) {
-        if (!isHeld(t, numbers[k]) && !tryRun(t, numbers[k], numbers[k])) busy.push_back(numbers[k]);
+        if (!transactionHolds(t, numbers[k]) && !tryRun(t, numbers[k], numbers[k])) busy.push_back(numbers[k]);
       }
     }
     i = j + 1;
@@ -163,6 +161,10 @@ std::vector<int> lockTransactionRecords(RecordTransaction& t, std::vector<int> n
   }
   learnLength(t);
   return busy;
+}
+
+bool transactionHolds(const RecordTransaction& t, int n) {
+  return n > 0 && static_cast<size_t>(n) < t.held.size() && t.held[static_cast<size_t>(n)];
 }
 
 LockResult lockTransactionEnd(RecordTransaction& t, const LockWait& wait) {

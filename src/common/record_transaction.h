@@ -40,6 +40,12 @@ struct RecordTransaction {
   std::string heldBytes;     // the bytes read, from heldFrom
 };
 
+// What came of one change of a command's transaction, for its report.
+struct StagedChange {
+  WriteOutcome outcome = WriteOutcome::Written;
+  int number = 0;  // the record; for an added one, the number it gets
+};
+
 // Opens the game file `name` (resolved by gameFilePath, created when missing) for writing.
 // `fieldWidths` are the record's fields in file order and `emptyRecord` what an empty
 // record holds (a gap before an added record is filled from it).
@@ -54,6 +60,9 @@ std::vector<int> lockTransactionRecords(RecordTransaction& transaction, std::vec
                                         const LockWait& wait = LockWait{});
 // The lock from the end of the file onwards, for records to add.
 LockResult lockTransactionEnd(RecordTransaction& transaction, const LockWait& wait = LockWait{});
+
+// True when record n's write lock is the transaction's (a node held it past the wait: false).
+bool transactionHolds(const RecordTransaction& transaction, int n);
 
 // Reads every held record at once (after the locks, before the first transactionRecord).
 void readHeldRecords(RecordTransaction& transaction);

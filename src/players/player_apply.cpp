@@ -12,10 +12,6 @@ std::vector<int> fieldWidths() {
   return widths;
 }
 
-bool isHeld(const common::RecordTransaction& t, int n) {
-  return static_cast<size_t>(n) < t.held.size() && t.held[static_cast<size_t>(n)];
-}
-
 }  // namespace
 
 common::RecordTransaction openPlayerTransaction(const std::string& fileName) {
@@ -37,13 +33,13 @@ bool addsRecords(const std::vector<PlayerChange>& changes) {
   return false;
 }
 
-std::vector<AppliedChange> stagePlayerChanges(common::RecordTransaction& t, const std::vector<PlayerChange>& changes,
+std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& t, const std::vector<PlayerChange>& changes,
                                               const std::string& today, std::vector<CapNote>& caps) {
-  std::vector<AppliedChange> applied;
+  std::vector<common::StagedChange> applied;
   applied.reserve(changes.size());
   const std::string added = encodePlayerRecord(newPlayerRecord());
   for (const PlayerChange& change : changes) {
-    AppliedChange result;
+    common::StagedChange result;
     result.number = change.number;
     if (change.number == 0) {
       if (!t.endHeld) {
@@ -56,7 +52,7 @@ std::vector<AppliedChange> stagePlayerChanges(common::RecordTransaction& t, cons
         if (result.number == 0) result.outcome = common::WriteOutcome::Full;
         if (result.number != 0) for (CapNote& note : own) caps.push_back({result.number, note.field, note.asked, note.cap});
       }
-    } else if (!isHeld(t, change.number)) {
+    } else if (!common::transactionHolds(t, change.number)) {
       result.outcome = common::WriteOutcome::Busy;
     } else {
       const std::string_view current = common::transactionRecord(t, change.number);

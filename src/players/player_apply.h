@@ -20,17 +20,11 @@ common::RecordTransaction openPlayerTransaction(const std::string& fileName);
 std::vector<int> changedRecordNumbers(const std::vector<PlayerChange>& changes);
 bool addsRecords(const std::vector<PlayerChange>& changes);
 
-// What came of one change.
-struct AppliedChange {
-  common::WriteOutcome outcome = common::WriteOutcome::Written;
-  int number = 0;  // the record; for an added one, the number it gets
-};
-
 // Each change staged onto its record as read under the locks (readHeldRecords done):
 // Busy where its record (or, for an added one, the end) is in `busy` / not held, Deleted
 // where the record is no longer in the file or was deleted since it was read, Full where
 // no record can be added. Values lowered by a cap are added to `caps`.
-std::vector<AppliedChange> stagePlayerChanges(common::RecordTransaction& transaction, const std::vector<PlayerChange>& changes,
+std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& transaction, const std::vector<PlayerChange>& changes,
                                               const std::string& today, std::vector<CapNote>& caps);
 
 }  // namespace players

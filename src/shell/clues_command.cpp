@@ -2,10 +2,12 @@
 
 #include "common/numbers.h"
 #include "common/record_file.h"
+#include "scrolls/clue_apply.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
+#include "shell/import_writes.h"
 #include "terminal/command_output.h"
 
 namespace shell {
@@ -22,48 +24,50 @@ int listClues(const CommandLine& line) {
   return 0;
 }
 
-std::string heldPart(const scrolls::ClueChange& change) {
-  return change.number == 0 ? std::string("the end of ") + scrolls::clueFileName : "clue " + std::to_string(change.number);
-}
-
-std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueWrite& write) {
-  switch (write.outcome) {
-    case common::WriteOutcome::Busy: return heldPart(change) + " is in use; try again";
-    case common::WriteOutcome::Deleted: return heldPart(change) + " is no longer in " + scrolls::clueFileName + "; nothing written";
+std::string writeFailure(const scrolls::ClueChange& change, const common::StagedChange& staged) {
+  const std::string held = change.number == 0 ? std::string("the end of ") + scrolls::clueFileName : "clue " + std::to_string(change.number);
+  switch (staged.outcome) {
+    case common::WriteOutcome::Busy: return held + " is in use; try again";
+    case common::WriteOutcome::Deleted: return held + " is no longer in " + scrolls::clueFileName + "; nothing written";
     case common::WriteOutcome::Full: return std::string(scrolls::clueFileName) + " holds 32767 clues: no more can be added";
     case common::WriteOutcome::Written: break;
   }
   return "";
 }
 
-// One change written: tried at once, and where a game node holds the clue, waited for (a
-// few seconds at most) after saying so.
-scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
-  scrolls::ClueWrite write = scrolls::writeClueChange(change, common::noLockWait);
-  if (write.outcome == common::WriteOutcome::Busy) {
-    console::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
-    write = scrolls::writeClueChange(change);
+// Every change written as one transaction, as players import writes its rows.
+int writeChanges(const scrolls::CluePlan& plan, const char* what) {
+  if (plan.changes.empty()) return closeTally(ImportTally{}, "clue", plan.unchanged);
+  common::RecordTransaction t = scrolls::openClueTransaction();
+  int status = 1;
+  try {
+    lockImportRecords(t, scrolls::changedClueNumbers(plan.changes), scrolls::addsClues(plan.changes), "clue");
+    if (!interruptedBeforeWriting(what)) {
+      common::readHeldRecords(t);
+      const std::vector<common::StagedChange> staged = scrolls::stageClueChanges(t, plan.changes);
+      common::commitRecordTransaction(t);
+      ImportTally tally;
+      for (size_t i = 0; i < plan.changes.size(); ++i) {
+        tallyWrite(tally, scrolls::clueFileName, t.file.withoutLocks, writeFailure(plan.changes[i], staged[i]),
+                   plan.changes[i].number, staged[i].number);
+      }
+      status = closeTally(tally, "clue", plan.unchanged);
+      sayIfInterrupted(what);
+    }
+  } catch (...) {
+    common::closeRecordTransaction(t);
+    throw;
   }
-  return write;
+  common::closeRecordTransaction(t);
+  return status;
 }
 
-int writeChanges(const scrolls::CluePlan& plan) {
-  ImportTally tally;
-  for (const scrolls::ClueChange& change : plan.changes) {
-    const scrolls::ClueWrite write = writeOne(change);
-    const bool written = write.outcome == common::WriteOutcome::Written;
-    tallyWrite(tally, scrolls::clueFileName, write.withoutLocks, written ? "" : writeFailure(change, write), change.number,
-               write.number);
-  }
-  return closeTally(tally, "clue", plan.unchanged);
-}
-
-int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount) {
+int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount, const char* what) {
   if (line.dryRun) {
     console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
     return 0;
   }
-  return writeChanges(plan);
+  return writeChanges(plan, what);
 }
 
 int importClues(const CommandLine& line) {
@@ -74,7 +78,7 @@ int importClues(const CommandLine& line) {
   const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
   const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), clues);
   if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, clues.size());
+  return carryOut(plan, line, clues.size(), "import");
 }
 
 int setClue(const CommandLine& line) {
@@ -91,7 +95,7 @@ int setClue(const CommandLine& line) {
   const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
   const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, clues);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
-  return carryOut(plan, line, clues.size());
+  return carryOut(plan, line, clues.size(), "change");
 }
 
 }  // namespace

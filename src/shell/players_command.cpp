@@ -42,7 +42,7 @@ int listPlayers(const CommandLine& line) {
 }
 
 // Why a change was left out; empty for one that is written.
-std::string writeFailure(const players::PlayerChange& change, const players::AppliedChange& applied) {
+std::string writeFailure(const players::PlayerChange& change, const common::StagedChange& applied) {
   const std::string held = change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
   switch (applied.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
@@ -67,7 +67,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
     if (!interruptedBeforeWriting(what)) {
       common::readHeldRecords(t);
       std::vector<players::CapNote> caps;
-      const std::vector<players::AppliedChange> applied = players::stagePlayerChanges(t, changes, date, caps);
+      const std::vector<common::StagedChange> applied = players::stagePlayerChanges(t, changes, date, caps);
       common::commitRecordTransaction(t);
       ImportTally tally;
       for (size_t i = 0; i < changes.size(); ++i) {
