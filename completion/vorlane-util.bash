@@ -14,14 +14,14 @@ declare -gA _vorlane_util_command_options=(
   [compile]="-q"
   [check]="--format="
   [show]="--format= --scan"
-  [players]="--format= --dry-run"
+  [players]="--format= --dry-run --not-called-since="
   [clues]="--format= --dry-run --line="
 )
 # The words a command takes after it ("@rooms": a room picture of the game folder, or any
 # file by its path); a command without a line takes none.
 declare -gA _vorlane_util_command_words=(
   [show]="@rooms"
-  [players]="list import set"
+  [players]="list import set delete purge"
   [clues]="list import set"
 )
 # What follows a command's first word: "@files" a file to read, "@fields" (after the

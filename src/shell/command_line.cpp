@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text.h"
+#include "players/player_file.h"
 #include "shell/command_table.h"
 
 namespace shell {
@@ -57,6 +58,8 @@ std::string valueError(const OptionRow& option, const std::string& value) {
     case Argument::Format: return value.empty() ? "option '" + optionName(option) + "' needs a value" : "";
     case Argument::Minutes: return minutesError(value);
     case Argument::LineNumber: return lineNumberError(optionName(option), value);
+    case Argument::Date:
+      return players::isLastCalledDate(value) ? "" : "invalid date '" + value + "' for '" + optionName(option) + "' (MM-DD-YYYY)";
     case Argument::None: break;
   }
   return "";
@@ -71,6 +74,7 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
     case OptionId::Format: line.format = value; break;
     case OptionId::DryRun: line.dryRun = true; break;
     case OptionId::Line: line.clueLines.push_back(value[0] - '0'); break;
+    case OptionId::NotCalledSince: line.notCalledSince = value; break;
     case OptionId::Charset: line.charset = value; break;
     case OptionId::Colours: line.colours = value; break;
     case OptionId::Blink: line.blink = value; break;

@@ -30,6 +30,7 @@ struct CommandLine {
   std::string file;           // show FILE
   std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
   bool dryRun = false;        // players, clues import and set: say what would change, write nothing
+  std::string notCalledSince; // players purge: the day (mm-dd-yyyy) before which a last call makes a record go
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the
   // environment or the terminal type decides.

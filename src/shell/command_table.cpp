@@ -16,6 +16,7 @@ constexpr CommandSet withFormats =
     commandBit(Command::Check) | commandBit(Command::Show) | commandBit(Command::Players) | commandBit(Command::Clues);
 constexpr CommandSet dataCommands = commandBit(Command::Players) | commandBit(Command::Clues);
 constexpr CommandSet cluesOnly = commandBit(Command::Clues);
+constexpr CommandSet playersOnly = commandBit(Command::Players);
 
 // In this order in --help's list, and the options of one command are checked against the
 // command in this order.
@@ -25,8 +26,9 @@ constexpr OptionRow options[] = {
     {OptionId::Scan, "--scan", 0, Argument::None, nullptr, showOnly, false, nullptr},
     {OptionId::Format, "--format", 0, Argument::Format, "FORMAT", withFormats, false, nullptr},
     {OptionId::DryRun, "--dry-run", 0, Argument::None, nullptr, dataCommands, false,
-     "players, clues: say what import or set would\nchange, and write nothing"},
+     "players, clues: say what import, set, delete or\npurge would change, and write nothing"},
     {OptionId::Line, "--line", 0, Argument::LineNumber, "K", cluesOnly, false, nullptr},
+    {OptionId::NotCalledSince, "--not-called-since", 0, Argument::Date, "DATE", playersOnly, false, nullptr},
     {OptionId::Charset, "--charset", 0, Argument::Choice, "utf-8|cp437", everyCommand, false,
      "characters as UTF-8 or as code page 437 bytes"},
     {OptionId::Colours, "--colours", 0, Argument::Choice, "16|bold|24bit", everyCommand, false,
@@ -64,7 +66,9 @@ constexpr CommandRow commands[] = {
     {"players", Command::Players, Words::Subcommand, "text|csv|json",
      "players [list] [--format=text|csv|json]\n"
      "players import [--dry-run] FILE|-\n"
-     "players set [--dry-run] N FIELD=VALUE...",
+     "players set [--dry-run] N FIELD=VALUE...\n"
+     "players delete [--dry-run] N...\n"
+     "players purge [--dry-run] --not-called-since DATE",
      "list player.dat, one record a line: number, deleted and\n"
      "every field by its name (playerName, alias, lastCalled,\n"
      "gold, lastRoom, level, coordinates, handWeapon,\n"
@@ -75,8 +79,12 @@ constexpr CommandRow commands[] = {
      "number changes the fields it gives in that record, one\n"
      "without is added at the end; every row is checked first,\n"
      "and any fault writes nothing (exit 2). set changes fields\n"
-     "of record N as an import of one row",
-     "list|import|set"},
+     "of record N as an import of one row. delete marks records\n"
+     "N... deleted as the Player Editor's Delete does; purge\n"
+     "deletes every record last called before DATE (MM-DD-YYYY).\n"
+     "Each of import, set, delete and purge is one transaction:\n"
+     "all its records are written, or (killed) none",
+     "list|import|set|delete|purge"},
     {"clues", Command::Clues, Words::Subcommand, "text|json",
      "clues [list] [--format=text|json]\n"
      "clues import [--dry-run] FILE|-\n"

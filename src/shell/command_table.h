@@ -14,7 +14,7 @@ namespace shell {
 
 // The options, each once.
 enum class OptionId {
-  Directory, Quiet, Scan, Format, DryRun, Line, Charset, Colours, Blink, Door, Telnet, IdleMinutes, Help, Version
+  Directory, Quiet, Scan, Format, DryRun, Line, NotCalledSince, Charset, Colours, Blink, Door, Telnet, IdleMinutes, Help, Version
 };
 
 // What an option takes after it.
@@ -25,6 +25,7 @@ enum class Argument {
   Format,   // one of the command's formats, checked once the command is known
   Minutes,  // a whole number of minutes, at most 5 digits
   LineNumber,  // a clue's line, 1 to 4; the option may be given again, each value kept in order
+  Date,        // a day as mm-dd-yyyy, a real one
 };
 
 // Which commands an option goes with: a bit per Command.

@@ -9,6 +9,7 @@
 #include "players/player_rows.h"
 #include "players/player_table.h"
 #include "players/player_apply.h"
+#include "players/player_deletes.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
 #include "shell/import_writes.h"
@@ -29,7 +30,7 @@ std::string today() {
 
 int listPlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
-  if (line.dryRun) return usage("--dry-run goes with import and set");
+  if (line.dryRun) return usage("--dry-run goes with import, set, delete and purge");
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   if (line.format == "csv") {
     console::printOut(players::playersCsv(records));
@@ -56,9 +57,21 @@ std::string writeFailure(const players::PlayerChange& change, const common::Stag
 // Every change written as one transaction: all of them or, killed, none. A change whose
 // record a game node holds past the wait is reported and left out, the others written
 // together (the import run again finds the rows written equal and leaves them).
-int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what) {
+// A delete or a purge tells each record it marked, and how many.
+int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::vector<common::StagedChange>& staged,
+                 const ImportTally& tally) {
+  std::string told;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i]) + "\n";
+  }
+  const int done = tally.changed;
+  console::printOut(told + std::to_string(done) + (done == 1 ? " record" : " records") + " deleted\n");
+  return tally.failed == 0 ? 0 : 1;
+}
+
+int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what, bool deletes = false) {
   // Rows equal to their records open nothing for writing.
-  if (changes.empty()) return closeTally(ImportTally{}, "record", unchanged);
+  if (changes.empty()) return deletes ? closeDeletes({}, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
   const std::string date = today();
   common::RecordTransaction t = players::openPlayerTransaction(playerFileName);
   int status = 1;
@@ -77,7 +90,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
       std::string told;
       for (const players::CapNote& note : caps) told += players::capNoteText(note) + "\n";
       console::printOut(told);
-      status = closeTally(tally, "record", unchanged);
+      status = deletes ? closeDeletes(changes, applied, tally) : closeTally(tally, "record", unchanged);
       sayIfInterrupted(what);
     }
   } catch (...) {
@@ -118,14 +131,62 @@ int setPlayer(const CommandLine& line) {
   return carryOut(plan, line, records.size(), "change");
 }
 
+// What a delete or a purge found, then the records marked, or with --dry-run those it would mark.
+int carryOutDeletes(const players::DeletePlan& plan, const CommandLine& line, const char* what) {
+  std::string told;
+  for (const int n : plan.deletedAlready) told += "record " + std::to_string(n) + " is deleted already; left as it is\n";
+  if (plan.undated > 0) {
+    told += std::to_string(plan.undated) + (plan.undated == 1 ? " record has" : " records have") +
+            " no date of last call; kept\n";
+  }
+  if (line.dryRun) {
+    for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change) + "\n";
+    const size_t n = plan.changes.size();
+    console::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
+    return 0;
+  }
+  console::printOut(told);
+  return writeChanges(plan.changes, 0, what, true);
+}
+
+int deletePlayers(const CommandLine& line) {
+  if (line.words.size() < 2) return usage("delete needs one record number or more");
+  std::vector<long long> numbers;
+  for (size_t i = 1; i < line.words.size(); ++i) {
+    long long number = 0;
+    if (!common::readWholeNumber(line.words[i], number)) return usage("'" + line.words[i] + "' is not a record number");
+    numbers.push_back(number);
+  }
+  const players::DeletePlan plan = players::planPlayerDeletes(numbers, players::readAllPlayers(playerFileName));
+  if (!plan.errors.empty()) {
+    std::string told;
+    for (const common::LineFault& fault : plan.errors) told += "vorlane-util: players delete: " + fault.message + "\n";
+    console::printError(told + "vorlane-util: nothing written\n");
+    return 2;
+  }
+  return carryOutDeletes(plan, line, "delete");
+}
+
+int purgePlayers(const CommandLine& line) {
+  if (line.words.size() > 1) return usage("purge takes no further word ('" + line.words[1] + "')");
+  if (line.notCalledSince.empty()) return usage("purge needs --not-called-since MM-DD-YYYY");
+  return carryOutDeletes(players::planPlayerPurge(line.notCalledSince, players::readAllPlayers(playerFileName)), line,
+                         "purge");
+}
+
 }  // namespace
 
 int runPlayersCommand(const CommandLine& line) {
+  if (!line.notCalledSince.empty() && (line.words.empty() || line.words[0] != "purge")) {
+    return usage("--not-called-since goes with purge");
+  }
   if (line.words.empty() || line.words[0] == "list") return listPlayers(line);
   if (!line.format.empty()) return usage("--format goes with list");
   if (line.words[0] == "import") return importPlayers(line);
   if (line.words[0] == "set") return setPlayer(line);
-  return usage("unknown word '" + line.words[0] + "' (list, import or set)");
+  if (line.words[0] == "delete") return deletePlayers(line);
+  if (line.words[0] == "purge") return purgePlayers(line);
+  return usage("unknown word '" + line.words[0] + "' (list, import, set, delete or purge)");
 }
 
 }  // namespace shell

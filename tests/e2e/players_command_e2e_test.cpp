@@ -228,7 +228,7 @@ TEST(PlayersCommandE2E, UsageErrorsAndRefusedFilesHaveTheirStatuses) {
     int status;
     const char* err;
   } cases[] = {
-      {"\"$VU\" players frob", 2, "vorlane-util: players: unknown word 'frob' (list, import or set)\nTry 'vorlane-util --help'.\n"},
+      {"\"$VU\" players frob", 2, "vorlane-util: players: unknown word 'frob' (list, import, set, delete or purge)\nTry 'vorlane-util --help'.\n"},
       {"\"$VU\" players import", 2, "vorlane-util: players: import needs a file (- for standard input)\nTry 'vorlane-util --help'.\n"},
       {"\"$VU\" players import missing.csv", 1, "vorlane-util: missing.csv: No such file or directory\n"},
       {"\"$VU\" players import .", 1, "vorlane-util: .: Is a directory\n"},
