@@ -105,8 +105,13 @@ FileHandle writeJournal(const RecordTransaction& t, const std::string& name) {
   if (error == 0) error = openForReading(name, named);
   if (error == 0) error = isSameFile(journal, named, same);
   if (isOpen(named)) closeFile(named);
-  if (error == 0 && !same) error = ENOENT;
+  if (error == 0 && !same) {
+    closeFile(journal);
+    failFile(name, ENOENT);
+  }
   if (error != 0) {
+    // A journal this run could not finish writing is its own to take away again.
+    (void)removeFile(name);
     closeFile(journal);
     failFile(name, error);
   }

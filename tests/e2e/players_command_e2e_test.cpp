@@ -11,45 +11,17 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/script_run.h"
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
 #include "support/record_locker.h"
 
 namespace {
 
-struct ScriptRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-// `script` run by the shell in `dir`, with $VU standing for the program; standard output
-// and error kept apart.
-ScriptRun runScript(const std::string& dir, const std::string& script) {
-  const std::string out = dir + "/.out", err = dir + "/.err", status = dir + "/.status";
-  const std::string command = "cd " + quote(dir) + " && VU=" + quote(VORLANE_BINARY) + " sh -c " + quote(script) +
-                              " >" + quote(out) + " 2>" + quote(err) + " </dev/null; echo $? >" + quote(status);
-  std::system(command.c_str());
-  ScriptRun run;
-  const std::string code = e2e::readFileBytes(status);
-  run.status = code.empty() ? -1 : std::stoi(code);
-  run.out = e2e::readFileBytes(out);
-  run.err = e2e::readFileBytes(err);
-  for (const std::string& file : {out, err, status}) ::unlink(file.c_str());
-  return run;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool straceAvailable() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+using e2e::runScript;
+using e2e::ScriptRun;
+using e2e::straceAvailable;
+using e2e::writeFile;
 
 // The program under strace; the leak check of a sanitized build cannot run under ptrace.
 const char* const tracedWrites = "ASAN_OPTIONS=detect_leaks=0 strace -f -o trace -e trace=pwrite64,pwritev,pwritev2,openat ";
