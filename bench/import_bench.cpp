@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "players/player_file.h"
 
 namespace fs = std::filesystem;

@@ -25,7 +25,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 #include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
 #include "console/picture_drawing.h"
@@ -74,9 +74,9 @@ std::vector<std::string> loadCorpus(const std::string& dir) {
 // --- the screens the pictures leave --------------------------------------------------------
 
 // FNV-1a over every cell (character, colour) of each screen in turn.
-uint64_t addScreen(uint64_t hash, const console::Screen& screen) {
+uint64_t addScreen(uint64_t hash, const screen::Screen& screen) {
   for (const auto& row : screen.cells) {
-    for (const console::Cell& cell : row) {
+    for (const screen::Cell& cell : row) {
       for (const uint8_t byte : {cell.ch, cell.colour}) hash = (hash ^ byte) * 0x100000001b3ULL;
     }
   }
@@ -91,11 +91,11 @@ uint64_t corpusChecksum(const std::vector<std::string>& pictures, bool byteAtATi
   for (const std::string& picture : pictures) {
     console::Console c = console::scriptConsole();
     if (byteAtATime) {
-      console::PictureState p = console::beginPicture(c.screen);
+      screen::PictureState p = screen::beginPicture(c.screen);
       for (size_t at = 0; at < picture.size(); ++at) {
-        console::feedPictureBytes(c.screen, p, std::string_view(picture).substr(at, 1));
+        screen::feedPictureBytes(c.screen, p, std::string_view(picture).substr(at, 1));
       }
-      console::endPicture(c.screen, p);
+      screen::endPicture(c.screen, p);
     } else {
       console::drawPictureBytes(c, picture);
     }
@@ -132,7 +132,7 @@ std::string utf8Picture(const std::string& picture) {
     if (code < 128) {
       text += ch;
     } else {
-      text += console::glyphUtf8(code);
+      text += screen::glyphUtf8(code);
     }
   }
   return text;
@@ -198,7 +198,7 @@ double compileSeconds() {
   ctx = shell::Context{};
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ctx.console = console::headlessConsole();
-  if (!console::startTerminal(ctx.console, console::TerminalSetup{0, sink, true}).empty()) std::exit(1);
+  if (!console::startTerminal(ctx.console, terminal::TerminalSetup{0, sink, true}).empty()) std::exit(1);
   shell::startUp(ctx);
   const Clock::time_point start = Clock::now();
   compiler::compileRooms(ctx.console);
@@ -218,15 +218,15 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   // Rendered: the terminal end on a door connection to /dev/null; else the headless end.
   ctx.console = console::headlessConsole();
-  if (render && !console::startTerminal(ctx.console, console::TerminalSetup{0, sink, true}).empty()) std::exit(1);
+  if (render && !console::startTerminal(ctx.console, terminal::TerminalSetup{0, sink, true}).empty()) std::exit(1);
   shell::startUp(ctx);
   const Clock::time_point start = Clock::now();
   compiler::CompileRun run;
-  console::startPictureReadAhead(run.pictures, compiler::roomFileNames());
+  screen::startPictureReadAhead(run.pictures, compiler::roomFileNames());
   run.files = compiler::createLinkFiles();
   console::clearScreen(ctx.console);
   for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) compiler::scanRoom(ctx.console, run, room);
-  console::stopPictureReadAhead(run.pictures);
+  screen::stopPictureReadAhead(run.pictures);
   scanSeconds = secondsSince(start);
   const Clock::time_point flushStart = Clock::now();
   compiler::closeLinkFiles(run.files);
@@ -235,7 +235,7 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   ::close(sink);
 }
 
-// The parts of closeLinkFiles (finishReplacements, common/file_replacement.cpp) one by one,
+// The parts of closeLinkFiles (finishReplacements, common/files/file_replacement.cpp) one by one,
 // in the same order, on two new files of the sizes the compile writes, in the folder the
 // compile ran in; and a flush of a file with nothing new to write, the disk's cache flush
 // alone.

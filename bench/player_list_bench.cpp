@@ -20,7 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "players/player_editor.h"
 #include "players/player_file.h"
 #include "shell/context.h"
@@ -82,8 +82,8 @@ void inProcessFigures() {
   for (int run = 0; run < runs; ++run) {
     shell::Context ctx = benchContext();
     times.push_back(timeToRestingScreen(ctx));
-    console::RenderState state;
-    frameBytes = console::renderFrame(state, ctx.console.screen, false).size();
+    codec::RenderState state;
+    frameBytes = codec::renderFrame(state, ctx.console.screen, false).size();
   }
   std::sort(times.begin(), times.end());
   std::printf("in process, %d records, %d runs:\n", records, runs);

@@ -64,10 +64,10 @@ struct Figures {
 
 // What the terminal must show at each step, from the same flows on the script end.
 struct Screens {
-  console::Screen menu, compiled, menuDown, menuDownDown;
+  screen::Screen menu, compiled, menuDown, menuDownDown;
 };
 
-console::Screen afterKeys(const std::vector<std::string>& keys) {
+screen::Screen afterKeys(const std::vector<std::string>& keys) {
   shell::Context ctx;
   ctx.console = console::scriptConsole();
   shell::startUp(ctx);
@@ -83,7 +83,7 @@ Screens expectedScreens(const fs::path& game) {
   const fs::path before = fs::current_path();
   fs::current_path(game);
   Screens s;
-  const std::string d = console::extendedKey(console::scan::down);
+  const std::string d = screen::extendedKey(screen::scan::down);
   s.menu = afterKeys({});
   console::Console c = console::scriptConsole();
   compiler::compileRooms(c);
@@ -100,7 +100,7 @@ struct Link {
   int fd = -1;
   double bytesPerMs = 0;  // 0: as fast as it reads
   TerminalModel model;
-  console::TerminalProfile profile;
+  codec::TerminalProfile profile;
   Clock::time_point start = Clock::now();
   Clock::time_point refilled = Clock::now();
   double allowance = 0;
@@ -132,9 +132,9 @@ Link startOnPty(const fs::path& game, bool paced) {
     ::execl(VORLANE_BINARY, VORLANE_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
-  console::ProfileInputs in;
+  codec::ProfileInputs in;
   in.term = "xterm-256color";
-  link.profile = console::chooseProfile(in).profile;
+  link.profile = codec::chooseProfile(in).profile;
   link.model.repeatAllowed = true;
   link.model.answersCursorRequests = true;
   return link;
@@ -160,10 +160,10 @@ Link startOnSocket(const fs::path& game, bool paced) {
   }
   ::close(ends[1]);
   link.fd = ends[0];
-  console::ProfileInputs in;
+  codec::ProfileInputs in;
   in.door = true;
-  link.profile = console::chooseProfile(in).profile;
-  link.model.charset = console::Charset::Cp437;
+  link.profile = codec::chooseProfile(in).profile;
+  link.model.charset = codec::Charset::Cp437;
   link.model.boldAllowed = true;
   return link;
 }
@@ -224,12 +224,12 @@ double drainUntil(Link& link, const std::function<bool(const TerminalModel&)>& d
 // Whether the model shows the screen, as a terminal of the link's profile shows it: the
 // screen drawn once by the renderer into a model of its own, then compared cell by cell
 // (a blank by its background alone), cheap enough to be asked after every byte.
-std::function<bool(const TerminalModel&)> shows(const Link& link, const console::Screen& screen) {
-  console::RenderState state;
+std::function<bool(const TerminalModel&)> shows(const Link& link, const screen::Screen& screen) {
+  codec::RenderState state;
   state.profile = link.profile;
   TerminalModel target = link.model;
   target.faults.clear();
-  testing_support::feed(target, console::renderFrame(state, screen, false));
+  testing_support::feed(target, codec::renderFrame(state, screen, false));
   return [cells = target.cells](const TerminalModel& m) {
     for (size_t row = 0; row < cells.size(); ++row) {
       for (size_t column = 0; column < cells[row].size(); ++column) {

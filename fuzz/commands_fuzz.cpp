@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   static console::Console drawn = console::headlessConsole();
   static console::Console again = console::headlessConsole();
-  drawn.screen = console::Screen{};
-  again.screen = console::Screen{};
+  drawn.screen = screen::Screen{};
+  again.screen = screen::Screen{};
   console::drawPictureBytes(drawn, bytes);
-  console::drawPictureBytes(again, console::screenAns(drawn.screen));
+  console::drawPictureBytes(again, screen::screenAns(drawn.screen));
   if (!(again.screen.cells == drawn.screen.cells)) std::abort();
   drawn.toneLog.clear();
   again.toneLog.clear();

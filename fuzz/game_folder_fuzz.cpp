@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "common/finding.h"
 #include "console/console.h"
 #include "shell/check_command.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/csv.h"
-#include "common/json_lines.h"
+#include "common/formats/csv.h"
+#include "common/formats/json_lines.h"
 #include "players/player_file.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
@@ -43,8 +43,8 @@ void checkJson(const std::string& bytes) {
 
 void checkCp437(const std::string& bytes) {
   std::string codes, error;
-  if (!console::cp437FromUtf8(console::utf8FromCp437(bytes), codes, error) || codes != bytes) std::abort();
-  if (console::cp437FromUtf8(bytes, codes, error) && console::utf8FromCp437(codes) != bytes) std::abort();
+  if (!screen::cp437FromUtf8(screen::utf8FromCp437(bytes), codes, error) || codes != bytes) std::abort();
+  if (screen::cp437FromUtf8(bytes, codes, error) && screen::utf8FromCp437(codes) != bytes) std::abort();
 }
 
 void checkPlans(const std::string& bytes) {

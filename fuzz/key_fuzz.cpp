@@ -11,7 +11,7 @@
 
 namespace {
 
-void checkKeys(const console::KeyQueue& keys) {
+void checkKeys(const screen::KeyQueue& keys) {
   for (const std::string& key : keys) {
     const bool ordinary = key.size() == 1 && key[0] != '\0';
     const bool extended = key.size() == 2 && key[0] == '\0';
@@ -23,15 +23,15 @@ void checkKeys(const console::KeyQueue& keys) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  console::KeyDecoder decoder;
-  console::KeyQueue keys;
+  codec::KeyDecoder decoder;
+  screen::KeyQueue keys;
   int64_t now = 0;
   const int delay = 50;
   // The first byte chooses the input form.
-  const console::KeyInput input{(data[0] & 1) != 0 ? console::Charset::Cp437 : console::Charset::Utf8,
+  const codec::KeyInput input{(data[0] & 1) != 0 ? codec::Charset::Cp437 : codec::Charset::Utf8,
                                 (data[0] & 2) != 0, delay};
   const int requests = (data[0] & 4) != 0 ? 1 + (data[0] >> 4) : 0;
-  for (int i = 0; i < requests; ++i) console::expectCursorReport(decoder);
+  for (int i = 0; i < requests; ++i) codec::expectCursorReport(decoder);
   size_t at = 1;
   // Each piece: a length byte, a time step byte, then that many bytes of input.
   while (at < size) {
@@ -39,15 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t step = at + 1 < size ? data[at + 1] : 0;
     at += 2;
     now += step;
-    console::decodeTimeout(decoder, input, now, keys);
+    codec::decodeTimeout(decoder, input, now, keys);
     const size_t count = at < size ? std::min(length, size - at) : 0;
-    if (count > 0) console::decodeBytes(decoder, input, data + at, count, now, keys);
+    if (count > 0) codec::decodeBytes(decoder, input, data + at, count, now, keys);
     at += count;
-    if (decoder.length > console::keySequenceLimit) std::abort();
-    const int wait = console::decoderWaitMs(decoder, input, now);
+    if (decoder.length > codec::keySequenceLimit) std::abort();
+    const int wait = codec::decoderWaitMs(decoder, input, now);
     if (wait > delay) std::abort();
   }
-  console::decodeTimeout(decoder, input, now + delay + 1, keys);
+  codec::decodeTimeout(decoder, input, now + delay + 1, keys);
   if (decoder.length != 0) std::abort();
   if (decoder.reportsAwaited < 0 || decoder.cursorReports + decoder.reportsAwaited != requests) std::abort();
   checkKeys(keys);

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "console/read_line.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"

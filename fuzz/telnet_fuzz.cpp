@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace console;
+using namespace codec;
 
 // Every answer is IAC WILL/WONT/DO/DONT x, or IAC SB TERMINAL-TYPE SEND IAC SE.
 void checkReplies(const std::string& replies) {
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Run pieces = start(server);
   Run whole = start(server);
   KeyDecoder decoder;
-  KeyQueue keys;
+  screen::KeyQueue keys;
   int64_t now = 0;
   std::string all;
   size_t at = 1;

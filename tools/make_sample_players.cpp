@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "players/player_file.h"
 
 namespace {

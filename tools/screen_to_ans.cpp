@@ -158,7 +158,7 @@ Screen readCapture(const std::string& text, int& unmapped) {
       continue;
     }
     const char32_t cp = nextCodePoint(text, pos);
-    int code = console::cp437FromCodePoint(cp);
+    int code = screen::cp437FromCodePoint(cp);
     if (code < 0 || isPictureControl(code)) {
       ++unmapped;
       code = '?';

@@ -7,7 +7,7 @@
 
 #include "screen/cp437.h"
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -22,16 +22,16 @@ struct FinalKey {
 // protocol's F1, F2 and F4 (its F3 is CSI 13~; CSI R is F3 only when no cursor position
 // report is awaited, see cursorReportOrKey).
 constexpr FinalKey csiFinals[] = {
-    {'A', scan::up},      {'B', scan::down},   {'C', scan::right},   {'D', scan::left},
-    {'H', scan::home},    {'F', scan::end},    {'K', scan::end},     {'V', scan::pageUp},
-    {'U', scan::pageDown}, {'@', scan::insert}, {'Z', 15},  // Shift-Tab
-    {'P', scan::f1},      {'Q', 60},           {'S', 62},
+    {'A', screen::scan::up},      {'B', screen::scan::down},   {'C', screen::scan::right},   {'D', screen::scan::left},
+    {'H', screen::scan::home},    {'F', screen::scan::end},    {'K', screen::scan::end},     {'V', screen::scan::pageUp},
+    {'U', screen::scan::pageDown}, {'@', screen::scan::insert}, {'Z', 15}, // Shift-Tab
+    {'P', screen::scan::f1},      {'Q', 60},           {'S', 62},
 };
 
 // SS3 final: cursor keys in application mode, Home/End, F1-F4.
 constexpr FinalKey ss3Finals[] = {
-    {'A', scan::up},   {'B', scan::down}, {'C', scan::right}, {'D', scan::left}, {'H', scan::home},
-    {'F', scan::end},  {'P', scan::f1},   {'Q', 60},          {'R', 61},         {'S', 62},
+    {'A', screen::scan::up},   {'B', screen::scan::down}, {'C', screen::scan::right}, {'D', screen::scan::left}, {'H', screen::scan::home},
+    {'F', screen::scan::end},  {'P', screen::scan::f1},   {'Q', 60},          {'R', 61},         {'S', 62},
 };
 
 // CSI <n> ~: the editing keys (1-8, with rxvt's 7 and 8) and the function keys.
@@ -40,18 +40,18 @@ struct NumberKey {
   uint8_t scan;  // the PC scan code
 };
 constexpr NumberKey csiTildes[] = {
-    {1, scan::home}, {2, scan::insert}, {3, scan::del}, {4, scan::end}, {5, scan::pageUp},
-    {6, scan::pageDown}, {7, scan::home}, {8, scan::end},
-    {11, scan::f1}, {12, 60}, {13, 61}, {14, 62}, {15, 63},
-    {17, 64}, {18, 65}, {19, 66}, {20, 67}, {21, scan::f10},
-    {23, scan::f11}, {24, scan::f12},
+    {1, screen::scan::home}, {2, screen::scan::insert}, {3, screen::scan::del}, {4, screen::scan::end}, {5, screen::scan::pageUp},
+    {6, screen::scan::pageDown}, {7, screen::scan::home}, {8, screen::scan::end},
+    {11, screen::scan::f1}, {12, 60}, {13, 61}, {14, 62}, {15, 63},
+    {17, 64}, {18, 65}, {19, 66}, {20, 67}, {21, screen::scan::f10},
+    {23, screen::scan::f11}, {24, screen::scan::f12},
 };
 
 // The kitty protocol's keypad keys that are extended keys on the PC.
 constexpr NumberKey kittyKeypad[] = {
-    {57417, scan::left}, {57418, scan::right}, {57419, scan::up},     {57420, scan::down},
-    {57421, scan::pageUp}, {57422, scan::pageDown}, {57423, scan::home}, {57424, scan::end},
-    {57425, scan::insert}, {57426, scan::del},
+    {57417, screen::scan::left}, {57418, screen::scan::right}, {57419, screen::scan::up},     {57420, screen::scan::down},
+    {57421, screen::scan::pageUp}, {57422, screen::scan::pageDown}, {57423, screen::scan::home}, {57424, screen::scan::end},
+    {57425, screen::scan::insert}, {57426, screen::scan::del},
 };
 
 // The kitty protocol's keypad keys that type a character: KP_0 is 57399.
@@ -77,7 +77,7 @@ KeyStep finish(KeyDecoder& d, KeyStep step) {
   return step;
 }
 
-KeyStep emit(KeyDecoder& d, KeyQueue& out, std::string key) {
+KeyStep emit(KeyDecoder& d, screen::KeyQueue& out, std::string key) {
   out.push_back(std::move(key));
   return finish(d, KeyStep::Key);
 }
@@ -145,23 +145,23 @@ int lookUpNumber(const NumberKey* table, size_t size, int number) {
 
 // A typed character as its code page 437 key; false where it has none (or only a control
 // code's glyph).
-bool queueCharacter(KeyQueue& out, char32_t codePoint) {
-  const int code = cp437FromCodePoint(codePoint);
+bool queueCharacter(screen::KeyQueue& out, char32_t codePoint) {
+  const int code = screen::cp437FromCodePoint(codePoint);
   if (code < 32) return false;
-  out.push_back(ordinaryKey(static_cast<uint8_t>(code)));
+  out.push_back(screen::ordinaryKey(static_cast<uint8_t>(code)));
   return true;
 }
 
-KeyStep ground(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out) {
+KeyStep ground(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, screen::KeyQueue& out) {
   if (byte == esc) return start(d, KeyState::Escape, nowMs);
   if (byte == '\r') {
     d.afterCr = input.door;
-    return emit(d, out, ordinaryKey(keyEnter));
+    return emit(d, out, screen::ordinaryKey(screen::keyEnter));
   }
-  if (byte == '\n') return emit(d, out, ordinaryKey(keyEnter));
-  if (byte == 0x7F || byte == 0x08) return emit(d, out, ordinaryKey(keyBackspace));
+  if (byte == '\n') return emit(d, out, screen::ordinaryKey(screen::keyEnter));
+  if (byte == 0x7F || byte == 0x08) return emit(d, out, screen::ordinaryKey(screen::keyBackspace));
   if (byte == 0) return KeyStep::Drop;  // would read as the first half of an extended key
-  if (byte < 0x80 || input.charset == Charset::Cp437) return emit(d, out, ordinaryKey(byte));
+  if (byte < 0x80 || input.charset == Charset::Cp437) return emit(d, out, screen::ordinaryKey(byte));
   // A UTF-8 lead byte: C2-DF two bytes, E0-EF three, F0-F4 four; anything else is stray.
   int needed = 0;
   char32_t bits = 0;
@@ -182,16 +182,16 @@ KeyStep ground(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs
   return KeyStep::NeedMore;
 }
 
-KeyStep afterEscape(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out) {
+KeyStep afterEscape(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, screen::KeyQueue& out) {
   switch (byte) {
     case '[': d.state = KeyState::Csi; return KeyStep::NeedMore;
     case 'O': d.state = KeyState::Ss3; return KeyStep::NeedMore;
     case esc:  // Esc Esc: the first was a lone Esc, the second starts afresh
-      out.push_back(ordinaryKey(keyEscape));
+      out.push_back(screen::ordinaryKey(screen::keyEscape));
       start(d, KeyState::Escape, nowMs);
       return KeyStep::Key;
     default:  // Esc, then a key typed quickly after it (or Alt+key): both count
-      out.push_back(ordinaryKey(keyEscape));
+      out.push_back(screen::ordinaryKey(screen::keyEscape));
       finish(d, KeyStep::Key);
       ground(d, input, byte, nowMs, out);
       return KeyStep::Key;
@@ -223,7 +223,7 @@ KeyStep keyboardAnswer(KeyDecoder& d) {
 // CSI row ; col R: the answer to a cursor position request when one is outstanding (the
 // terminal answers in order, and no key sends this form while a request waits, apart from
 // the Shift-F3 of a few terminals, which then counts as the answer it looks like); else F3.
-KeyStep cursorReportOrKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
+KeyStep cursorReportOrKey(KeyDecoder& d, const Fields& f, screen::KeyQueue& out) {
   if (d.reportsAwaited > 0) {
     --d.reportsAwaited;
     ++d.cursorReports;
@@ -236,7 +236,7 @@ KeyStep cursorReportOrKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
   const bool bare = f.value[0][0] < 0 && f.value[1][0] < 0;
   const bool modified = f.value[0][0] == 1 && f.value[1][0] >= 2 && f.value[1][0] <= 16 && f.value[2][0] < 0;
   if (!bare && !modified) return finish(d, KeyStep::Drop);
-  return emit(d, out, extendedKey(61));
+  return emit(d, out, screen::extendedKey(61));
 }
 
 // Ctrl with a key, as the legacy bytes give it: letters 1-26 and the five after them;
@@ -250,14 +250,14 @@ int controlCode(int code) {
     case ']': case '5': return 29;
     case '^': case '~': case '6': return 30;
     case '_': case '/': case '7': return 31;
-    case '?': case '8': return keyBackspace;
+    case '?': case '8': return screen::keyBackspace;
     default: return -1;
   }
 }
 
 // A kitty protocol key report: CSI code[:shifted] ; modifiers[:event] ; text u, as the PC
 // keys that the same key gives without the protocol.
-KeyStep kittyKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
+KeyStep kittyKey(KeyDecoder& d, const Fields& f, screen::KeyQueue& out) {
   const int code = f.value[0][0];
   const int allMods = f.value[1][0] > 0 ? f.value[1][0] - 1 : 0;
   const int mods = allMods & ~modLocks;
@@ -275,21 +275,21 @@ KeyStep kittyKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
   if (f.value[1][0] > 0 && (mods & modShift) == 0) d.shiftHeld = false;
   if (event == eventRelease || code < 0) return finish(d, KeyStep::Drop);
   const size_t before = out.size();
-  if ((mods & modAlt) != 0) out.push_back(ordinaryKey(keyEscape));  // Alt+key is Esc, then the key
-  if (code == keyEnter) {
-    out.push_back(ordinaryKey(keyEnter));
+  if ((mods & modAlt) != 0) out.push_back(screen::ordinaryKey(screen::keyEscape)); // Alt+key is Esc, then the key
+  if (code == screen::keyEnter) {
+    out.push_back(screen::ordinaryKey(screen::keyEnter));
   } else if (code == '\t') {
-    out.push_back((mods & modShift) != 0 ? extendedKey(15) : ordinaryKey('\t'));
-  } else if (code == 0x7F || code == keyBackspace) {
-    out.push_back(ordinaryKey(keyBackspace));
-  } else if (code == keyEscape) {
-    out.push_back(ordinaryKey(keyEscape));
+    out.push_back((mods & modShift) != 0 ? screen::extendedKey(15) : screen::ordinaryKey('\t'));
+  } else if (code == 0x7F || code == screen::keyBackspace) {
+    out.push_back(screen::ordinaryKey(screen::keyBackspace));
+  } else if (code == screen::keyEscape) {
+    out.push_back(screen::ordinaryKey(screen::keyEscape));
   } else if (const int scanCode = lookUpNumber(kittyKeypad, std::size(kittyKeypad), code); scanCode >= 0) {
-    out.push_back(extendedKey(static_cast<uint8_t>(scanCode)));
+    out.push_back(screen::extendedKey(static_cast<uint8_t>(scanCode)));
   } else if (code >= kittyKeypadFirst && code < kittyKeypadFirst + static_cast<int>(sizeof kittyKeypadText - 1)) {
-    out.push_back(ordinaryKey(static_cast<uint8_t>(kittyKeypadText[code - kittyKeypadFirst])));
+    out.push_back(screen::ordinaryKey(static_cast<uint8_t>(kittyKeypadText[code - kittyKeypadFirst])));
   } else if ((mods & modCtrl) != 0 && controlCode(code) >= 0) {
-    if (controlCode(code) > 0) out.push_back(ordinaryKey(static_cast<uint8_t>(controlCode(code))));
+    if (controlCode(code) > 0) out.push_back(screen::ordinaryKey(static_cast<uint8_t>(controlCode(code))));
   } else if (f.value[2][0] >= 0) {
     for (const int cp : f.value[2]) {  // the text the key typed, whatever the layout
       if (cp > 0) queueCharacter(out, static_cast<char32_t>(cp));
@@ -309,7 +309,7 @@ KeyStep kittyKey(KeyDecoder& d, const Fields& f, KeyQueue& out) {
   return finish(d, out.size() > before ? KeyStep::Key : KeyStep::Drop);
 }
 
-KeyStep csiFinal(KeyDecoder& d, uint8_t final, KeyQueue& out) {
+KeyStep csiFinal(KeyDecoder& d, uint8_t final, screen::KeyQueue& out) {
   if (d.overflow) return finish(d, KeyStep::Drop);
   if (final == 'u' && d.length > 0 && d.pending[0] == '?') return keyboardAnswer(d);
   if (!plainParameters(d)) return finish(d, KeyStep::Drop);
@@ -329,22 +329,22 @@ KeyStep csiFinal(KeyDecoder& d, uint8_t final, KeyQueue& out) {
   if (final == '~') {
     const int scanCode = lookUpNumber(csiTildes, std::size(csiTildes), f.value[0][0]);
     if (scanCode < 0) return finish(d, KeyStep::Drop);  // bracketed-paste markers 200~ 201~ among others
-    return emit(d, out, extendedKey(static_cast<uint8_t>(scanCode)));
+    return emit(d, out, screen::extendedKey(static_cast<uint8_t>(scanCode)));
   }
   const int scanCode = lookUpFinal(csiFinals, std::size(csiFinals), final);
   if (scanCode < 0) return finish(d, KeyStep::Drop);
-  return emit(d, out, extendedKey(static_cast<uint8_t>(scanCode)));
+  return emit(d, out, screen::extendedKey(static_cast<uint8_t>(scanCode)));
 }
 
-KeyStep ss3Final(KeyDecoder& d, uint8_t final, KeyQueue& out) {
+KeyStep ss3Final(KeyDecoder& d, uint8_t final, screen::KeyQueue& out) {
   if (d.overflow || !plainParameters(d)) return finish(d, KeyStep::Drop);
-  if (final == 'M') return emit(d, out, ordinaryKey(keyEnter));
+  if (final == 'M') return emit(d, out, screen::ordinaryKey(screen::keyEnter));
   const int scanCode = lookUpFinal(ss3Finals, std::size(ss3Finals), final);
   if (scanCode < 0) return finish(d, KeyStep::Drop);
-  return emit(d, out, extendedKey(static_cast<uint8_t>(scanCode)));
+  return emit(d, out, screen::extendedKey(static_cast<uint8_t>(scanCode)));
 }
 
-KeyStep utf8Continuation(KeyDecoder& d, uint8_t byte, KeyQueue& out) {
+KeyStep utf8Continuation(KeyDecoder& d, uint8_t byte, screen::KeyQueue& out) {
   d.codePoint = (d.codePoint << 6) | (byte & 0x3F);
   if (--d.needed > 0) return KeyStep::NeedMore;
   const char32_t cp = d.codePoint;
@@ -354,7 +354,7 @@ KeyStep utf8Continuation(KeyDecoder& d, uint8_t byte, KeyQueue& out) {
 }
 
 // The key layer: one byte of the terminal's own data.
-KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out) {
+KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, screen::KeyQueue& out) {
   if (d.afterCr) {
     d.afterCr = false;
     if (d.state == KeyState::Ground && (byte == '\n' || byte == 0)) return KeyStep::Drop;  // CR LF, CR NUL
@@ -374,7 +374,7 @@ KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
       return ground(d, input, byte, nowMs, out);
     }
     case KeyState::LinuxFunction:
-      if (byte >= 'A' && byte <= 'E') return emit(d, out, extendedKey(static_cast<uint8_t>(scan::f1 + (byte - 'A'))));
+      if (byte >= 'A' && byte <= 'E') return emit(d, out, screen::extendedKey(static_cast<uint8_t>(screen::scan::f1 + (byte - 'A'))));
       finish(d, KeyStep::Drop);
       return byte == esc ? ground(d, input, byte, nowMs, out) : KeyStep::Drop;
     case KeyState::MouseX10:
@@ -391,18 +391,18 @@ KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
 
 // --- the state machine -------------------------------------------------------------------
 
-KeyStep decodeByte(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out) {
+KeyStep decodeByte(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t nowMs, screen::KeyQueue& out) {
   return decodeData(d, input, byte, nowMs, out);
 }
 
-void decodeTimeout(KeyDecoder& d, const KeyInput& input, int64_t nowMs, KeyQueue& out) {
+void decodeTimeout(KeyDecoder& d, const KeyInput& input, int64_t nowMs, screen::KeyQueue& out) {
   if (d.state == KeyState::Ground || nowMs - d.startedMs < input.escapeDelayMs) return;
-  if (d.state == KeyState::Escape) out.push_back(ordinaryKey(keyEscape));
+  if (d.state == KeyState::Escape) out.push_back(screen::ordinaryKey(screen::keyEscape));
   finish(d, KeyStep::Drop);
 }
 
 void decodeBytes(KeyDecoder& d, const KeyInput& input, const uint8_t* bytes, size_t count, int64_t nowMs,
-                 KeyQueue& out) {
+                 screen::KeyQueue& out) {
   decodeTimeout(d, input, nowMs, out);
   for (size_t i = 0; i < count; ++i) decodeByte(d, input, bytes[i], nowMs, out);
 }
@@ -431,4 +431,4 @@ int escapeDelayFrom(const char* setting, int fallbackMs) {
   return static_cast<int>(value);
 }
 
-}  // namespace console
+}  // namespace codec

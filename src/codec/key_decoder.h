@@ -47,7 +47,7 @@
 #include "screen/keys.h"
 #include "codec/terminal_profile.h"
 
-namespace console {
+namespace codec {
 
 constexpr size_t keySequenceLimit = 32;  // parameter bytes kept; a longer sequence is dropped whole
 
@@ -98,15 +98,15 @@ enum class KeyStep {
 
 // One byte at time `nowMs`; the keys it completes go to `out`. A new sequence notes the
 // time it started.
-KeyStep decodeByte(KeyDecoder& decoder, const KeyInput& input, uint8_t byte, int64_t nowMs, KeyQueue& out);
+KeyStep decodeByte(KeyDecoder& decoder, const KeyInput& input, uint8_t byte, int64_t nowMs, screen::KeyQueue& out);
 
 // Queues the keys that the bytes complete; keeps an incomplete tail. Pending bytes older
 // than the escape delay are resolved first (see decodeTimeout).
 void decodeBytes(KeyDecoder& decoder, const KeyInput& input, const uint8_t* bytes, size_t count, int64_t nowMs,
-                 KeyQueue& out);
+                 screen::KeyQueue& out);
 // With no new bytes: a pending lone Esc older than the delay becomes the Esc key, and any
 // other incomplete sequence that old is dropped.
-void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, KeyQueue& out);
+void decodeTimeout(KeyDecoder& decoder, const KeyInput& input, int64_t nowMs, screen::KeyQueue& out);
 // Milliseconds until decodeTimeout would resolve the pending bytes; -1 when none wait.
 int decoderWaitMs(const KeyDecoder& decoder, const KeyInput& input, int64_t nowMs);
 
@@ -125,4 +125,4 @@ bool shiftEndsPause(KeyDecoder& decoder, int reportsAtStart);
 // `fallbackMs` when it is missing or not a sensible number.
 int escapeDelayFrom(const char* setting, int fallbackMs = 50);
 
-}  // namespace console
+}  // namespace codec

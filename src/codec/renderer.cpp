@@ -14,7 +14,7 @@
 #include "screen/colours.h"
 #include "screen/cp437.h"
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr std::array<Kind, 256> kinds = [] {
 
 bool isBlank(uint8_t ch) { return kinds[ch] == Kind::Blank; }
 constexpr int brown = 6;
-constexpr int brownOf256 = nearestOf256[brown];  // #AF5F00, beside the VGA brown #AA5500
+constexpr int brownOf256 = screen::nearestOf256[brown]; // #AF5F00, beside the VGA brown #AA5500
 
 // Attributes of the terminal: what a cell needs (-1 where it does not matter), or what the
 // terminal holds as far as it is known (-1 unknown).
@@ -57,7 +57,7 @@ bool backgroundCanBe(const TerminalProfile& p, int colour) {
 }
 
 // `cell` as the terminal is to show it now (see shownCell).
-Look lookOf(const TerminalProfile& p, const Cell& cell) {
+Look lookOf(const TerminalProfile& p, const screen::Cell& cell) {
   const int bg = (cell.colour >> 4) & 7;
   if (isBlank(cell.ch)) return Look{-1, bg, -1, -1};
   const int fg = cell.colour & 15;
@@ -71,11 +71,11 @@ Look lookOf(const TerminalProfile& p, const Cell& cell) {
 // The cell as the terminal shows it at this moment: with soft blink a blinking character
 // is itself or a blank by the blink's phase, with blink off it stands still; the blink bit
 // itself is then never sent.
-Cell shownCell(const RenderState& state, const Cell& cell) {
+screen::Cell shownCell(const RenderState& state, const screen::Cell& cell) {
   if ((cell.colour & 128) == 0 || state.profile.blink == BlinkForm::Terminal) return cell;
   const auto steady = static_cast<uint8_t>(cell.colour & 0x7F);
-  if (state.profile.blink == BlinkForm::Off || state.blinkShown) return Cell{cell.ch, steady};
-  return Cell{' ', steady};
+  if (state.profile.blink == BlinkForm::Off || state.blinkShown) return screen::Cell{cell.ch, steady};
+  return screen::Cell{' ', steady};
 }
 
 // Escape sequences are built in a fixed buffer: the renderer runs for every frame and
@@ -127,29 +127,29 @@ void addOf256(SgrParams& params, int selector, int index) {
 
 void addForeground(SgrParams& params, const TerminalProfile& p, int fg) {
   if (p.colours == ColourForm::TrueColour) {
-    addTrueColour(params, 38, vgaPalette[fg]);
+    addTrueColour(params, 38, screen::vgaPalette[fg]);
   } else if (p.colours == ColourForm::Of256) {
-    addOf256(params, 38, nearestOf256[fg]);
+    addOf256(params, 38, screen::nearestOf256[fg]);
   } else if (fg == brown && p.colours256) {
     addOf256(params, 38, brownOf256);
   } else if (p.colours == ColourForm::Bold || fg < 8) {
-    addParameter(params, 30 + swapColourOrder(fg));
+    addParameter(params, 30 + screen::swapColourOrder(fg));
   } else {
-    addParameter(params, 90 + swapColourOrder(fg));
+    addParameter(params, 90 + screen::swapColourOrder(fg));
   }
 }
 
 void addBackground(SgrParams& params, const TerminalProfile& p, int bg) {
   if (p.colours == ColourForm::TrueColour) {
-    addTrueColour(params, 48, vgaPalette[bg]);
+    addTrueColour(params, 48, screen::vgaPalette[bg]);
   } else if (p.colours == ColourForm::Of256) {
-    addOf256(params, 48, nearestOf256[bg]);
+    addOf256(params, 48, screen::nearestOf256[bg]);
   } else if (bg == brown && p.colours256) {
     addOf256(params, 48, brownOf256);
   } else if (bg < 8) {
-    addParameter(params, 40 + swapColourOrder(bg));
+    addParameter(params, 40 + screen::swapColourOrder(bg));
   } else {
-    addOf256(params, 48, 8 + swapColourOrder(bg));  // a full block's bright background
+    addOf256(params, 48, 8 + screen::swapColourOrder(bg)); // a full block's bright background
   }
 }
 
@@ -168,7 +168,7 @@ using GlyphTable = std::array<Glyph, 256>;
 GlyphTable cp437Glyphs(Link link) {
   GlyphTable table;
   for (int code = 0; code < 256; ++code) {
-    table[code].bytes[0] = static_cast<char>(cp437WireByte(static_cast<uint8_t>(code)));
+    table[code].bytes[0] = static_cast<char>(screen::cp437WireByte(static_cast<uint8_t>(code)));
     table[code].length = 1;
   }
   if (link == Link::Door) table[255].bytes[0] = ' ';
@@ -180,7 +180,7 @@ const GlyphTable& glyphTable(const TerminalProfile& profile) {
   static const GlyphTable utf8 = [] {
     GlyphTable table;
     for (int code = 0; code < 256; ++code) {
-      const std::string_view bytes = glyphUtf8(static_cast<uint8_t>(code));
+      const std::string_view bytes = screen::glyphUtf8(static_cast<uint8_t>(code));
       std::memcpy(table[code].bytes, bytes.data(), bytes.size());
       table[code].length = static_cast<uint8_t>(bytes.size());
     }
@@ -206,7 +206,7 @@ struct FrameBytes {
   const GlyphTable* glyphs = nullptr;  // the profile's character bytes
   bool canRepeat = false;            // the profile has REP
   bool afterGlyph = false;           // the last bytes sent are `last`'s glyph: REP may follow
-  Cell last{};                       // the cell whose glyph went last
+  screen::Cell last{};               // the cell whose glyph went last
   int repeats = 0;                   // repeats of `last` counted, not sent yet
 };
 
@@ -245,7 +245,7 @@ void sendBytes(FrameBytes& w, const char* bytes, size_t length) {
 
 void sendText(FrameBytes& w, const ShortText& text) { sendBytes(w, text.text, text.length); }
 
-void sendGlyph(FrameBytes& w, const Cell& cell) {
+void sendGlyph(FrameBytes& w, const screen::Cell& cell) {
   if (w.afterGlyph && cell == w.last) {
     ++w.repeats;
     return;
@@ -294,10 +294,10 @@ void appendSgr(FrameBytes& w, Look& now, const Look& want, const TerminalProfile
   sendText(w, sgr);
 }
 
-int cellKeyOf(const Cell& cell) { return cell.colour | static_cast<int>(kinds[cell.ch]) << 8; }
+int cellKeyOf(const screen::Cell& cell) { return cell.colour | static_cast<int>(kinds[cell.ch]) << 8; }
 
 // One cell as shown (see shownCell).
-void appendCell(FrameBytes& w, Look& now, const Cell& cell, const TerminalProfile& p) {
+void appendCell(FrameBytes& w, Look& now, const screen::Cell& cell, const TerminalProfile& p) {
   const int key = cellKeyOf(cell);
   if (key != now.cellKey) {
     appendSgr(w, now, lookOf(p, cell), p);
@@ -372,16 +372,16 @@ ShortText shortestMove(int fromRow, int fromColumn, int row, int column) {
 
 }  // namespace
 
-bool hasBlinkingCharacters(const Screen& screen) {
+bool hasBlinkingCharacters(const screen::Screen& screen) {
   for (const auto& row : screen.cells) {
-    for (const Cell& cell : row) {
+    for (const screen::Cell& cell : row) {
       if ((cell.colour & 128) != 0 && !isBlank(cell.ch)) return true;
     }
   }
   return false;
 }
 
-bool looksSame(const Cell& a, const Cell& b) {
+bool looksSame(const screen::Cell& a, const screen::Cell& b) {
   if (isBlank(a.ch) && isBlank(b.ch)) return ((a.colour ^ b.colour) & 0x70) == 0;
   return a == b;
 }
@@ -417,7 +417,7 @@ void clearTerminal(RenderState& state, FrameBytes& w) {
   state.bg = 0;
   state.blink = 0;
   state.bold = 0;
-  for (auto& row : state.shadow) row.fill(Cell{' ', 0x07});
+  for (auto& row : state.shadow) row.fill(screen::Cell{' ', 0x07});
   state.shadowValid = true;
   state.cursorRow = 0;
   state.cursorColumn = 0;
@@ -425,7 +425,7 @@ void clearTerminal(RenderState& state, FrameBytes& w) {
 
 // Bytes of sending cells [from, to) of a row again, from the attributes `now` (without
 // REP, which could only make them fewer).
-size_t bridgeCost(const RenderState& state, const Screen& screen, int row, int from, int to, Look now) {
+size_t bridgeCost(const RenderState& state, const screen::Screen& screen, int row, int from, int to, Look now) {
   char bytes[longestBridge * cellBytesLimit];
   FrameBytes trial;
   trial.at = bytes;
@@ -437,7 +437,7 @@ size_t bridgeCost(const RenderState& state, const Screen& screen, int row, int f
 }
 
 // Whether cells [from, to) of a row all look as `cell` does, as shown.
-bool allLookAs(const RenderState& state, const Screen& screen, int row, int from, int to, const Cell& cell) {
+bool allLookAs(const RenderState& state, const screen::Screen& screen, int row, int from, int to, const screen::Cell& cell) {
   for (int column = from; column < to; ++column) {
     if (!looksSame(shownCell(state, cellAt(screen, row, column)), cell)) return false;
   }
@@ -446,7 +446,7 @@ bool allLookAs(const RenderState& state, const Screen& screen, int row, int from
 
 // Takes the cursor to (row, column): a move, or the unchanged cells on the way again. Cells
 // that repeat the glyph just sent cost a REP's count at most, never more than a move.
-void reach(RenderState& state, FrameBytes& w, Look& now, const Screen& screen, int row, int column) {
+void reach(RenderState& state, FrameBytes& w, Look& now, const screen::Screen& screen, int row, int column) {
   if (state.cursorRow == row && state.cursorColumn == column) return;
   const int from = state.cursorColumn;
   const bool along = state.cursorRow == row && from > 0 && from < column;
@@ -468,10 +468,10 @@ void reach(RenderState& state, FrameBytes& w, Look& now, const Screen& screen, i
 // column where they do not), found four cells at a time. A cell equal to the shadow is as
 // shown already: only SGR 5 blinking keeps the blink bit in the shadow, and it shows cells
 // as they are.
-int firstDifference(const std::array<Cell, screenColumns>& screenRow, const std::array<Cell, screenColumns>& shadowRow,
+int firstDifference(const std::array<screen::Cell, screen::screenColumns>& screenRow, const std::array<screen::Cell, screen::screenColumns>& shadowRow,
                     int column) {
-  static_assert(sizeof(Cell) == 2);
-  for (; column + 3 <= screenColumns; column += 4) {
+  static_assert(sizeof(screen::Cell) == 2);
+  for (; column + 3 <= screen::screenColumns; column += 4) {
     uint64_t cells = 0;
     uint64_t shown = 0;
     std::memcpy(&cells, &screenRow[static_cast<size_t>(column - 1)], sizeof cells);
@@ -481,7 +481,7 @@ int firstDifference(const std::array<Cell, screenColumns>& screenRow, const std:
     const int bit = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
     return column + bit / 16;
   }
-  while (column <= screenColumns && screenRow[static_cast<size_t>(column - 1)] == shadowRow[static_cast<size_t>(column - 1)]) {
+  while (column <= screen::screenColumns && screenRow[static_cast<size_t>(column - 1)] == shadowRow[static_cast<size_t>(column - 1)]) {
     ++column;
   }
   return column;
@@ -489,7 +489,7 @@ int firstDifference(const std::array<Cell, screenColumns>& screenRow, const std:
 
 // Whether the cell after one just sent goes with it: the same colour byte and kind (so the
 // same attributes), and not shown already.
-bool continuesRun(const Cell& next, const Cell& shown, const Cell& sent, Kind kind) {
+bool continuesRun(const screen::Cell& next, const screen::Cell& shown, const screen::Cell& sent, Kind kind) {
   if (next.colour != sent.colour || kinds[next.ch] != kind || next == shown) return false;
   return kind != Kind::Blank || kinds[shown.ch] != Kind::Blank || ((next.colour ^ shown.colour) & 0x70) != 0;
 }
@@ -498,14 +498,14 @@ bool continuesRun(const Cell& next, const Cell& shown, const Cell& sent, Kind ki
 // kind: they need no SGR and no move, only their glyphs. Their colour byte is the sent
 // cell's, which is as shown, so with soft blink or blink off it has no blink bit and the
 // cells are as shown too. Returns the column of the last cell sent.
-int sendRun(FrameBytes& w, const std::array<Cell, screenColumns>& screenRow, std::array<Cell, screenColumns>& shadowRow,
-            int column, const Cell& sent) {
+int sendRun(FrameBytes& w, const std::array<screen::Cell, screen::screenColumns>& screenRow, std::array<screen::Cell, screen::screenColumns>& shadowRow,
+            int column, const screen::Cell& sent) {
   const Kind kind = kinds[sent.ch];
   // From here `column` is the index of the next cell, one less than its column.
   if (w.canRepeat) {
-    for (; column < screenColumns; ++column) {
-      const Cell next = screenRow[static_cast<size_t>(column)];
-      Cell& shown = shadowRow[static_cast<size_t>(column)];
+    for (; column < screen::screenColumns; ++column) {
+      const screen::Cell next = screenRow[static_cast<size_t>(column)];
+      screen::Cell& shown = shadowRow[static_cast<size_t>(column)];
       if (!continuesRun(next, shown, sent, kind)) break;
       sendGlyph(w, next);
       shown = next;
@@ -515,9 +515,9 @@ int sendRun(FrameBytes& w, const std::array<Cell, screenColumns>& screenRow, std
   // The common case, kept to a handful of instructions a cell: the pointer in a register.
   const GlyphTable& glyphs = *w.glyphs;
   char* at = w.at;
-  for (; column < screenColumns; ++column) {
-    const Cell next = screenRow[static_cast<size_t>(column)];
-    Cell& shown = shadowRow[static_cast<size_t>(column)];
+  for (; column < screen::screenColumns; ++column) {
+    const screen::Cell next = screenRow[static_cast<size_t>(column)];
+    screen::Cell& shown = shadowRow[static_cast<size_t>(column)];
     if (!continuesRun(next, shown, sent, kind)) break;
     std::memcpy(at, glyphs[next.ch].bytes, sizeof(Glyph::bytes));
     at += glyphs[next.ch].length;
@@ -530,16 +530,16 @@ int sendRun(FrameBytes& w, const std::array<Cell, screenColumns>& screenRow, std
 // The changed cells of one row. After a cell is sent, the changed cells that follow it in
 // the same colours and of the same kind need no SGR and no move: their glyphs alone go,
 // the common case of a picture's run of one colour.
-void renderRow(RenderState& state, FrameBytes& w, Look& now, const Screen& screen, int row) {
+void renderRow(RenderState& state, FrameBytes& w, Look& now, const screen::Screen& screen, int row) {
   auto& shadowRow = state.shadow[static_cast<size_t>(row - 1)];
   const auto& screenRow = screen.cells[static_cast<size_t>(row - 1)];
-  for (int column = 1; column <= screenColumns; ++column) {
+  for (int column = 1; column <= screen::screenColumns; ++column) {
     // The shadow holds cells as shown, so with soft blink a row with blinking characters
     // never passes the quick comparison and lands here.
     column = firstDifference(screenRow, shadowRow, column);
-    if (column > screenColumns) break;
-    Cell& shown = shadowRow[static_cast<size_t>(column - 1)];
-    const Cell cell = shownCell(state, screenRow[static_cast<size_t>(column - 1)]);
+    if (column > screen::screenColumns) break;
+    screen::Cell& shown = shadowRow[static_cast<size_t>(column - 1)];
+    const screen::Cell cell = shownCell(state, screenRow[static_cast<size_t>(column - 1)]);
     if (looksSame(cell, shown)) {
       // A blank that differs only in its invisible foreground: recorded as it now is, so
       // the next frame passes over it in the fast comparison.
@@ -552,13 +552,13 @@ void renderRow(RenderState& state, FrameBytes& w, Look& now, const Screen& scree
     column = sendRun(w, screenRow, shadowRow, column, cell);
     // Autowrap is off, so after the last column the cursor stays on the row, but where
     // exactly differs between terminals.
-    state.cursorColumn = column < screenColumns ? column + 1 : 0;
+    state.cursorColumn = column < screen::screenColumns ? column + 1 : 0;
   }
 }
 
 }  // namespace
 
-std::string renderFrame(RenderState& state, const Screen& screen, bool showCursor) {
+std::string renderFrame(RenderState& state, const screen::Screen& screen, bool showCursor) {
   FrameBytes w;
   w.at = state.frameBytes.data();
   w.glyphs = &glyphTable(state.profile);
@@ -566,10 +566,10 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
   makeRoom(state.frameBytes, w, cellBytesLimit);
   if (!state.shadowValid) clearTerminal(state, w);
   Look now{state.fg, state.bg, state.blink, state.bold};
-  for (int row = 1; row <= screenRows; ++row) {
+  for (int row = 1; row <= screen::screenRows; ++row) {
     const auto& shadowRow = state.shadow[static_cast<size_t>(row - 1)];
     if (std::memcmp(shadowRow.data(), screen.cells[static_cast<size_t>(row - 1)].data(), sizeof shadowRow) == 0) continue;
-    makeRoom(state.frameBytes, w, screenColumns * cellBytesLimit);
+    makeRoom(state.frameBytes, w, screen::screenColumns * cellBytesLimit);
     renderRow(state, w, now, screen, row);
   }
   sendRepeats(w);
@@ -599,4 +599,4 @@ std::string renderFrame(RenderState& state, const Screen& screen, bool showCurso
   return out;
 }
 
-}  // namespace console
+}  // namespace codec

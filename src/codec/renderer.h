@@ -27,10 +27,10 @@
 #include "screen/screen.h"
 #include "codec/terminal_profile.h"
 
-namespace console {
+namespace codec {
 
 struct RenderState {
-  std::array<std::array<Cell, screenColumns>, screenRows> shadow{};  // what the terminal shows
+  std::array<std::array<screen::Cell, screen::screenColumns>, screen::screenRows> shadow{}; // what the terminal shows
   bool shadowValid = false;     // false: the terminal's content is unknown, clear and draw all
   int cursorRow = 0;            // row the terminal cursor stands on, 0 when unknown
   int cursorColumn = 0;         // its column, 0 when unknown (the row may still be known)
@@ -57,17 +57,17 @@ constexpr bool blinkShownAt(int64_t ms) { return (ms / blinkHalfPeriodMs) % 2 ==
 constexpr int64_t msUntilBlinkTurns(int64_t ms) { return blinkHalfPeriodMs - ms % blinkHalfPeriodMs; }
 
 // Whether the screen holds a character that blinks (a blinking blank looks steady).
-bool hasBlinkingCharacters(const Screen& screen);
+bool hasBlinkingCharacters(const screen::Screen& screen);
 
 // The bytes that bring the terminal from the shadow to `screen`, and the cursor to the
 // screen's cursor (shown) or hidden. Updates the shadow. Empty when nothing changed.
-std::string renderFrame(RenderState& state, const Screen& screen, bool showCursor);
+std::string renderFrame(RenderState& state, const screen::Screen& screen, bool showCursor);
 
 // Forgets what the terminal shows: the next frame clears it and draws every cell.
 void invalidateShadow(RenderState& state);
 
 // Whether two cells look the same: blanks by their background alone.
-bool looksSame(const Cell& a, const Cell& b);
+bool looksSame(const screen::Cell& a, const screen::Cell& b);
 
 // SGR 0, then the PC colours `fg` (0-15) on `bg` (0-7) in the profile's colour form, as a
 // frame would set them.
@@ -77,4 +77,4 @@ std::string colourSgr(const TerminalProfile& profile, int fg, int bg);
 // 0 for an unknown from-position. Never relies on the terminal wrapping or scrolling.
 std::string cursorMove(int fromRow, int fromColumn, int row, int column);
 
-}  // namespace console
+}  // namespace codec

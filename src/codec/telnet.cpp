@@ -2,7 +2,7 @@
 // and the two subnegotiations it reads (TERMINAL-TYPE and NAWS).
 #include "codec/telnet.h"
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -187,4 +187,4 @@ size_t telnetReceive(TelnetSession& s, uint8_t* bytes, size_t count, std::string
 
 bool telnetSettled(const TelnetSession& s) { return s.terminalTypeSettled && s.windowSettled; }
 
-}  // namespace console
+}  // namespace codec

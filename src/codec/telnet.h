@@ -29,7 +29,7 @@
 #include <cstdint>
 #include <string>
 
-namespace console {
+namespace codec {
 
 namespace telnet {
 
@@ -100,4 +100,4 @@ size_t telnetReceive(TelnetSession& session, uint8_t* bytes, size_t count, std::
 // NAWS, each with a value or a refusal).
 bool telnetSettled(const TelnetSession& session);
 
-}  // namespace console
+}  // namespace codec

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string_view>
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -174,4 +174,4 @@ ProfileInputs profileInputsFromEnvironment() {
   return in;
 }
 
-}  // namespace console
+}  // namespace codec

@@ -41,7 +41,7 @@
 #include <cstdint>
 #include <string>
 
-namespace console {
+namespace codec {
 
 enum class Charset : uint8_t {
   Utf8,   // characters as UTF-8
@@ -121,4 +121,4 @@ ProfileChoice chooseProfile(const ProfileInputs& inputs);
 // The environment's part of the inputs (the options are the caller's).
 ProfileInputs profileInputsFromEnvironment();
 
-}  // namespace console
+}  // namespace codec

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::vector<NoticeLine> windowTooSmallNotice(int rows, int columns) {
   return notice;
 }
 
-}  // namespace console
+}  // namespace codec

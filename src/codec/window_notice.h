@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace console {
+namespace codec {
 
 // The notice shown instead of the screen while the window is smaller than 80 x 25: its
 // lines, wrapped at word boundaries to the window's width and centred in the window.
@@ -16,4 +16,4 @@ struct NoticeLine {
 };
 std::vector<NoticeLine> windowTooSmallNotice(int rows, int columns);
 
-}  // namespace console
+}  // namespace codec

@@ -7,7 +7,7 @@
 #include "screen/cp437.h"
 #include "screen/screen.h"
 
-namespace console {
+namespace codec {
 
 namespace {
 
@@ -20,9 +20,9 @@ struct ExtendedKey {
 
 // The keys that type no character on the PC but an extended key (0, then the scan code).
 constexpr ExtendedKey extendedKeys[] = {
-    {vk::up, scan::up},         {vk::down, scan::down},         {vk::left, scan::left},     {vk::right, scan::right},
-    {vk::home, scan::home},     {vk::end, scan::end},           {vk::prior, scan::pageUp},  {vk::next, scan::pageDown},
-    {vk::insert, scan::insert}, {vk::del, scan::del},           {vk::f11, scan::f11},       {vk::f12, scan::f12},
+    {vk::up, screen::scan::up},         {vk::down, screen::scan::down},         {vk::left, screen::scan::left},     {vk::right, screen::scan::right},
+    {vk::home, screen::scan::home},     {vk::end, screen::scan::end},           {vk::prior, screen::scan::pageUp},  {vk::next, screen::scan::pageDown},
+    {vk::insert, screen::scan::insert}, {vk::del, screen::scan::del},           {vk::f11, screen::scan::f11},       {vk::f12, screen::scan::f12},
 };
 
 constexpr uint8_t shiftTabScan = 15;
@@ -40,7 +40,7 @@ bool isModifierKey(uint16_t key) {
 }
 
 int extendedScan(uint16_t key) {
-  if (key >= vk::f1 && key <= vk::f10) return scan::f1 + (key - vk::f1);
+  if (key >= vk::f1 && key <= vk::f10) return screen::scan::f1 + (key - vk::f1);
   for (const ExtendedKey& k : extendedKeys) {
     if (k.virtualKey == key) return k.scan;
   }
@@ -60,14 +60,14 @@ bool isKeypadKey(const ConsoleInputRecord& r) {
 // that stand for keys (Enter, Backspace, Esc), the rest of ASCII as it is, and beyond it
 // the code page 437 code when there is a glyph (never one of a control code).
 std::string characterKey(char16_t ch) {
-  if (ch == '\r' || ch == '\n') return ordinaryKey(keyEnter);
-  if (ch == 0x7F || ch == 0x08) return ordinaryKey(keyBackspace);
+  if (ch == '\r' || ch == '\n') return screen::ordinaryKey(screen::keyEnter);
+  if (ch == 0x7F || ch == 0x08) return screen::ordinaryKey(screen::keyBackspace);
   if (ch == 0) return "";
-  if (ch < 0x80) return ordinaryKey(static_cast<uint8_t>(ch));
+  if (ch < 0x80) return screen::ordinaryKey(static_cast<uint8_t>(ch));
   if (ch >= 0xD800 && ch <= 0xDFFF) return "";  // half of a character beyond code page 437
-  const int code = cp437FromCodePoint(ch);
+  const int code = screen::cp437FromCodePoint(ch);
   if (code < 32) return "";
-  return ordinaryKey(static_cast<uint8_t>(code));
+  return screen::ordinaryKey(static_cast<uint8_t>(code));
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ std::string pcKeyOf(const ConsoleInputRecord& r) {
   const bool alt = (r.controlState & eitherAlt) != 0;
   const bool ctrl = (r.controlState & eitherCtrl) != 0;
   if (alt && !ctrl && isKeypadKey(r)) return "";
-  if (r.virtualKey == vk::tab && (r.controlState & keyState::shift) != 0) return extendedKey(shiftTabScan);
-  if (const int scanCode = extendedScan(r.virtualKey); scanCode >= 0) return extendedKey(static_cast<uint8_t>(scanCode));
+  if (r.virtualKey == vk::tab && (r.controlState & keyState::shift) != 0) return screen::extendedKey(shiftTabScan);
+  if (const int scanCode = extendedScan(r.virtualKey); scanCode >= 0) return screen::extendedKey(static_cast<uint8_t>(scanCode));
   // Alt with a character is a menu shortcut elsewhere, dropped here as on the terminal;
   // Ctrl and Alt together (AltGr) type the character they show.
   if (alt && !ctrl) return "";
@@ -90,10 +90,10 @@ std::string pcKeyOf(const ConsoleInputRecord& r) {
 
 bool windowTooSmall(int rows, int columns) {
   const bool known = rows > 0 && columns > 0;
-  return known && (rows < screenRows || columns < screenColumns);
+  return known && (rows < screen::screenRows || columns < screen::screenColumns);
 }
 
-InputEffect takeInputRecord(ConsoleInputState& state, const ConsoleInputRecord& r, KeyQueue& keys) {
+InputEffect takeInputRecord(ConsoleInputState& state, const ConsoleInputRecord& r, screen::KeyQueue& keys) {
   InputEffect effect;
   if (r.kind == InputRecordKind::WindowSize) {
     effect.resized = true;
@@ -113,7 +113,7 @@ InputEffect takeInputRecord(ConsoleInputState& state, const ConsoleInputRecord& 
   return effect;
 }
 
-InputEffect takeInputRecords(ConsoleInputState& state, const std::vector<ConsoleInputRecord>& records, KeyQueue& keys) {
+InputEffect takeInputRecords(ConsoleInputState& state, const std::vector<ConsoleInputRecord>& records, screen::KeyQueue& keys) {
   InputEffect all;
   for (const ConsoleInputRecord& record : records) {
     const InputEffect one = takeInputRecord(state, record, keys);
@@ -144,7 +144,7 @@ std::vector<ConsoleInputRecord> waitForScriptedRecords(ConsoleInputScript& scrip
   return read;
 }
 
-bool scriptedPause(ConsoleInputState& state, ConsoleInputScript& script, int64_t lengthMs, KeyQueue& keys) {
+bool scriptedPause(ConsoleInputState& state, ConsoleInputScript& script, int64_t lengthMs, screen::KeyQueue& keys) {
   const int64_t deadline = script.clockMs + std::max<int64_t>(0, lengthMs);
   for (;;) {
     const int64_t left = deadline - script.clockMs;
@@ -154,4 +154,4 @@ bool scriptedPause(ConsoleInputState& state, ConsoleInputScript& script, int64_t
   }
 }
 
-}  // namespace console
+}  // namespace codec

@@ -28,7 +28,7 @@
 
 #include "screen/keys.h"
 
-namespace console {
+namespace codec {
 
 // Virtual key codes, as the system's VK_ names.
 namespace vk {
@@ -88,9 +88,9 @@ struct InputEffect {
 };
 
 // Takes one record: its keys into `keys`, a new size into `state`.
-InputEffect takeInputRecord(ConsoleInputState& state, const ConsoleInputRecord& record, KeyQueue& keys);
+InputEffect takeInputRecord(ConsoleInputState& state, const ConsoleInputRecord& record, screen::KeyQueue& keys);
 // Takes the records that one read returned, in order.
-InputEffect takeInputRecords(ConsoleInputState& state, const std::vector<ConsoleInputRecord>& records, KeyQueue& keys);
+InputEffect takeInputRecords(ConsoleInputState& state, const std::vector<ConsoleInputRecord>& records, screen::KeyQueue& keys);
 
 // --- the scripted source -----------------------------------------------------------------
 
@@ -114,6 +114,6 @@ std::vector<ConsoleInputRecord> waitForScriptedRecords(ConsoleInputScript& scrip
 // A pause of `lengthMs` over the scripted source, as the end's pause runs over the console:
 // over when the time has passed or a key has gone down (the records read with it are taken
 // too). True when a key ended it.
-bool scriptedPause(ConsoleInputState& state, ConsoleInputScript& script, int64_t lengthMs, KeyQueue& keys);
+bool scriptedPause(ConsoleInputState& state, ConsoleInputScript& script, int64_t lengthMs, screen::KeyQueue& keys);
 
-}  // namespace console
+}  // namespace codec

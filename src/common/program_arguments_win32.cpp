@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include "common/utf16.h"
+#include "common/text/utf16.h"
 
 namespace common {
 

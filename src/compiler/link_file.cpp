@@ -1,14 +1,14 @@
 // linkscrl.dat and report.lst: the number forms, the two line formats, the run's writer
-// (both files replaced safely through common/file_replacement.h) and the reading rule of
+// (both files replaced safely through common/files/file_replacement.h) and the reading rule of
 // every link file reader.
 #include "compiler/link_file.h"
 
 #include <cerrno>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
-#include "common/game_files.h"
-#include "common/text.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
+#include "common/files/game_files.h"
+#include "common/text/text.h"
 
 namespace compiler {
 

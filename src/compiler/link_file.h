@@ -2,7 +2,7 @@
 // position) to its clue number, shared byte for byte with the door game, and the
 // operator's plain-text report of the same links.
 //
-// A run replaces both files safely (common/file_replacement.h): the new files take the old
+// A run replaces both files safely (common/files/file_replacement.h): the new files take the old
 // ones' places only when the run is complete, so a run cut off by a hang-up, a kill or a
 // power loss leaves the previous files whole and the door game never reads half a table.
 #pragma once
@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 
 namespace compiler {
 
@@ -53,7 +53,7 @@ std::string reportLine(const ScrollLink& link);
 std::optional<std::string> findLink(const std::string& key);
 
 // The two output files of one compile run, open from createLinkFiles to closeLinkFiles,
-// each replaced safely (common/file_replacement.h).
+// each replaced safely (common/files/file_replacement.h).
 struct LinkFiles {
   common::FileReplacement links;   // becomes linkscrl.dat
   common::FileReplacement report;  // becomes report.lst

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "common/file_io.h"
-#include "common/text.h"
+#include "common/files/file_io.h"
+#include "common/text/text.h"
 #include "console/picture_drawing.h"
 #include "console/read_line.h"
 
@@ -133,10 +133,10 @@ bool anyRoomPicture() {
   return false;
 }
 
-console::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int room, const console::ReadPicture& picture) {
+screen::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int room, const screen::ReadPicture& picture) {
   console::clearScreen(c);
   drawTally(c, tally);
-  console::PictureOutcome outcome;
+  screen::PictureOutcome outcome;
   console::drawReadPicture(c, picture, roomFileName(room), &outcome);
   return outcome;
 }
@@ -144,11 +144,11 @@ console::PictureOutcome drawRoom(Console& c, const MerchantTally& tally, int roo
 // The marks are taken from the screen at once, before any message of a find is written:
 // the messages go to column 50 on, but a count of five digits would wrap one of them into
 // column 1 of the next row, which is yet to be scanned.
-RoomMarks findMarks(const console::Screen& screen) {
+RoomMarks findMarks(const screen::Screen& screen) {
   RoomMarks marks;
   for (int row = 1; row <= scanRows; ++row) {
     for (int column = 1; column <= scanColumns; ++column) {
-      const console::Cell& cell = console::cellAt(screen, row, column);
+      const screen::Cell& cell = screen::cellAt(screen, row, column);
       if (cell.colour != symbolColour) continue;
       if (cell.ch == scrollSymbol) {
         marks.scrolls.push_back({row, column});
@@ -169,7 +169,7 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   RoomScan scan;
   scan.room = room;
   const std::string pictureName = roomFileName(room);
-  scan.picture = drawRoom(c, run.tally, room, console::takePicture(run.pictures, pictureName));
+  scan.picture = drawRoom(c, run.tally, room, screen::takePicture(run.pictures, pictureName));
   console::moveCursor(c, 1, 50);
   console::writeLine(c, pictureName);
   const RoomMarks marks = findMarks(c.screen);
@@ -190,7 +190,7 @@ CompileSummary compileRooms(Console& c) {
   CompileSummary summary;
   CompileRun run;
   // The pictures are read from the start, while the files are made.
-  console::startPictureReadAhead(run.pictures, roomFileNames());
+  screen::startPictureReadAhead(run.pictures, roomFileNames());
   run.files = createLinkFiles();
   try {
     console::clearScreen(c);
@@ -198,7 +198,7 @@ CompileSummary compileRooms(Console& c) {
       if (room == lastRoom) summary.shownTally = run.tally;
       summary.rooms.push_back(scanRoom(c, run, room));
     }
-    console::stopPictureReadAhead(run.pictures);
+    screen::stopPictureReadAhead(run.pictures);
     closeLinkFiles(run.files);
   } catch (...) {
     abandonLinkFiles(run.files);

@@ -54,7 +54,7 @@ struct CompileRun {
   int scrollCount = 0;   // scroll symbols found so far: the clue number of the latest
   MerchantTally tally;   // merchants found in the rooms scanned so far
   LinkFiles files;       // the two output files, open for the whole run
-  console::PictureReadAhead pictures;  // the room pictures, read ahead once started
+  screen::PictureReadAhead pictures;  // the room pictures, read ahead once started
 };
 
 // Every room's picture file name, from the first room to the last.
@@ -68,7 +68,7 @@ bool anyRoomPicture();
 // What one room gave a run.
 struct RoomScan {
   int room = 0;
-  console::PictureOutcome picture;  // whether its picture was drawn, and how
+  screen::PictureOutcome picture;  // whether its picture was drawn, and how
   std::vector<ScrollLink> links;    // its scrolls, in the order found, with their clue numbers
   int merchants = 0;                // its merchants
 };
@@ -87,11 +87,11 @@ void drawTally(console::Console& c, const MerchantTally& tally);
 
 // A room drawn as the compiler draws it, up to its scan: the screen cleared, the tally of
 // the rooms before, and the picture (as read) from the cursor below the tally.
-console::PictureOutcome drawRoom(console::Console& c, const MerchantTally& tally, int room,
-                                 const console::ReadPicture& picture);
+screen::PictureOutcome drawRoom(console::Console& c, const MerchantTally& tally, int room,
+                                 const screen::ReadPicture& picture);
 
 // The marks that the scan finds on the screen as it stands.
-RoomMarks findMarks(const console::Screen& screen);
+RoomMarks findMarks(const screen::Screen& screen);
 
 // `found` merchants of `room` added to the tally: band from the room number, kind from its
 // last digit.

@@ -17,8 +17,8 @@ void clearScreen(Console& c) {
 }
 
 void moveCursor(Console& c, int row, int column) {
-  c.screen.row = std::clamp(row, 1, screenRows);
-  c.screen.column = std::clamp(column, 1, screenColumns);
+  c.screen.row = std::clamp(row, 1, screen::screenRows);
+  c.screen.column = std::clamp(column, 1, screen::screenColumns);
   c.screen.pendingWrap = false;
 }
 

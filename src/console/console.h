@@ -13,6 +13,14 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 
+namespace terminal {
+// The terminal end's state and setup (terminal/terminal_state.h, terminal/terminal.h):
+// held here, known only to the console's dispatch and the terminal. Its operations throw
+// ProgramEnd (terminal/terminal.h) when the program must end.
+struct TerminalState;
+struct TerminalSetup;
+}  // namespace terminal
+
 namespace console {
 
 enum class End {
@@ -27,23 +35,17 @@ struct NoKeyboard {
   std::string where;  // which wait asked
 };
 
-// The terminal end's state and setup (terminal/terminal_state.h, terminal/terminal.h):
-// held here, known only to the console's dispatch and the terminal. Its operations throw
-// ProgramEnd (terminal/terminal.h) when the program must end.
-struct TerminalState;
-struct TerminalSetup;
-
 struct Tone {
   int hertz = 0;   // pitch; 0 for the bell character (code 7 in writeText)
   int ticks = 0;   // length in clock ticks of 1/18.2 s
 };
 
 struct Console {
-  Screen screen;                 // the PC screen: the truth of what is shown
+  screen::Screen screen;         // the PC screen: the truth of what is shown
   End end = End::Script;         // where keys and time come from
-  KeyQueue keys;                 // typed keys not yet taken by pollKey
+  screen::KeyQueue keys;         // typed keys not yet taken by pollKey
   Script script;                 // the test end's keys and clock
-  std::unique_ptr<TerminalState> terminal;  // the terminal's state, from the first startTerminal
+  std::unique_ptr<terminal::TerminalState> terminal; // the terminal's state, from the first startTerminal
   std::vector<Tone> toneLog;     // every tone and bell, in order
   std::string fixedDate;         // todayDate under the test end ("mm-dd-yyyy")
   std::string commandTail;       // the text after the program's name, leading blanks dropped
@@ -63,7 +65,7 @@ Console headlessConsole();
 // --- the terminal end ---------------------------------------------------------------------
 // Puts the console on the terminal end (terminal/terminal.h, openTerminal); returns the
 // refusal, and leaves the console as it was, when the terminal cannot be taken.
-std::string startTerminal(Console& c, const TerminalSetup& setup);
+std::string startTerminal(Console& c, const terminal::TerminalSetup& setup);
 // Gives the terminal back (closeTerminal) and puts the console on the headless end.
 // Harmless when the console is not on the terminal end.
 void stopTerminal(Console& c);

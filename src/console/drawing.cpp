@@ -40,8 +40,8 @@ void showMessage(Console& c, const Message& message) {
   if (message.text.empty()) return;
   constexpr uint8_t problemColour = 12;  // light red on black
   constexpr uint8_t noteColour = 14;     // yellow on black
-  std::string line = message.text.substr(0, static_cast<size_t>(screenColumns));
-  line.resize(static_cast<size_t>(screenColumns), ' ');
+  std::string line = message.text.substr(0, static_cast<size_t>(screen::screenColumns));
+  line.resize(static_cast<size_t>(screen::screenColumns), ' ');
   putText(c, line, messageRow, 1, message.problem ? problemColour : noteColour);
 }
 

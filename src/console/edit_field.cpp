@@ -1,6 +1,6 @@
 #include "console/edit_field.h"
 
-#include "common/text.h"
+#include "common/text/text.h"
 
 namespace console {
 
@@ -18,8 +18,8 @@ std::string editField(Console& c, std::string& text) {
       awaitKey(c);
       code = readKeyCode(c);
     }
-    if (code == keyEnter) break;
-    if (code == keyBackspace) {
+    if (code == screen::keyEnter) break;
+    if (code == screen::keyBackspace) {
       if (typed > 0) {
         const int column = cursorColumn(c);
         moveCursor(c, cursorRow(c), column - 1);

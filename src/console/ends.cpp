@@ -14,6 +14,7 @@
 #include "console/console.h"
 #include "console/ends.h"
 #include "console/script_link.h"
+#include "terminal/script_terminal.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_state.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 bool onTerminal(const Console& c) { return c.end == End::Terminal; }
 
-TerminalEnd terminalEnd(Console& c) { return TerminalEnd{*c.terminal, c.screen, c.keys}; }
+terminal::TerminalEnd terminalEnd(Console& c) { return terminal::TerminalEnd{*c.terminal, c.screen, c.keys}; }
 
 // Called in a handler of ProgramEnd: the terminal end gave the terminal back before it
 // threw, and the console goes on headless, so that nothing waits on a terminal gone.
@@ -58,16 +59,15 @@ void scriptAwaitKey(Console& c, bool showCursor) {
   throw ScriptExhausted{"a wait for a key"};
 }
 
-// The script's terminal bytes due by the clock, through the key decoder as the POSIX end
-// reads a terminal's (its state made for them where no terminal was started).
+// The script's terminal bytes due by the clock, through the script end's own key decoder
+// (made as the first arrive), as the POSIX end reads a terminal's.
 void readScriptBytes(Console& c) {
   Script& script = c.script;
   for (; script.nextBytes < script.terminalBytes.size(); ++script.nextBytes) {
     const ScriptBytes& arriving = script.terminalBytes[script.nextBytes];
     if (arriving.atMs > script.clockMs) return;
-    if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
-    decodeBytes(c.terminal->scriptDecoder, KeyInput{}, reinterpret_cast<const uint8_t*>(arriving.bytes.data()),
-                arriving.bytes.size(), script.clockMs, c.keys);
+    if (script.decoder == nullptr) script.decoder = std::make_unique<terminal::ScriptDecoder>();
+    terminal::decodeScriptBytes(*script.decoder, arriving.bytes, script.clockMs, c.keys);
   }
 }
 
@@ -81,12 +81,13 @@ void scriptPause(Console& c, int64_t lengthMs) {
   const int64_t start = script.clockMs;
   readScriptBytes(c);  // what came before the pause
   const size_t waiting = c.keys.size();
-  const int reports = c.terminal != nullptr ? c.terminal->scriptDecoder.shiftReports : 0;
+  const int reports = script.decoder != nullptr ? terminal::shiftReportsSeen(*script.decoder) : 0;
   const bool keyMarked = script.next < script.keys.size() && script.keys[script.next].duringPause;
   ScriptKey* key = keyMarked ? &script.keys[script.next] : nullptr;
   const bool keyInThisPause = key != nullptr && key->afterMs < lengthMs;
   const int64_t end = start + (keyInThisPause ? key->afterMs : lengthMs);
-  while (c.keys.size() == waiting && (c.terminal == nullptr || !shiftEndsPause(c.terminal->scriptDecoder, reports))) {
+  while (c.keys.size() == waiting &&
+         (script.decoder == nullptr || !terminal::shiftEndsScriptPause(*script.decoder, reports))) {
     const std::vector<ScriptBytes>& bytes = script.terminalBytes;
     if (script.nextBytes >= bytes.size() || bytes[script.nextBytes].atMs >= end) {
       script.clockMs = end;
@@ -110,13 +111,13 @@ Console::Console(Console&&) noexcept = default;
 Console& Console::operator=(Console&&) noexcept = default;
 Console::~Console() = default;
 
-std::string startTerminal(Console& c, const TerminalSetup& setup) {
-  if (c.terminal == nullptr) c.terminal = std::make_unique<TerminalState>();
+std::string startTerminal(Console& c, const terminal::TerminalSetup& setup) {
+  if (c.terminal == nullptr) c.terminal = std::make_unique<terminal::TerminalState>();
   try {
     const std::string refusal = openTerminal(terminalEnd(c), setup);
     if (refusal.empty()) c.end = End::Terminal;
     return refusal;
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }
@@ -144,7 +145,7 @@ void afterWrite(Console& c) {
   if (!onTerminal(c)) return;
   try {
     flushIfDue(terminalEnd(c));
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }
@@ -153,7 +154,7 @@ std::string pollKey(Console& c) {
   if (c.keys.empty() && onTerminal(c)) {
     try {
       readTerminalKeys(terminalEnd(c), 0, false);
-    } catch (const ProgramEnd&) {
+    } catch (const terminal::ProgramEnd&) {
       leaveTerminal(c);
     }
   }
@@ -175,7 +176,7 @@ void awaitKey(Console& c, bool showCursor) {
       try {
         flushTerminal(terminalEnd(c), showCursor);
         while (c.keys.empty()) readTerminalKeys(terminalEnd(c), -1, showCursor);
-      } catch (const ProgramEnd&) {
+      } catch (const terminal::ProgramEnd&) {
         leaveTerminal(c);
       }
       return;
@@ -204,7 +205,7 @@ void pause(Console& c, double seconds) {
     case End::Terminal:
       try {
         terminalPause(terminalEnd(c), lengthMs);
-      } catch (const ProgramEnd&) {
+      } catch (const terminal::ProgramEnd&) {
         leaveTerminal(c);
       }
       return;
@@ -217,7 +218,7 @@ void tone(Console& c, int hertz, int ticks) {
   if (!onTerminal(c)) return;
   try {
     terminalTone(terminalEnd(c), hertz, ticks);
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }
@@ -246,14 +247,14 @@ std::string commandTail(const Console& c) {
 void refresh(Console& c) {
   // A command that asked for the ending signals to be noted (noteEndingSignals) ends here.
   if (c.end == End::Headless) {
-    if (const int status = endingSignalStatus(); status != 0) throw ProgramEnd{status};
+    if (const int status = terminal::endingSignalStatus(); status != 0) throw terminal::ProgramEnd{status};
     return;
   }
   if (c.end == End::Script && scriptLinked(c)) scriptFlush(c, false);
   if (!onTerminal(c)) return;
   try {
     flushTerminal(terminalEnd(c), false);
-  } catch (const ProgramEnd&) {
+  } catch (const terminal::ProgramEnd&) {
     leaveTerminal(c);
   }
 }

@@ -13,7 +13,7 @@ constexpr char horizontal = static_cast<char>(205), vertical = static_cast<char>
 }  // namespace
 
 void drawFrame(Console& c, int top, int left, int bottom, int right, int fg, int bg) {
-  const uint8_t colour = colourByte(fg, bg);
+  const uint8_t colour = screen::colourByte(fg, bg);
   const auto inner = static_cast<size_t>(std::max(0, right - left - 1));
   putText(c, topLeft + std::string(inner, horizontal) + topRight, top, left, colour);
   for (int row = top + 1; row <= bottom - 1; ++row) {

@@ -47,12 +47,12 @@ int16_t MenuBar(Console& c, int top, int left, int itemFg, int frameFg, int bg, 
     }
     for (;;) {
       const auto code = static_cast<uint8_t>(waitForKey(c).back());
-      if (code == keyEnter) return static_cast<int16_t>(choice);
-      if (count > 0 && code == scan::right) {
+      if (code == screen::keyEnter) return static_cast<int16_t>(choice);
+      if (count > 0 && code == screen::scan::right) {
         choice = choice == count ? 1 : choice + 1;
         break;
       }
-      if (count > 0 && code == scan::left) {
+      if (count > 0 && code == screen::scan::left) {
         choice = choice == 1 ? count : choice - 1;
         break;
       }

@@ -30,7 +30,7 @@ int16_t PickMenu(Console& c, int top, int left, int itemFg, int frameFg, int bg,
     text.resize(static_cast<size_t>(width + 1), ' ');
     barTexts.push_back(text);
   }
-  const uint8_t itemColour = colourByte(itemFg, bg);
+  const uint8_t itemColour = screen::colourByte(itemFg, bg);
 
   int choice = 1;
   for (;;) {
@@ -39,12 +39,12 @@ int16_t PickMenu(Console& c, int top, int left, int itemFg, int frameFg, int bg,
     }
     for (;;) {
       const uint8_t code = judgedCode(waitForKey(c));
-      if (code == keyEnter) return static_cast<int16_t>(choice);
-      if (code == scan::down) {
+      if (code == screen::keyEnter) return static_cast<int16_t>(choice);
+      if (code == screen::scan::down) {
         choice = choice == count ? 1 : choice + 1;
         break;
       }
-      if (code == scan::up) {
+      if (code == screen::scan::up) {
         choice = choice == 1 ? count : choice - 1;
         break;
       }

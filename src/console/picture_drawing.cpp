@@ -5,23 +5,23 @@
 #include <cerrno>
 #include <cstring>
 
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 
 namespace console {
 
-void ringPictureBells(Console& c, PictureState& p) {
+void ringPictureBells(Console& c, screen::PictureState& p) {
   for (; p.bellsRung < p.bells; ++p.bellsRung) bell(c);
 }
 
 void drawPictureBytes(Console& c, std::string_view bytes) {
-  PictureState p = beginPicture(c.screen);
+  screen::PictureState p = beginPicture(c.screen);
   feedPictureBytes(c.screen, p, bytes);
   endPicture(c.screen, p);
   ringPictureBells(c, p);
 }
 
-bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& shownName, PictureOutcome* outcome) {
-  PictureOutcome result;
+bool drawReadPicture(Console& c, const screen::ReadPicture& picture, const std::string& shownName, screen::PictureOutcome* outcome) {
+  screen::PictureOutcome result;
   if (picture.error != 0) {
     // A directory, a pipe or a device of that name shows as not found, as on the PC; the
     // outcome keeps the real reason, for those who report it (check, show).
@@ -33,7 +33,7 @@ bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& 
     if (outcome != nullptr) *outcome = result;
     return false;
   }
-  PictureState p = beginPicture(c.screen);
+  screen::PictureState p = beginPicture(c.screen);
   feedPictureBytes(c.screen, p, picture.bytes);
   ringPictureBells(c, p);
   endPicture(c.screen, p);
@@ -45,23 +45,23 @@ bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& 
   // leaves on row 25, its line end would scroll the whole picture up one row.
   if (result.cutOff) {
     const std::string note = "Picture " + shownName + " is cut off: only its first " +
-                             std::to_string(pictureSizeLimit / (1024 * 1024)) + " MB are shown.";
-    putText(c, note.substr(0, screenColumns), screenRows, 1, currentColour(c.screen));
+                             std::to_string(screen::pictureSizeLimit / (1024 * 1024)) + " MB are shown.";
+    putText(c, note.substr(0, screen::screenColumns), screen::screenRows, 1, currentColour(c.screen));
   }
   return true;
 }
 
-bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* outcome) {
+bool drawPictureFile(Console& c, const std::string& fileName, screen::PictureOutcome* outcome) {
   if (!common::isPlainFileName(fileName)) {
     writeLine(c, "Picture not found: " + fileName.substr(0, 60));
-    if (outcome != nullptr) *outcome = PictureOutcome{false, ENOENT, false, 0};
+    if (outcome != nullptr) *outcome = screen::PictureOutcome{false, ENOENT, false, 0};
     return false;
   }
-  return drawReadPicture(c, readGamePicture(fileName), fileName, outcome);
+  return drawReadPicture(c, screen::readGamePicture(fileName), fileName, outcome);
 }
 
-bool drawPicturePath(Console& c, const std::string& path, const std::string& shownName, PictureOutcome* outcome) {
-  return drawReadPicture(c, readPictureFile(path), shownName, outcome);
+bool drawPicturePath(Console& c, const std::string& path, const std::string& shownName, screen::PictureOutcome* outcome) {
+  return drawReadPicture(c, screen::readPictureFile(path), shownName, outcome);
 }
 
 }  // namespace console

@@ -13,7 +13,7 @@
 namespace console {
 
 // The bells the picture met and the console has not rung yet, rung now.
-void ringPictureBells(Console& c, PictureState& picture);
+void ringPictureBells(Console& c, screen::PictureState& picture);
 
 // Draws the picture bytes into the cells from the cursor and rings its bells. The current
 // colours are left alone; the cursor stays where the picture leaves it.
@@ -21,16 +21,16 @@ void drawPictureBytes(Console& c, std::string_view bytes);
 
 // Draws a picture as read at the cursor; one that could not be opened draws a one-line
 // complaint naming `shownName` in the current colours. Returns whether a picture was drawn.
-bool drawReadPicture(Console& c, const ReadPicture& picture, const std::string& shownName,
-                     PictureOutcome* outcome = nullptr);
+bool drawReadPicture(Console& c, const screen::ReadPicture& picture, const std::string& shownName,
+                     screen::PictureOutcome* outcome = nullptr);
 
 // Reads and draws the picture file of that name in the game directory. A name that is not
 // a plain file name draws the complaint of a missing file.
-bool drawPictureFile(Console& c, const std::string& fileName, PictureOutcome* outcome = nullptr);
+bool drawPictureFile(Console& c, const std::string& fileName, screen::PictureOutcome* outcome = nullptr);
 
 // The same for a file at any path (the show command's picture); `shownName` is the name
 // the complaint and the cut-off note give.
 bool drawPicturePath(Console& c, const std::string& path, const std::string& shownName,
-                     PictureOutcome* outcome = nullptr);
+                     screen::PictureOutcome* outcome = nullptr);
 
 }  // namespace console

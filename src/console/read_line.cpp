@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 
 namespace console {
 
@@ -32,8 +32,8 @@ std::string typeLine(Console& c) {
     const std::string key = pollKey(c);
     if (key.empty() || key[0] == '\0') continue;  // extended keys have no meaning here
     const auto code = static_cast<uint8_t>(key[0]);
-    if (code == keyEnter) return line;
-    if (code == keyBackspace) {
+    if (code == screen::keyEnter) return line;
+    if (code == screen::keyBackspace) {
       if (line.empty()) continue;
       const EchoPosition at = echoed.back();
       echoed.pop_back();

@@ -12,8 +12,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace terminal {
+struct ScriptDecoder;  // terminal/script_terminal.h
+}  // namespace terminal
 
 namespace console {
 
@@ -59,6 +64,7 @@ struct Script {
                                 // waits for keys typed later (ScriptKey::afterMs)
   std::vector<ScriptBytes> terminalBytes;  // in time order
   size_t nextBytes = 0;         // the next of them to arrive
+  std::unique_ptr<terminal::ScriptDecoder> decoder;  // decodes them, from the first to arrive
   ScriptLink link;              // the model link, where a test attaches one
 };
 

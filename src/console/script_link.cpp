@@ -8,7 +8,7 @@
 
 #include "terminal/frame_pacing.h"
 #include "terminal/paced_frame.h"
-#include "codec/renderer.h"
+#include "terminal/script_terminal.h"
 #include "terminal/terminal_state.h"
 
 namespace console {
@@ -21,7 +21,7 @@ constexpr int64_t longestSettleMs = 60000;
 // What the link has done by now: answers arrived, the queue drained so far.
 void takeArrivals(Console& c) {
   ScriptLink& link = c.script.link;
-  TerminalState& t = *c.terminal;
+  terminal::TerminalState& t = *c.terminal;
   const int64_t now = c.script.clockMs;
   while (!link.answersDueMs.empty() && link.answersDueMs.front() <= now) {
     link.answersDueMs.erase(link.answersDueMs.begin());
@@ -47,13 +47,8 @@ int64_t nextLinkEvent(const Console& c) {
 
 }  // namespace
 
-void attachScriptLink(Console& c, const ScriptLink& link, const TerminalProfile& profile) {
-  c.terminal = std::make_unique<TerminalState>();
-  TerminalState& t = *c.terminal;
-  t.profile = profile;
-  t.render.profile = profile;
-  invalidateShadow(t.render);
-  t.pacing.gauge = link.queueVisible ? LinkGauge::Queue : LinkGauge::Answers;
+void attachScriptLink(Console& c, const ScriptLink& link) {
+  c.terminal = terminal::modelLinkTerminal(link.queueVisible);
   c.script.link = link;
   c.script.link.attached = true;
 }
@@ -64,7 +59,7 @@ void scriptFlush(Console& c, bool showCursor) {
   takeArrivals(c);
   ScriptLink& link = c.script.link;
   const int64_t now = c.script.clockMs;
-  const PacedFrame frame = takeFrame(*c.terminal, c.screen, showCursor, now);
+  const terminal::PacedFrame frame = takeFrame(*c.terminal, c.screen, showCursor, now);
   if (frame.bytes.empty()) return;
   const auto drainMs = static_cast<int64_t>(std::ceil(static_cast<double>(frame.bytes.size()) / link.bytesPerMs));
   link.drainedAtMs = std::max(now, link.drainedAtMs) + drainMs;

@@ -6,13 +6,12 @@
 #include <cstdint>
 
 #include "console/console.h"
-#include "codec/terminal_profile.h"
 
 namespace console {
 
-// Attaches `link` behind the script end's screen, as a terminal of `profile` would see it:
-// from now on refreshes, waits and pauses send frames through it.
-void attachScriptLink(Console& c, const ScriptLink& link, const TerminalProfile& profile = {});
+// Attaches `link` behind the script end's screen, as a terminal of the default profile
+// would see it: from now on refreshes, waits and pauses send frames through it.
+void attachScriptLink(Console& c, const ScriptLink& link);
 
 // --- for the script end's dispatch (console/ends.cpp) --------------------------------------
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "common/record_file.h"
-#include "common/record_transaction.h"
+#include "common/records/record_file.h"
+#include "common/records/record_transaction.h"
 #include "players/player_import.h"
 
 namespace players {

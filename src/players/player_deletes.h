@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_claims.h"
+#include "common/records/record_claims.h"
 #include "players/player_import.h"
 #include "players/player_record.h"
 

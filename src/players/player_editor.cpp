@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "common/numbers.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 #include "console/drawing.h"
 #include "console/frame.h"
 #include "console/menu_bar.h"

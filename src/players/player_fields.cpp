@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/numbers.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 #include "screen/cp437_text.h"
 #include "players/player_file.h"
 
@@ -66,7 +66,7 @@ long long playerFieldNumber(const PlayerRecord& record, int field) {
 }
 
 std::string playerFieldText(const PlayerRecord& record, int field) {
-  if (isText(field)) return console::utf8FromCp437(common::trimTrailingBlanks(record.*rowOf(field).text));
+  if (isText(field)) return screen::utf8FromCp437(common::trimTrailingBlanks(record.*rowOf(field).text));
   return std::to_string(playerFieldNumber(record, field));
 }
 
@@ -79,7 +79,7 @@ void setPlayerFieldNumber(PlayerRecord& record, int field, long long value) {
 bool setPlayerFieldText(PlayerRecord& record, int field, std::string_view text, std::string& error) {
   if (isText(field)) {
     std::string codes;
-    if (!console::cp437FromUtf8(text, codes, error)) return false;
+    if (!screen::cp437FromUtf8(text, codes, error)) return false;
     codes = common::trimTrailingBlanks(codes);
     const auto width = static_cast<size_t>(playerFieldWidth(field));
     if (codes.size() > width) {
@@ -120,7 +120,7 @@ bool applyFieldRule(PlayerRecord& record, int field, std::string& error) {
   const FieldRow& row = rowOf(field);
   if (row.kind == FieldKind::Name) record.*row.text = common::upperCase(record.*row.text);
   if (row.kind == FieldKind::Date && !isLastCalledDate(record.*row.text)) {
-    error = "'" + console::utf8FromCp437(common::trimTrailingBlanks(record.*row.text)) +
+    error = "'" + screen::utf8FromCp437(common::trimTrailingBlanks(record.*row.text)) +
             "' is not a date in the form mm-dd-yyyy";
     return false;
   }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "common/numbers.h"
-#include "common/record_file.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/records/record_file.h"
+#include "common/text/text.h"
 
 namespace players {
 

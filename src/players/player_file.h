@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "players/player_record.h"
 
 namespace players {
@@ -126,7 +126,7 @@ PlayerRecord mergePlayerChanges(const PlayerRecord& onDisk, const PlayerRecord& 
 
 // --- the file --------------------------------------------------------------------------------
 // Shared with the door game's nodes: reads and writes take the record locks of
-// common/record_file.h and wait for a node's lock a few seconds at most.
+// common/records/record_file.h and wait for a node's lock a few seconds at most.
 
 // What every write applies besides the caps: the date of last call.
 struct WriteRules {

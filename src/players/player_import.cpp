@@ -1,8 +1,8 @@
 #include "players/player_import.h"
 
-#include "common/json_lines.h"
-#include "common/record_claims.h"
-#include "common/text.h"
+#include "common/formats/json_lines.h"
+#include "common/records/record_claims.h"
+#include "common/text/text.h"
 #include "players/player_file.h"
 
 namespace players {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_claims.h"
+#include "common/records/record_claims.h"
 #include "players/player_fields.h"
 #include "players/player_record.h"
 #include "players/player_rows.h"

@@ -1,8 +1,8 @@
 #include "players/player_rows.h"
 
-#include "common/csv.h"
-#include "common/json_lines.h"
-#include "common/numbers.h"
+#include "common/formats/csv.h"
+#include "common/formats/json_lines.h"
+#include "common/text/numbers.h"
 
 namespace players {
 

@@ -1,8 +1,8 @@
 // The list screen, the record screen and the record-number prompt of the player editor.
 #include "players/player_screens.h"
 
-#include "common/numbers.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 #include "console/edit_field.h"
 #include "players/player_file.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/csv.h"
-#include "common/json_lines.h"
-#include "common/text.h"
+#include "common/formats/csv.h"
+#include "common/formats/json_lines.h"
+#include "common/text/text.h"
 #include "players/player_fields.h"
 #include "players/player_file.h"
 #include "players/player_rows.h"

@@ -1,6 +1,6 @@
 #include "players/player_writes.h"
 
-#include "common/record_listing.h"
+#include "common/records/record_listing.h"
 #include "players/player_fields.h"
 
 namespace players {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "players/player_file.h"
 #include "players/player_import.h"
 #include "players/player_record.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "console/drawing.h"
 #include "players/player_editor.h"
 

@@ -35,7 +35,7 @@
 
 #include "screen/colours.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -547,4 +547,4 @@ bool feedPictureBytes(Screen& s, PictureState& p, std::string_view bytes) {
 
 void endPicture(Screen& s, PictureState&) { s.pendingWrap = false; }
 
-}  // namespace console
+}  // namespace screen

@@ -11,7 +11,7 @@
 
 #include "screen/screen.h"
 
-namespace console {
+namespace screen {
 
 constexpr int pictureMaxParams = 16;  // parameters kept per sequence; more are ignored
 
@@ -43,4 +43,4 @@ PictureState beginPicture(Screen& screen);
 bool feedPictureBytes(Screen& screen, PictureState& picture, std::string_view bytes);
 void endPicture(Screen& screen, PictureState& picture);
 
-}  // namespace console
+}  // namespace screen

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace screen {
 
 // The PC's colour order (black, blue, green, cyan, red, magenta, brown, grey) and ANSI's
 // (black, red, green, yellow, blue, magenta, cyan, white) differ by swapping blue with red
@@ -24,4 +24,4 @@ constexpr uint32_t vgaPalette[16] = {
 // the ramp's 168 and 88, nearer to #AAAAAA and #555555 than the cube's 175 and 95.
 constexpr uint8_t nearestOf256[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
-}  // namespace console
+}  // namespace screen

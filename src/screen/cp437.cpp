@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -108,4 +108,4 @@ int cp437FromCodePoint(char32_t codePoint) {
   return -1;
 }
 
-}  // namespace console
+}  // namespace screen

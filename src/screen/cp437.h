@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace console {
+namespace screen {
 
 // The Unicode code point shown for a code: 1-31 and 127 as their graphic forms, 0 and 255
 // as blanks. No code maps to a control character.
@@ -24,4 +24,4 @@ int cp437FromCodePoint(char32_t codePoint);
 // look-alike, so a data byte never reaches the terminal as a control.
 uint8_t cp437WireByte(uint8_t code);
 
-}  // namespace console
+}  // namespace screen

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "common/utf8.h"
+#include "common/text/utf8.h"
 #include "screen/cp437.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -91,4 +91,4 @@ bool cp437FromUtf8(std::string_view text, std::string& codes, std::string& error
   return true;
 }
 
-}  // namespace console
+}  // namespace screen

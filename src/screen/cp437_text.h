@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace console {
+namespace screen {
 
 // The code page 437 bytes as UTF-8.
 std::string utf8FromCp437(std::string_view codes);
@@ -19,4 +19,4 @@ std::string utf8FromCp437(std::string_view codes);
 // for a character that code page 437 does not have.
 bool cp437FromUtf8(std::string_view text, std::string& codes, std::string& error);
 
-}  // namespace console
+}  // namespace screen

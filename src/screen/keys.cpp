@@ -1,6 +1,6 @@
 #include "screen/keys.h"
 
-namespace console {
+namespace screen {
 
 std::string ordinaryKey(uint8_t code) { return std::string(1, static_cast<char>(code)); }
 
@@ -10,4 +10,4 @@ std::string extendedKey(uint8_t scanCode) {
   return key;
 }
 
-}  // namespace console
+}  // namespace screen

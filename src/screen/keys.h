@@ -6,7 +6,7 @@
 #include <deque>
 #include <string>
 
-namespace console {
+namespace screen {
 
 // Scan codes of the extended keys.
 namespace scan {
@@ -24,4 +24,4 @@ std::string extendedKey(uint8_t scanCode);
 
 using KeyQueue = std::deque<std::string>;
 
-}  // namespace console
+}  // namespace screen

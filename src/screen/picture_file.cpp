@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "common/file_io.h"
-#include "common/game_files.h"
+#include "common/files/file_io.h"
+#include "common/files/game_files.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -63,4 +63,4 @@ ReadPicture readGamePicture(const std::string& fileName, common::GameFolder& fol
   return picture;
 }
 
-}  // namespace console
+}  // namespace screen

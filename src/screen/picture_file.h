@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "common/game_files.h"
+#include "common/files/game_files.h"
 
-namespace console {
+namespace screen {
 
 // A picture file is drawn up to this many bytes; real room pictures are far smaller, and
 // the cap keeps a huge or runaway file from holding up a compile run.
@@ -37,4 +37,4 @@ ReadPicture readPictureFile(const std::string& path);
 ReadPicture readGamePicture(const std::string& fileName);
 ReadPicture readGamePicture(const std::string& fileName, common::GameFolder& folder);
 
-}  // namespace console
+}  // namespace screen

@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -143,4 +143,4 @@ void stopPictureReadAhead(PictureReadAhead& ahead) {
   ahead.bytesHeld = 0;
 }
 
-}  // namespace console
+}  // namespace screen

@@ -13,7 +13,7 @@
 
 #include "screen/picture_file.h"
 
-namespace console {
+namespace screen {
 
 // Where each file stands. Whoever claims a file first reads it: the taker reads a file
 // itself rather than wait for a reader that has not got to it yet (at the start, while
@@ -52,4 +52,4 @@ ReadPicture takePicture(PictureReadAhead& ahead, const std::string& name);
 // takes read the file then.
 void stopPictureReadAhead(PictureReadAhead& ahead);
 
-}  // namespace console
+}  // namespace screen

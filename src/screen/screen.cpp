@@ -4,7 +4,7 @@
 
 #include "screen/cp437.h"
 
-namespace console {
+namespace screen {
 
 uint8_t currentColour(const Screen& screen) { return colourByte(screen.fg, screen.bg); }
 
@@ -82,4 +82,4 @@ std::string dumpScreen(const Screen& screen) {
   return dump;
 }
 
-}  // namespace console
+}  // namespace screen

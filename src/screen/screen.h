@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace console {
+namespace screen {
 
 constexpr int screenRows = 25;
 constexpr int screenColumns = 80;
@@ -66,4 +66,4 @@ std::string dumpScreen(const Screen& screen);
 // The characters of a row range as plain text (CP437 shown as UTF-8), one line per row.
 std::string rowText(const Screen& screen, int row, int firstColumn = 1, int lastColumn = screenColumns);
 
-}  // namespace console
+}  // namespace screen

@@ -3,7 +3,7 @@
 #include "screen/colours.h"
 #include "screen/cp437.h"
 
-namespace console {
+namespace screen {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string screenAns(const Screen& screen) {
   return bytes + "\x1b[0m";
 }
 
-}  // namespace console
+}  // namespace screen

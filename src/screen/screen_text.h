@@ -6,7 +6,7 @@
 
 #include "screen/screen.h"
 
-namespace console {
+namespace screen {
 
 // 25 lines ending in "\n": each cell's glyph in UTF-8, the blanks at a line's end dropped.
 std::string screenText(const Screen& screen);
@@ -26,4 +26,4 @@ std::string screenAnsi(const Screen& screen);
 // written as blanks.
 std::string screenAns(const Screen& screen);
 
-}  // namespace console
+}  // namespace screen

@@ -3,7 +3,7 @@
 // the message line (console/drawing.h).
 #pragma once
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "console/drawing.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "common/record_transaction.h"
+#include "common/records/record_transaction.h"
 #include "scrolls/clue_table.h"
 
 namespace scrolls {

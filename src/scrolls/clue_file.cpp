@@ -1,7 +1,7 @@
 #include "scrolls/clue_file.h"
 
-#include "common/numbers.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 
 namespace scrolls {
 

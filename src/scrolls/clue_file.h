@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "scrolls/clue_record.h"
 
 namespace scrolls {

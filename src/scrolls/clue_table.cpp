@@ -1,9 +1,9 @@
 #include "scrolls/clue_table.h"
 
-#include "common/json_lines.h"
-#include "common/numbers.h"
-#include "common/record_claims.h"
-#include "common/text.h"
+#include "common/formats/json_lines.h"
+#include "common/text/numbers.h"
+#include "common/records/record_claims.h"
+#include "common/text/text.h"
 #include "screen/cp437_text.h"
 #include "scrolls/clue_file.h"
 
@@ -11,13 +11,13 @@ namespace scrolls {
 
 namespace {
 
-std::string shownLine(const std::string& line) { return console::utf8FromCp437(common::trimTrailingBlanks(line)); }
+std::string shownLine(const std::string& line) { return screen::utf8FromCp437(common::trimTrailingBlanks(line)); }
 
 // A line's text as given: UTF-8 to code page 437, at most 40 characters once its
 // trailing blanks are dropped.
 bool readLineText(std::string_view text, std::string& line, std::string& error) {
   std::string codes;
-  if (!console::cp437FromUtf8(text, codes, error)) return false;
+  if (!screen::cp437FromUtf8(text, codes, error)) return false;
   codes = common::trimTrailingBlanks(codes);
   if (codes.size() > clueLineWidth) {
     error = std::to_string(codes.size()) + " characters, at most " + std::to_string(clueLineWidth);

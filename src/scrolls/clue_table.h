@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/record_claims.h"
+#include "common/records/record_claims.h"
 #include "scrolls/clue_record.h"
 
 namespace scrolls {

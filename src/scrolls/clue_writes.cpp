@@ -1,6 +1,6 @@
 #include "scrolls/clue_writes.h"
 
-#include "common/record_listing.h"
+#include "common/records/record_listing.h"
 
 namespace scrolls {
 

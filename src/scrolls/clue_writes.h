@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "common/record_file.h"
+#include "common/records/record_file.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_record.h"
 #include "scrolls/clue_table.h"

@@ -2,7 +2,7 @@
 // the pace of its pauses.
 #include <string>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "compiler/link_file.h"
 #include "console/drawing.h"
 #include "console/frame.h"

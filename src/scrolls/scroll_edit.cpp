@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "common/numbers.h"
-#include "common/text.h"
+#include "common/text/numbers.h"
+#include "common/text/text.h"
 #include "compiler/link_file.h"
 #include "console/drawing.h"
 #include "console/edit_field.h"

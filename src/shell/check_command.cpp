@@ -3,14 +3,14 @@
 #include <memory>
 #include <optional>
 
-#include "common/game_files.h"
-#include "common/numbers.h"
-#include "common/whole_file.h"
+#include "common/files/game_files.h"
+#include "common/text/numbers.h"
+#include "common/files/whole_file.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 #include "shell/check_links.h"
 #include "shell/check_rooms.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -97,14 +97,14 @@ int runCheckCommand(const std::string& format) {
   const bool json = format == "json";
   int counts[3] = {0, 0, 0};
   for (const Finding& finding : findings) {
-    console::printOut(json ? common::findingJson(finding) : common::findingLine(finding));
+    common::printOut(json ? common::findingJson(finding) : common::findingLine(finding));
     ++counts[static_cast<int>(finding.level)];
   }
   if (!json) {
     const auto counted = [&counts](int level, const char* what) {
       return std::to_string(counts[level]) + " " + what + (counts[level] == 1 ? "" : "s");
     };
-    console::printError("check: " + counted(0, "note") + ", " + counted(1, "warning") + ", " + counted(2, "error") + "\n");
+    common::printError("check: " + counted(0, "note") + ", " + counted(1, "warning") + ", " + counted(2, "error") + "\n");
   }
   return common::worthReporting(findings) ? 3 : 0;
 }

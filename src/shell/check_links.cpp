@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "common/game_files.h"
-#include "common/whole_file.h"
+#include "common/files/game_files.h"
+#include "common/files/whole_file.h"
 
 namespace shell {
 

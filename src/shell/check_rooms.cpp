@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "common/file_failure.h"
-#include "common/game_files.h"
+#include "common/files/file_failure.h"
+#include "common/files/game_files.h"
 #include "compiler/scroll_compiler.h"
 #include "console/picture_drawing.h"
 
@@ -45,10 +45,10 @@ bool insideArea(int row, int column) { return row <= scanRows && column <= scanC
 std::string place(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
 
 // The near misses of one screen: marks of the right shape that the scan passes by.
-void findNearMisses(const console::Screen& screen, const std::string& file, std::vector<Finding>& found) {
-  for (int row = 1; row <= console::screenRows; ++row) {
-    for (int column = 1; column <= console::screenColumns; ++column) {
-      const console::Cell& cell = console::cellAt(screen, row, column);
+void findNearMisses(const screen::Screen& screen, const std::string& file, std::vector<Finding>& found) {
+  for (int row = 1; row <= screen::screenRows; ++row) {
+    for (int column = 1; column <= screen::screenColumns; ++column) {
+      const screen::Cell& cell = screen::cellAt(screen, row, column);
       const bool inside = insideArea(row, column);
       if (cell.ch == scrollSymbol && inside && cell.colour != symbolColour) {
         found.push_back({file, row, column, FindingLevel::Warning, "scroll-colour",
@@ -70,11 +70,11 @@ void findNearMisses(const console::Screen& screen, const std::string& file, std:
 
 // Where Edit's screen shows the scroll that compile linked at `link`: the nearest scroll in
 // the same column that is not another link's place; nothing when there is none.
-bool movedScroll(const console::Screen& edit, const ScrollLink& link, const std::vector<ScrollLink>& roomLinks,
+bool movedScroll(const screen::Screen& edit, const ScrollLink& link, const std::vector<ScrollLink>& roomLinks,
                  int& movedRow) {
   int best = 0;
-  for (int row = 1; row <= console::screenRows; ++row) {
-    const console::Cell& cell = console::cellAt(edit, row, link.column);
+  for (int row = 1; row <= screen::screenRows; ++row) {
+    const screen::Cell& cell = screen::cellAt(edit, row, link.column);
     if (cell.ch != scrollSymbol || cell.colour != symbolColour) continue;
     const bool linked = std::any_of(roomLinks.begin(), roomLinks.end(), [&](const ScrollLink& other) {
       return other.row == row && other.column == link.column;
@@ -92,7 +92,7 @@ void compareWithEdit(Console& c, const std::string& name, const std::string& fil
   console::moveCursor(c, 1, 1);
   console::drawPictureFile(c, name);
   for (const ScrollLink& link : roomLinks) {
-    if (console::cellAt(c.screen, link.row, link.column).ch == scrollSymbol) continue;
+    if (screen::cellAt(c.screen, link.row, link.column).ch == scrollSymbol) continue;
     int movedRow = 0;
     const std::string there = movedScroll(c.screen, link, roomLinks, movedRow)
                                   ? "finds it at " + place(movedRow, link.column)
@@ -108,7 +108,7 @@ void compareWithEdit(Console& c, const std::string& name, const std::string& fil
 
 void checkRoom(Console& c, int room, CompileRun& run, std::vector<ScrollLink>& links, std::vector<Finding>& findings) {
   const std::string name = roomFileName(room);
-  const console::PictureOutcome picture = drawRoom(c, run.tally, room, console::takePicture(run.pictures, name));
+  const screen::PictureOutcome picture = drawRoom(c, run.tally, room, screen::takePicture(run.pictures, name));
   if (!picture.drawn) {
     if (picture.error == ENOENT) {
       findings.push_back({name, 0, 0, FindingLevel::Note, "room-missing",
@@ -123,8 +123,8 @@ void checkRoom(Console& c, int room, CompileRun& run, std::vector<ScrollLink>& l
   const std::string file = common::gameFilePath(name);
   if (picture.cutOff) {
     findings.push_back({file, 0, 0, FindingLevel::Warning, "picture-cut",
-                        "the picture is larger than " + std::to_string(console::pictureSizeLimit / (1024 * 1024)) +
-                            " MB: only its first " + std::to_string(console::pictureSizeLimit / (1024 * 1024)) +
+                        "the picture is larger than " + std::to_string(screen::pictureSizeLimit / (1024 * 1024)) +
+                            " MB: only its first " + std::to_string(screen::pictureSizeLimit / (1024 * 1024)) +
                             " MB are shown and scanned"});
   }
   if (picture.skippedSequences > 0) {
@@ -172,7 +172,7 @@ std::vector<ScrollLink> checkRooms(Console& c, std::vector<Finding>& findings) {
     return links;
   }
   CompileRun run;  // its files stay closed: a check writes nothing
-  console::startPictureReadAhead(run.pictures, roomFileNames());
+  screen::startPictureReadAhead(run.pictures, roomFileNames());
   for (int room = firstRoom; room <= lastRoom; ++room) checkRoom(c, room, run, links, findings);
   return links;
 }

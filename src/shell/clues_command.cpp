@@ -1,14 +1,14 @@
 #include "shell/clues_command.h"
 
-#include "common/numbers.h"
-#include "common/record_file.h"
+#include "common/records/record_file.h"
+#include "common/text/numbers.h"
 #include "scrolls/clue_apply.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
+#include "common/command_output.h"
 #include "shell/import_writes.h"
-#include "terminal/command_output.h"
 
 namespace shell {
 
@@ -20,7 +20,7 @@ int listClues(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
   const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  console::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
+  common::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
   return 0;
 }
 
@@ -64,7 +64,7 @@ int writeChanges(const scrolls::CluePlan& plan, const char* what) {
 
 int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount, const char* what) {
   if (line.dryRun) {
-    console::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
+    common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
     return 0;
   }
   return writeChanges(plan, what);

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "players/player_file.h"
 #include "shell/command_table.h"
 
@@ -195,8 +195,8 @@ std::string applyWords(const std::vector<std::string>& words, CommandLine& line)
 
 }  // namespace
 
-console::TerminalSetup terminalSetup(const CommandLine& line) {
-  console::TerminalSetup setup;
+terminal::TerminalSetup terminalSetup(const CommandLine& line) {
+  terminal::TerminalSetup setup;
   setup.door = line.door || line.telnet;
   setup.telnet = line.telnet;
   setup.charset = line.charset;

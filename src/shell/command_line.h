@@ -48,7 +48,7 @@ std::string parseCommandLine(int argc, const char* const* argv, CommandLine& lin
 
 // The terminal end's settings that the command line gives (the menu, and show on a
 // terminal).
-console::TerminalSetup terminalSetup(const CommandLine& line);
+terminal::TerminalSetup terminalSetup(const CommandLine& line);
 
 // The text of --help (help_text.cpp).
 std::string usageText();

@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <memory>
 
-#include "common/file_failure.h"
-#include "common/text.h"
+#include "common/files/file_failure.h"
+#include "common/text/text.h"
 #include "console/console.h"
 #include "terminal/terminal.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -29,7 +29,7 @@ std::string tallyText(const compiler::MerchantTally& tally) {
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   compiler::drawTally(*c, tally);
   std::string text;
-  for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(console::rowText(c->screen, row)) + "\n";
+  for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(screen::rowText(c->screen, row)) + "\n";
   return text;
 }
 
@@ -76,24 +76,24 @@ int runCompileCommand(bool quiet, const std::string& folder) {
   // and the report by nothing. The menu's tool shows every room missing instead, and the
   // operator sees it.
   if (!compiler::anyRoomPicture()) {
-    console::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(folder) + "\n");
+    common::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(folder) + "\n");
     return 1;
   }
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   // Ctrl-C, SIGTERM or SIGHUP ends the run after the room it is at, its temporary files
   // removed and the old files whole, as in the menu's run.
-  console::noteEndingSignals();
+  terminal::noteEndingSignals();
   const compiler::CompileSummary summary = compiler::compileRooms(*c);
-  if (const int status = console::endingSignalStatus(); status != 0) return status;
+  if (const int status = terminal::endingSignalStatus(); status != 0) return status;
   // A picture that is there but cannot be read yields nothing, as in the interactive run;
   // the operator hears of it even with -q.
   for (const compiler::RoomScan& room : summary.rooms) {
     if (!room.picture.drawn && room.picture.error != ENOENT) {
-      console::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
+      common::printError("vorlane-util: " + compiler::roomFileName(room.room) + ": " +
                           common::fileErrorText(room.picture.error) + " (the room yields nothing)\n");
     }
   }
-  if (!quiet) console::printOut(compileReport(summary));
+  if (!quiet) common::printOut(compileReport(summary));
   return 0;
 }
 

@@ -1,8 +1,8 @@
 #include "shell/import_messages.h"
 
-#include "common/file_failure.h"
-#include "common/input_file.h"
-#include "terminal/command_output.h"
+#include "common/files/file_failure.h"
+#include "common/files/input_file.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -16,7 +16,7 @@ std::string importName(const std::string& path) { return path == "-" ? common::s
 
 int readImportText(const std::string& path, std::string& text) {
   if (const int error = common::readInputFile(path, text); error != 0) {
-    console::printError("vorlane-util: " + common::fileFailureMessage(importName(path), error) + "\n");
+    common::printError("vorlane-util: " + common::fileFailureMessage(importName(path), error) + "\n");
     return 1;
   }
   return 0;
@@ -25,7 +25,7 @@ int readImportText(const std::string& path, std::string& text) {
 int reportImportFaults(const std::vector<common::LineFault>& faults, const std::string& name) {
   std::string report;
   for (const common::LineFault& fault : faults) report += name + ":" + std::to_string(fault.line) + ": " + fault.message + "\n";
-  console::printError(report + "vorlane-util: " + counted(static_cast<int>(faults.size()), "fault") + " in " + name +
+  common::printError(report + "vorlane-util: " + counted(static_cast<int>(faults.size()), "fault") + " in " + name +
                       "; nothing written\n");
   return 2;
 }
@@ -33,7 +33,7 @@ int reportImportFaults(const std::vector<common::LineFault>& faults, const std::
 int reportSetFaults(const std::vector<common::LineFault>& faults, const std::string& command) {
   std::string report;
   for (const common::LineFault& fault : faults) report += "vorlane-util: " + command + " set: " + fault.message + "\n";
-  console::printError(report);
+  common::printError(report);
   return 2;
 }
 
@@ -47,11 +47,11 @@ std::string importSummary(const std::string& noun, int changed, const std::vecto
 void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLocks, const std::string& failure,
                 int number, int got) {
   if (withoutLocks && !tally.toldWithoutLocks) {
-    console::printError("vorlane-util: " + fileName + " takes no locks on this file system: read and written without them\n");
+    common::printError("vorlane-util: " + fileName + " takes no locks on this file system: read and written without them\n");
     tally.toldWithoutLocks = true;
   }
   if (!failure.empty()) {
-    console::printError("vorlane-util: " + failure + "\n");
+    common::printError("vorlane-util: " + failure + "\n");
     ++tally.failed;
   } else if (number == 0) {
     tally.added.push_back(got);
@@ -61,12 +61,12 @@ void tallyWrite(ImportTally& tally, const std::string& fileName, bool withoutLoc
 }
 
 int closeTally(const ImportTally& tally, const std::string& noun, int unchanged) {
-  console::printOut(importSummary(noun, tally.changed, tally.added, unchanged));
+  common::printOut(importSummary(noun, tally.changed, tally.added, unchanged));
   return tally.failed == 0 ? 0 : 1;
 }
 
 int commandUsage(const std::string& command, const std::string& message) {
-  console::printError("vorlane-util: " + command + ": " + message + "\nTry 'vorlane-util --help'.\n");
+  common::printError("vorlane-util: " + command + ": " + message + "\nTry 'vorlane-util --help'.\n");
   return 2;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_claims.h"
+#include "common/records/record_claims.h"
 
 namespace shell {
 

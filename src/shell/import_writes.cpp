@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -13,7 +13,7 @@ void lockImportRecords(common::RecordTransaction& t, const std::vector<int>& num
   std::string told;
   for (const int n : busy) told += "vorlane-util: " + noun + " " + std::to_string(n) + " is in use; waiting\n";
   if (endBusy) told += "vorlane-util: the end of " + t.file.name + " is in use; waiting\n";
-  console::printError(told);
+  common::printError(told);
   // One wait for all of them: the records a node holds are let go together or not at all.
   if (!busy.empty()) common::lockTransactionRecords(t, busy);
   if (endBusy) common::lockTransactionEnd(t);
@@ -21,13 +21,13 @@ void lockImportRecords(common::RecordTransaction& t, const std::vector<int>& num
 
 bool interruptedBeforeWriting(const std::string& what) {
   if (!common::transactionInterrupted()) return false;
-  console::printError("vorlane-util: interrupted; the " + what + " wrote nothing\n");
+  common::printError("vorlane-util: interrupted; the " + what + " wrote nothing\n");
   return true;
 }
 
 void sayIfInterrupted(const std::string& what) {
   if (!common::transactionInterrupted()) return;
-  console::printError("vorlane-util: interrupted; the " + what + " was written whole first\n");
+  common::printError("vorlane-util: interrupted; the " + what + " was written whole first\n");
   std::fflush(stdout);
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/record_transaction.h"
+#include "common/records/record_transaction.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #include "shell/main_menu.h"
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "compiler/scroll_compiler.h"
 #include "console/drawing.h"
 #include "console/pick_menu.h"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "common/numbers.h"
-#include "common/record_file.h"
+#include "common/text/numbers.h"
+#include "common/records/record_file.h"
 #include "console/console.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
@@ -12,8 +12,8 @@
 #include "players/player_deletes.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
+#include "common/command_output.h"
 #include "shell/import_writes.h"
-#include "terminal/command_output.h"
 
 namespace shell {
 
@@ -33,11 +33,11 @@ int listPlayers(const CommandLine& line) {
   if (line.dryRun) return usage("--dry-run goes with import, set, delete and purge");
   const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   if (line.format == "csv") {
-    console::printOut(players::playersCsv(records));
+    common::printOut(players::playersCsv(records));
   } else if (line.format == "json") {
-    console::printOut(players::playersJsonLines(records));
+    common::printOut(players::playersJsonLines(records));
   } else {
-    console::printOut(players::playersText(records));
+    common::printOut(players::playersText(records));
   }
   return 0;
 }
@@ -65,7 +65,7 @@ int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::v
     if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i]) + "\n";
   }
   const int done = tally.changed;
-  console::printOut(told + std::to_string(done) + (done == 1 ? " record" : " records") + " deleted\n");
+  common::printOut(told + std::to_string(done) + (done == 1 ? " record" : " records") + " deleted\n");
   return tally.failed == 0 ? 0 : 1;
 }
 
@@ -89,7 +89,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
       }
       std::string told;
       for (const players::CapNote& note : caps) told += players::capNoteText(note) + "\n";
-      console::printOut(told);
+      common::printOut(told);
       status = deletes ? closeDeletes(changes, applied, tally) : closeTally(tally, "record", unchanged);
       sayIfInterrupted(what);
     }
@@ -104,7 +104,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
 // The plan carried out, or only told (--dry-run).
 int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount, const char* what) {
   if (line.dryRun) {
-    console::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
+    common::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
     return 0;
   }
   return writeChanges(plan.changes, plan.unchanged, what);
@@ -142,10 +142,10 @@ int carryOutDeletes(const players::DeletePlan& plan, const CommandLine& line, co
   if (line.dryRun) {
     for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change) + "\n";
     const size_t n = plan.changes.size();
-    console::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
+    common::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
     return 0;
   }
-  console::printOut(told);
+  common::printOut(told);
   return writeChanges(plan.changes, 0, what, true);
 }
 
@@ -161,7 +161,7 @@ int deletePlayers(const CommandLine& line) {
   if (!plan.errors.empty()) {
     std::string told;
     for (const common::LineFault& fault : plan.errors) told += "vorlane-util: players delete: " + fault.message + "\n";
-    console::printError(told + "vorlane-util: nothing written\n");
+    common::printError(told + "vorlane-util: nothing written\n");
     return 2;
   }
   return carryOutDeletes(plan, line, "delete");

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
-#include "common/file_io.h"
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
 #include "common/program_arguments.h"
-#include "common/record_journal.h"
+#include "common/records/record_journal.h"
 #include "console/console.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
@@ -19,14 +19,14 @@
 #include "shell/players_command.h"
 #include "shell/show_command.h"
 #include "shell/version_text.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
 namespace {
 
 int fail(const std::string& message, int status) {
-  console::printError("vorlane-util: " + message + "\n");
+  common::printError("vorlane-util: " + message + "\n");
   return status;
 }
 
@@ -41,9 +41,9 @@ int runInteractive(Context& ctx, const CommandLine& line) {
     runMainLoop(ctx);
   } catch (const common::FileFailure& failure) {
     console::stopTerminal(ctx.console);
-    console::printError(failure.message + "\n");
+    common::printError(failure.message + "\n");
     status = 1;
-  } catch (const console::ProgramEnd& end) {
+  } catch (const terminal::ProgramEnd& end) {
     status = end.status;
   } catch (const console::NoKeyboard& missing) {
     console::stopTerminal(ctx.console);
@@ -71,7 +71,7 @@ int runCommand(const CommandLine& line) {
     return fail(failure.message, 1);
   } catch (const console::NoKeyboard& missing) {
     return fail(missing.where + " needs a keyboard, and this run has none", 2);
-  } catch (const console::ProgramEnd& end) {
+  } catch (const terminal::ProgramEnd& end) {
     std::fflush(stdout);
     return end.status;  // a signal noted by compile, after its temporary files went
   }
@@ -85,7 +85,7 @@ int finishCutShortImports() {
     for (const auto& [name, length] : {std::pair{"player.dat", players::playerRecordLength},
                                        std::pair{scrolls::clueFileName, scrolls::clueRecordLength}}) {
       const common::JournalRecovery recovery = common::recoverRecordJournal(name, length);
-      if (!recovery.notice.empty()) console::printError("vorlane-util: " + recovery.notice + "\n");
+      if (!recovery.notice.empty()) common::printError("vorlane-util: " + recovery.notice + "\n");
     }
   } catch (const common::FileFailure& failure) {
     return fail(failure.message, 1);
@@ -96,22 +96,22 @@ int finishCutShortImports() {
 }  // namespace
 
 int runProgram(int argc, char** argv) {
-  console::prepareOutput();
+  common::prepareOutput();
   const std::vector<std::string> arguments = common::programArguments(argc, argv);
   std::vector<const char*> utf8Argv;
   for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
   CommandLine line;
   const std::string error = parseCommandLine(static_cast<int>(utf8Argv.size()), utf8Argv.data(), line);
   if (!error.empty()) {
-    console::printError("vorlane-util: " + error + "\nTry 'vorlane-util --help'.\n");
+    common::printError("vorlane-util: " + error + "\nTry 'vorlane-util --help'.\n");
     return 2;
   }
   switch (line.command) {
     case Command::Help:
-      console::printOut(usageText());
+      common::printOut(usageText());
       return 0;
     case Command::Version:
-      console::printOut(versionText());
+      common::printOut(versionText());
       return 0;
     default:
       break;

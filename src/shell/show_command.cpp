@@ -3,12 +3,12 @@
 #include <memory>
 #include <unistd.h>
 
-#include "common/file_failure.h"
-#include "common/game_files.h"
+#include "common/files/file_failure.h"
+#include "common/files/game_files.h"
 #include "console/console.h"
 #include "console/picture_drawing.h"
 #include "screen/screen_text.h"
-#include "terminal/command_output.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -49,18 +49,18 @@ compiler::RoomMarks marksAsCompiled(const std::string& path, const std::string& 
 int showOnTerminal(console::Console& c, const CommandLine& line, const std::string& listing) {
   const std::string refusal = console::startTerminal(c, terminalSetup(line));
   if (!refusal.empty()) {
-    console::printError("vorlane-util: " + refusal + "\n");
+    common::printError("vorlane-util: " + refusal + "\n");
     return 2;
   }
   int status = 0;
-  console::moveCursor(c, console::screenRows, 1);
+  console::moveCursor(c, screen::screenRows, 1);
   try {
     console::waitForKey(c);
-  } catch (const console::ProgramEnd& end) {
+  } catch (const terminal::ProgramEnd& end) {
     status = end.status;
   }
   console::stopTerminal(c);
-  console::printOut(listing);
+  common::printOut(listing);
   return status;
 }
 
@@ -72,7 +72,7 @@ std::string crlfLines(const std::string& text) {
 
 }  // namespace
 
-std::string scanListing(const console::Screen& shown, const compiler::RoomMarks& asCompiled) {
+std::string scanListing(const screen::Screen& shown, const compiler::RoomMarks& asCompiled) {
   const compiler::RoomMarks marks = compiler::findMarks(shown);
   std::string text = "\n";
   if (marks.scrolls.empty() && marks.merchants.empty()) {
@@ -91,24 +91,24 @@ int runShowCommand(const CommandLine& line) {
   const std::string path = common::isPlainFileName(line.file) ? common::gameFilePath(line.file) : line.file;
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   console::clearScreen(*c);
-  console::PictureOutcome outcome;
+  screen::PictureOutcome outcome;
   console::drawPicturePath(*c, path, line.file, &outcome);
   if (!outcome.drawn) common::failFile(line.file, outcome.error);
   if (outcome.cutOff) {
-    console::printError("vorlane-util: " + line.file + " is cut off: only its first " +
-                        std::to_string(console::pictureSizeLimit / (1024 * 1024)) + " MB are shown\n");
+    common::printError("vorlane-util: " + line.file + " is cut off: only its first " +
+                        std::to_string(screen::pictureSizeLimit / (1024 * 1024)) + " MB are shown\n");
   }
   const std::string listing = line.scan ? scanListing(c->screen, marksAsCompiled(path, line.file)) : "";
   if (line.format.empty() && ::isatty(STDIN_FILENO) && ::isatty(STDOUT_FILENO)) return showOnTerminal(*c, line, listing);
   std::string out;
   if (line.format == "ans") {
-    out = console::screenAns(c->screen) + crlfLines(listing);
+    out = screen::screenAns(c->screen) + crlfLines(listing);
   } else if (line.format == "ansi") {
-    out = console::screenAnsi(c->screen) + listing;
+    out = screen::screenAnsi(c->screen) + listing;
   } else {
-    out = console::screenText(c->screen) + listing;
+    out = screen::screenText(c->screen) + listing;
   }
-  console::printOut(out);
+  common::printOut(out);
   return 0;
 }
 

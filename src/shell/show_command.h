@@ -14,7 +14,7 @@ namespace shell {
 // The lines that --scan puts below the screen: each scroll and merchant of the scanned
 // area of `shown` with its row and column, and, when compile (drawing the picture from
 // below its tally) would find other marks, those too. Lines end in "\n".
-std::string scanListing(const console::Screen& shown, const compiler::RoomMarks& asCompiled);
+std::string scanListing(const screen::Screen& shown, const compiler::RoomMarks& asCompiled);
 
 // Runs the command for `line.file`; returns the exit status. A picture that cannot be read
 // is thrown as a FileFailure.

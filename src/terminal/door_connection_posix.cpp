@@ -12,7 +12,7 @@
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 
-namespace console {
+namespace terminal {
 
 int64_t doorIdleLimitMs(int minutes, const char* secondsSetting) {
   if (secondsSetting != nullptr && *secondsSetting != '\0') {
@@ -53,4 +53,4 @@ size_t doorData(TerminalState& t, uint8_t* bytes, size_t count) {
   return data;
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace console {
+namespace terminal {
 
 struct TerminalState;
 
@@ -27,4 +27,4 @@ void negotiateTelnet(TerminalState& t, int waitMs, std::string& early);
 // its count returned; the answers due are sent.
 size_t doorData(TerminalState& t, uint8_t* bytes, size_t count);
 
-}  // namespace console
+}  // namespace terminal

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -72,4 +72,4 @@ void forgetLink(FramePacing& p, int64_t answers) {
   p.queued = 0;
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace terminal {
 
 enum class LinkGauge : uint8_t {
   None,     // frames go at once
@@ -78,4 +78,4 @@ int pacingWaitMs(const FramePacing& pacing, int64_t nowMs);
 // waits any more; `answers` is the decoder's count now.
 void forgetLink(FramePacing& pacing, int64_t answers);
 
-}  // namespace console
+}  // namespace terminal

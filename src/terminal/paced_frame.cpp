@@ -4,7 +4,7 @@
 #include "codec/renderer.h"
 #include "terminal/terminal_state.h"
 
-namespace console {
+namespace terminal {
 
 void settleRepeatProbe(TerminalState& t, bool proven) {
   if (!t.repeatProbe) return;
@@ -13,7 +13,7 @@ void settleRepeatProbe(TerminalState& t, bool proven) {
   t.render.profile.repeatCharacter = proven;
 }
 
-PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, int64_t nowMs, bool mayRequest) {
+PacedFrame takeFrame(TerminalState& t, const screen::Screen& screen, bool showCursor, int64_t nowMs, bool mayRequest) {
   PacedFrame frame;
   if (!linkTakesFrame(t.pacing, nowMs)) {
     t.pacing.held = true;
@@ -21,9 +21,9 @@ PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, in
   }
   t.pacing.held = false;
   settleRepeatProbe(t, false);  // the first frame may go, and the probe has had no answer
-  t.render.blinkShown = blinkShownAt(nowMs);
+  t.render.blinkShown = codec::blinkShownAt(nowMs);
   frame.bytes = renderFrame(t.render, screen, showCursor);
-  if (t.profile.blink == BlinkForm::Soft) t.shownScreen = screen;
+  if (t.profile.blink == codec::BlinkForm::Soft) t.shownScreen = screen;
   frame.bytes += t.pendingBells;
   t.pendingBells.clear();
   if (frame.bytes.empty()) return frame;
@@ -33,4 +33,4 @@ PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, in
   return frame;
 }
 
-}  // namespace console
+}  // namespace terminal

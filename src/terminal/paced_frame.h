@@ -8,7 +8,7 @@
 
 #include "screen/screen.h"
 
-namespace console {
+namespace terminal {
 
 struct TerminalState;
 
@@ -23,9 +23,9 @@ struct PacedFrame {
 // (nothing sent, `held` noted) while the link has not taken the last frame; it then goes
 // at a later flush, as the difference to the screen as it stands by then. A start-up probe
 // still unanswered when the first frame may go has had no answer in time: no REP.
-PacedFrame takeFrame(TerminalState& t, const Screen& screen, bool showCursor, int64_t nowMs, bool mayRequest = true);
+PacedFrame takeFrame(TerminalState& t, const screen::Screen& screen, bool showCursor, int64_t nowMs, bool mayRequest = true);
 
 // The start-up probe's answer has come: REP on only where it proves the repeat.
 void settleRepeatProbe(TerminalState& t, bool proven);
 
-}  // namespace console
+}  // namespace terminal

@@ -13,12 +13,12 @@
 
 #include "codec/terminal_profile.h"
 
-namespace console {
+namespace terminal {
 
 // The probe's bytes for a terminal of `profile` (UTF-8: REP is never used in code page
 // 437), black on black in the profile's colour form, the request included.
-std::string repeatProbeBytes(const TerminalProfile& profile);
+std::string repeatProbeBytes(const codec::TerminalProfile& profile);
 // Whether a cursor position report in answer to the probe proves the repeat.
 bool repeatProven(int row, int column);
 
-}  // namespace console
+}  // namespace terminal

@@ -18,7 +18,7 @@
 #include "terminal/terminal_state.h"
 #include "codec/window_notice.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -47,8 +47,8 @@ void unwatchTerminal() { watchedTerminal = nullptr; }
 void showNotice(TerminalState& t) {
   if (t.noticeShown) return;
   std::string bytes = "\x1b[0m\x1b[2J";
-  for (const NoticeLine& line : windowTooSmallNotice(t.windowRows, t.windowColumns)) {
-    bytes += cursorMove(0, 0, line.row, line.column) + line.text;
+  for (const codec::NoticeLine& line : codec::windowTooSmallNotice(t.windowRows, t.windowColumns)) {
+    bytes += codec::cursorMove(0, 0, line.row, line.column) + line.text;
   }
   sendToTerminal(t, bytes);
   t.noticeShown = true;
@@ -67,8 +67,8 @@ int waitLimitMs(TerminalEnd e, int timeoutMs, int64_t now) {
   const auto cap = [&limit](int64_t ms) { limit = limit < 0 ? ms : std::min(limit, ms); };
   const int inputWait = inputDueMs(t, now);
   if (inputWait >= 0) cap(inputWait);
-  if (t.profile.blink == BlinkForm::Soft && !t.tooSmall && hasBlinkingCharacters(e.screen)) {
-    cap(msUntilBlinkTurns(now));
+  if (t.profile.blink == codec::BlinkForm::Soft && !t.tooSmall && codec::hasBlinkingCharacters(e.screen)) {
+    cap(codec::msUntilBlinkTurns(now));
   }
   if (t.idleLimitMs > 0) cap(std::max<int64_t>(0, t.lastActivityMs + t.idleLimitMs - now));
   const int pacing = pacingWaitMs(t.pacing, now);
@@ -115,9 +115,9 @@ void sendToTerminal(TerminalState& t, const std::string& bytes) {
   if (!writeToTerminal(t, bytes)) endProgram(t, statusWhenGone(t));
 }
 
-ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
+codec::ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
                                     const char* colorTermWhenUnset, const std::string& callerType) {
-  ProfileInputs inputs = profileInputsFromEnvironment();
+  codec::ProfileInputs inputs = codec::profileInputsFromEnvironment();
   const auto unset = [](const char* value) { return value == nullptr || *value == '\0'; };
   if (termWhenUnset != nullptr && unset(inputs.term)) inputs.term = termWhenUnset;
   if (colorTermWhenUnset != nullptr && unset(inputs.colorTerm)) inputs.colorTerm = colorTermWhenUnset;
@@ -131,7 +131,7 @@ ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* term
 }
 
 std::string lastFrame(TerminalState& t) {
-  if (!t.active || t.tooSmall || !t.render.shadowValid || t.profile.blink != BlinkForm::Soft) return "";
+  if (!t.active || t.tooSmall || !t.render.shadowValid || t.profile.blink != codec::BlinkForm::Soft) return "";
   t.render.blinkShown = true;
   return renderFrame(t.render, t.shownScreen, false);
 }
@@ -252,4 +252,4 @@ void terminalTone(TerminalEnd e, int hertz, int ticks) {
   soundTone(e, hertz, static_cast<int64_t>(std::max(0, ticks) * msPerTick() + 0.5));
 }
 
-}  // namespace console
+}  // namespace terminal

@@ -17,7 +17,7 @@
 // program acts on it at its next wait or flush: Ctrl-C, SIGTERM, SIGHUP and SIGQUIT end
 // it with the terminal restored (exit status 128 + the signal's number, so 130 for
 // Ctrl-C), Ctrl-Z suspends it with the terminal restored and redraws on resume, a resize
-// redraws. File writes hold these signals (common/signal_hold.h), so the program never
+// redraws. File writes hold these signals (common/files/signal_hold.h), so the program never
 // ends in the middle of one. Ending means throwing ProgramEnd with the terminal restored.
 // At every end (and at a suspend) the cursor goes to column 1 of row 25 and one line end
 // follows, so what the shell prints next stands below the screen, which stays as it was.
@@ -50,7 +50,7 @@
 #include "screen/keys.h"
 #include "screen/screen.h"
 
-namespace console {
+namespace terminal {
 
 struct TerminalState;
 
@@ -78,8 +78,8 @@ struct TerminalSetup {
 // console's queue that the typed keys go into.
 struct TerminalEnd {
   TerminalState& state;
-  const Screen& screen;
-  KeyQueue& keys;
+  const screen::Screen& screen;
+  screen::KeyQueue& keys;
 };
 
 // Takes the terminal: for --telnet the negotiation first, the profile chosen
@@ -122,4 +122,4 @@ void noteEndingSignals();
 // none came.
 int endingSignalStatus();
 
-}  // namespace console
+}  // namespace terminal

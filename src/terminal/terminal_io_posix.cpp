@@ -17,7 +17,7 @@
 
 #include "terminal/terminal.h"  // monotonicMs, the one clock
 
-namespace console::tty {
+namespace terminal::tty {
 
 namespace {
 
@@ -249,4 +249,4 @@ void suspendSelf() {
   setHandler(SIGTSTP, noteSignal);
 }
 
-}  // namespace console::tty
+}  // namespace terminal::tty

@@ -7,7 +7,7 @@
 
 #include "terminal/frame_pacing.h"
 
-namespace console::tty {
+namespace terminal::tty {
 
 // Raw mode on `fd`: no echo, no line editing, bytes as typed (no CR to LF), no output
 // processing; ISIG kept for Ctrl-C and Ctrl-Z, Ctrl-\ switched off. For a door's line
@@ -79,4 +79,4 @@ int endingSignalNumber();
 // Stops the program as Ctrl-Z would without a handler; returns when it is continued.
 void suspendSelf();
 
-}  // namespace console::tty
+}  // namespace terminal::tty

@@ -11,7 +11,7 @@
 #include "terminal/terminal.h"
 #include "codec/terminal_profile.h"
 
-namespace console {
+namespace terminal {
 
 // --- given by each system's end ------------------------------------------------------------
 
@@ -69,7 +69,7 @@ void sendToTerminal(TerminalState& t, const std::string& bytes);
 // The profile chosen for the setup from the environment and the options; `termWhenUnset`
 // and `colorTermWhenUnset` stand for TERM and COLORTERM where they are unset or empty
 // (nullptr: nothing does); `callerType` is the terminal type a telnet client reported ("" none).
-ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
+codec::ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
                                     const char* colorTermWhenUnset = nullptr, const std::string& callerType = "");
 // The bytes that bring the terminal back to the screen of the last frame with every
 // blinking character shown, whatever soft blink's phase was, for restoreTerminal to send
@@ -82,4 +82,4 @@ void takeFrames(TerminalState& t);
 // (restoreTerminal), since they have no other way to reach it.
 void watchTerminal(TerminalState& t);
 
-}  // namespace console
+}  // namespace terminal

@@ -20,7 +20,7 @@
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -56,7 +56,7 @@ void checkWindow(TerminalState& t) {
   const bool known = p.door ? rows > 0 && columns > 0 : tty::windowSize(p.outFd, rows, columns);
   t.windowRows = rows;
   t.windowColumns = columns;
-  t.tooSmall = known && (rows < screenRows || columns < screenColumns);
+  t.tooSmall = known && (rows < screen::screenRows || columns < screen::screenColumns);
 }
 
 // Raw mode, autowrap off and the keyboard mode where the terminal has it; the screen will
@@ -91,8 +91,8 @@ void suspend(TerminalEnd e) {
 // they act as the signals would.
 void actOnControlKeys(TerminalEnd e, size_t from) {
   for (size_t i = from; i < e.keys.size();) {
-    if (e.keys[i] == ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
-    if (e.keys[i] == ordinaryKey(26)) {
+    if (e.keys[i] == screen::ordinaryKey(3)) endProgram(e.state, 128 + SIGINT);
+    if (e.keys[i] == screen::ordinaryKey(26)) {
       e.keys.erase(e.keys.begin() + static_cast<std::ptrdiff_t>(i));
       suspend(e);
     } else {
@@ -120,7 +120,7 @@ void takeAnswersOnTheirWay(TerminalState& t) {
   constexpr int longestWaitMs = 1000;
   PosixTerminal& p = t.posix;
   const int64_t until = monotonicMs() + longestWaitMs;
-  KeyQueue ignored;
+  screen::KeyQueue ignored;
   while (p.decoder.reportsAwaited > 0 && t.pacing.answering && !t.pacing.silent && !p.outputStalled) {
     const int64_t left = until - monotonicMs();
     struct pollfd in {p.inFd, POLLIN, 0};
@@ -135,7 +135,7 @@ void takeAnswersOnTheirWay(TerminalState& t) {
 
 // The answers read so far, for the pacing; the first of all is the start-up probe's.
 void noteCursorReports(TerminalState& t, int64_t now) {
-  const KeyDecoder& d = t.posix.decoder;
+  const codec::KeyDecoder& d = t.posix.decoder;
   if (t.repeatProbe && d.cursorReports > t.pacing.answers) settleRepeatProbe(t, repeatProven(d.reportRow, d.reportColumn));
   noteAnswers(t.pacing, d.cursorReports, now);
 }
@@ -145,9 +145,9 @@ void noteCursorReports(TerminalState& t, int64_t now) {
 // telnet client's terminal type is asked as TERM is), and where the type gives REP the
 // probe (terminal/repeat_probe.h), whose answer the first frame waits for. Terminals
 // answer in order, so the keyboard answer comes before the position's: one round trip.
-std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
+std::string startQueries(TerminalState& t, const codec::ProfileChoice& choice) {
   PosixTerminal& p = t.posix;
-  std::string queries = choice.profile.shift == ShiftSource::KittyQuery ? keyboardQuery : "";
+  std::string queries = choice.profile.shift == codec::ShiftSource::KittyQuery ? keyboardQuery : "";
   t.repeatProbe = choice.probeRepeat;
   if (t.repeatProbe) {
     t.profile.repeatCharacter = t.render.profile.repeatCharacter = false;
@@ -162,7 +162,7 @@ std::string startQueries(TerminalState& t, const ProfileChoice& choice) {
 // The terminal answered the keyboard query: the mode goes on now.
 void noteKeyboardAnswer(TerminalState& t) {
   PosixTerminal& p = t.posix;
-  if (p.keyboardModeKnown || p.decoder.keyboardFlags < 0 || t.profile.shift != ShiftSource::KittyQuery) return;
+  if (p.keyboardModeKnown || p.decoder.keyboardFlags < 0 || t.profile.shift != codec::ShiftSource::KittyQuery) return;
   p.keyboardModeKnown = true;
   sendToTerminal(t, keyboardPush);
   p.keyboardModePushed = true;
@@ -331,13 +331,13 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   if (!door && (::isatty(setup.inFd) == 0 || ::isatty(setup.outFd) == 0)) {
     return "standard input and output must be a terminal (run it in a terminal window of at least 80 x 25)";
   }
-  ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
+  codec::ProfileChoice choice = chooseTerminalProfile(setup, nullptr, nullptr, "");
   if (!choice.refusal.empty()) return choice.refusal;
 
   p.inFd = setup.inFd;
   p.outFd = setup.outFd;
   p.door = door;
-  p.telnet = TelnetSession{};
+  p.telnet = codec::TelnetSession{};
   p.outputStalled = false;
   t.idleLimitMs = door ? doorIdleLimitMs(setup.idleMinutes, std::getenv("VORLANE_IDLE_SECONDS")) : 0;
   tty::installSignalHandlers();  // SIGPIPE too, before the first byte goes to a connection
@@ -350,12 +350,12 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   }
   t.profile = choice.profile;
   t.render.profile = choice.profile;
-  p.input = KeyInput{choice.profile.input, door, escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
+  p.input = codec::KeyInput{choice.profile.input, door, codec::escapeDelayFrom(std::getenv("ESCDELAY"), door ? doorEscapeDelayMs : 50)};
   t.pacing = FramePacing{};
   t.pacing.gauge = choice.profile.pacedFrames ? tty::linkGauge(setup.outFd) : LinkGauge::None;
   t.lastActivityMs = monotonicMs();
   bool known = false;
-  if (choice.profile.shift == ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
+  if (choice.profile.shift == codec::ShiftSource::LinuxConsole) tty::linuxShiftDown(p.inFd, known);
   p.linuxShift = known;
   if (!takeTerminal(t)) {
     tty::removeSignalHandlers();
@@ -375,4 +375,4 @@ int endingSignalStatus() {
   const int signal = tty::endingSignalNumber();
   return signal == 0 ? 0 : 128 + signal;
 }
-}  // namespace console
+}  // namespace terminal

@@ -14,7 +14,7 @@
 #include "codec/windows_console.h"
 #include "terminal/frame_pacing.h"
 
-namespace console {
+namespace terminal {
 
 // What the POSIX end keeps (terminal_posix.cpp): the tty or the door connection, the byte
 // decoder, the kitty keyboard mode, the Linux console's shift state and bell.
@@ -23,10 +23,10 @@ struct PosixTerminal {
   int outFd = 1;                  // the tty written to
   bool door = false;              // a door connection: no size query, 80 x 25 (or NAWS's)
   bool rawMode = false;           // the tty's mode was changed and must be given back
-  TelnetSession telnet;           // door: the telnet layer of the connection
+  codec::TelnetSession telnet;    // door: the telnet layer of the connection
   bool outputStalled = false;     // door: the caller stopped reading; no write waits again
-  KeyDecoder decoder;             // state of a key sequence not yet complete
-  KeyInput input;                 // what the typed bytes are (from the profile)
+  codec::KeyDecoder decoder;      // state of a key sequence not yet complete
+  codec::KeyInput input;          // what the typed bytes are (from the profile)
   bool keyboardModeKnown = false; // the terminal answered the kitty keyboard query
   bool keyboardModePushed = false; // the kitty keyboard mode is on now and must be popped
   bool linuxShift = false;        // the Linux console's shift state can be asked
@@ -36,14 +36,14 @@ struct PosixTerminal {
 
 // What the Windows end keeps (terminal_win32.cpp): what the console's input records told.
 struct WindowsTerminal {
-  ConsoleInputState consoleInput; // the window's size and whether it is too small
+  codec::ConsoleInputState consoleInput; // the window's size and whether it is too small
   int keysGoneDown = 0;           // keys gone down so far, Shift alone included
 };
 
 struct TerminalState {
   bool active = false;            // the terminal is taken and must be given back
-  TerminalProfile profile;        // what the terminal understands, chosen at start-up
-  RenderState render;             // shadow of the terminal's cells and its colour state
+  codec::TerminalProfile profile; // what the terminal understands, chosen at start-up
+  codec::RenderState render;      // shadow of the terminal's cells and its colour state
   FramePacing pacing;             // whether the link has taken the last frame
   bool repeatProbe = false;       // REP waits for the start-up probe's answer (terminal/repeat_probe.h)
   int64_t idleLimitMs = 0;        // door: an idle connection ends after this long, 0 never
@@ -54,10 +54,8 @@ struct TerminalState {
   bool noticeShown = false;       // the notice is on the terminal now
   int windowRows = 0;             // the window's size as last asked, 0 when unknown
   int windowColumns = 0;
-  Screen shownScreen;             // soft blink: the screen as the last frame drew it, drawn
+  screen::Screen shownScreen;     // soft blink: the screen as the last frame drew it, drawn
                                   // again as the terminal is given back (lastFrame)
-  KeyDecoder scriptDecoder;       // the test end's: the bytes a script has a terminal send
-                                  // (console/script.h), decoded as the POSIX end does
 #ifdef _WIN32
   WindowsTerminal windows;
 #else
@@ -65,4 +63,4 @@ struct TerminalState {
 #endif
 };
 
-}  // namespace console
+}  // namespace terminal

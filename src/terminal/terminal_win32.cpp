@@ -9,7 +9,7 @@
 // pitch and length, as on the PC.
 //
 // Ctrl-C, Ctrl-Break and the closing of the window come to a control handler on a thread
-// of the system's: it notes the event (after any write under way, common/signal_hold.h)
+// of the system's: it notes the event (after any write under way, common/files/signal_hold.h)
 // and wakes the wait; the program acts on it at its next wait or flush, as on a signal on
 // POSIX: the console given back, the files whole, status 130 for Ctrl-C and Ctrl-Break,
 // 129 for a closed window (as for a hang-up). Door mode stays POSIX's.
@@ -20,11 +20,11 @@
 #include <climits>
 #include <windows.h>
 
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 #include "terminal/terminal_platform.h"
 #include "terminal/terminal_state.h"
 
-namespace console {
+namespace terminal {
 
 namespace {
 
@@ -83,7 +83,7 @@ void windowSize(int& rows, int& columns) {
 
 // The size as the end knows it, from the input state; a changed window is drawn afresh.
 void noteWindow(TerminalState& t) {
-  ConsoleInputState& input = t.windows.consoleInput;
+  codec::ConsoleInputState& input = t.windows.consoleInput;
   t.windowRows = input.rows;
   t.windowColumns = input.columns;
   t.tooSmall = input.tooSmall;
@@ -96,18 +96,18 @@ void noteWindow(TerminalState& t) {
 
 // One console input record in the fields the rules read. A size event brings the buffer's
 // size; the window's own is asked, since a buffer may be taller than its window.
-ConsoleInputRecord recordOf(const INPUT_RECORD& in) {
-  ConsoleInputRecord r;
+codec::ConsoleInputRecord recordOf(const INPUT_RECORD& in) {
+  codec::ConsoleInputRecord r;
   if (in.EventType == KEY_EVENT) {
     const KEY_EVENT_RECORD& key = in.Event.KeyEvent;
-    r.kind = InputRecordKind::Key;
+    r.kind = codec::InputRecordKind::Key;
     r.keyDown = key.bKeyDown != FALSE;
     r.repeatCount = key.wRepeatCount;
     r.virtualKey = key.wVirtualKeyCode;
     r.unicodeChar = static_cast<char16_t>(key.uChar.UnicodeChar);
     r.controlState = key.dwControlKeyState;
   } else if (in.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-    r.kind = InputRecordKind::WindowSize;
+    r.kind = codec::InputRecordKind::WindowSize;
     windowSize(r.rows, r.columns);
     if (r.rows <= 0 || r.columns <= 0) {
       r.rows = in.Event.WindowBufferSizeEvent.dwSize.Y;
@@ -127,16 +127,16 @@ void takeWaitingRecords(TerminalEnd e) {
   INPUT_RECORD buffer[64];
   DWORD got = 0;
   if (!::ReadConsoleInputW(saved.input, buffer, 64, &got)) endProgram(t, exitConsoleGone);
-  std::vector<ConsoleInputRecord> records;
+  std::vector<codec::ConsoleInputRecord> records;
   records.reserve(got);
   for (DWORD i = 0; i < got; ++i) records.push_back(recordOf(buffer[i]));
   const size_t queuedBefore = e.keys.size();
-  for (const ConsoleInputRecord& record : records) {
-    const InputEffect effect = takeInputRecord(t.windows.consoleInput, record, e.keys);
+  for (const codec::ConsoleInputRecord& record : records) {
+    const codec::InputEffect effect = takeInputRecord(t.windows.consoleInput, record, e.keys);
     if (effect.keyWentDown) ++t.windows.keysGoneDown;
   }
   for (size_t i = queuedBefore; i < e.keys.size(); ++i) {
-    if (e.keys[i] == ordinaryKey(3)) endProgram(t, exitInterrupted);
+    if (e.keys[i] == screen::ordinaryKey(3)) endProgram(t, exitInterrupted);
   }
   noteWindow(t);
 }
@@ -231,7 +231,7 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   // pseudo console behind Windows Terminal, mintty or ssh), which has had 24-bit colour
   // since Windows 10's Creators Update: the exact VGA palette, which no colour scheme of
   // the console changes.
-  const ProfileChoice choice = chooseTerminalProfile(setup, "xterm-256color", "truecolor");
+  const codec::ProfileChoice choice = chooseTerminalProfile(setup, "xterm-256color", "truecolor");
   if (!choice.refusal.empty()) return choice.refusal;
 
   saved = SavedConsole{input, output, inputMode, outputMode, ::GetConsoleOutputCP()};
@@ -251,14 +251,14 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 
   t.profile = choice.profile;
-  t.profile.shift = ShiftSource::None;  // Shift comes with the key records
+  t.profile.shift = codec::ShiftSource::None; // Shift comes with the key records
   t.render.profile = t.profile;
   t.lastActivityMs = monotonicMs();
   takeFrames(t);
-  ConsoleInputState& consoleInput = t.windows.consoleInput;
-  consoleInput = ConsoleInputState{};
+  codec::ConsoleInputState& consoleInput = t.windows.consoleInput;
+  consoleInput = codec::ConsoleInputState{};
   windowSize(consoleInput.rows, consoleInput.columns);
-  consoleInput.tooSmall = windowTooSmall(consoleInput.rows, consoleInput.columns);
+  consoleInput.tooSmall = codec::windowTooSmall(consoleInput.rows, consoleInput.columns);
   noteWindow(t);
   watchTerminal(t);
   sendToTerminal(t, "\x1b[?7l");
@@ -278,4 +278,4 @@ int endingSignalStatus() {
   return isClosing(static_cast<DWORD>(event)) ? exitConsoleGone : exitInterrupted;
 }
 
-}  // namespace console
+}  // namespace terminal

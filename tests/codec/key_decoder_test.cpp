@@ -10,13 +10,13 @@
 
 namespace {
 
-using console::extendedKey;
-using console::KeyQueue;
-using console::ordinaryKey;
-namespace scan = console::scan;
+using screen::extendedKey;
+using screen::KeyQueue;
+using screen::ordinaryKey;
+namespace scan = screen::scan;
 
 constexpr int delayMs = 50;
-const console::KeyInput terminalInput{};  // UTF-8, no door, the 50 ms delay
+const codec::KeyInput terminalInput{};  // UTF-8, no door, the 50 ms delay
 
 // Bytes fed at time 0, then a look at time `thenMs` with nothing new (-1: no look).
 struct Case {
@@ -44,26 +44,26 @@ std::string printable(const std::string& bytes) {
 
 // A door connection's bytes pass its telnet layer (a BBS's: nothing answered) first, as
 // the terminal end sends them.
-std::vector<std::string> decode(console::KeyDecoder& decoder, const std::string& bytes, int64_t atMs,
-                                const console::KeyInput& input = terminalInput) {
+std::vector<std::string> decode(codec::KeyDecoder& decoder, const std::string& bytes, int64_t atMs,
+                                const codec::KeyInput& input = terminalInput) {
   std::vector<uint8_t> data(bytes.begin(), bytes.end());
   if (input.door) {
-    console::TelnetSession telnet;
+    codec::TelnetSession telnet;
     std::string replies;
-    data.resize(console::telnetReceive(telnet, data.data(), data.size(), replies));
+    data.resize(codec::telnetReceive(telnet, data.data(), data.size(), replies));
   }
   KeyQueue queue;
-  console::decodeBytes(decoder, input, data.data(), data.size(), atMs, queue);
+  codec::decodeBytes(decoder, input, data.data(), data.size(), atMs, queue);
   return {queue.begin(), queue.end()};
 }
 
-void runCases(const std::vector<Case>& cases, const console::KeyInput& input = terminalInput) {
+void runCases(const std::vector<Case>& cases, const codec::KeyInput& input = terminalInput) {
   for (const Case& test : cases) {
-    console::KeyDecoder decoder;
+    codec::KeyDecoder decoder;
     std::vector<std::string> keys = decode(decoder, test.bytes, 0, input);
     if (test.thenMs >= 0) {
       KeyQueue later;
-      console::decodeTimeout(decoder, input, test.thenMs, later);
+      codec::decodeTimeout(decoder, input, test.thenMs, later);
       keys.insert(keys.end(), later.begin(), later.end());
     }
     EXPECT_EQ(keys, test.keys) << "bytes: " << printable(test.bytes) << " then " << test.thenMs << " ms";
@@ -165,10 +165,10 @@ TEST(KeyDecoder, EscapeThenAKeyThatStartsNoSequenceIsBoth) {
       {"\x1b\x1b[A", -1, {esc, up}},
   });
   // The second key 10 ms after the Esc, in a read of its own.
-  console::KeyDecoder decoder;
+  codec::KeyDecoder decoder;
   EXPECT_TRUE(decode(decoder, "\x1b", 0).empty());
   EXPECT_EQ(decode(decoder, "\r", 10), (std::vector<std::string>{esc, enter}));
-  EXPECT_EQ(console::decoderWaitMs(decoder, terminalInput, 10), -1);
+  EXPECT_EQ(codec::decoderWaitMs(decoder, terminalInput, 10), -1);
 }
 
 TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePage437Codes) {
@@ -189,17 +189,17 @@ TEST(KeyDecoder, Utf8CharactersBecomeTheirCodePage437Codes) {
 }
 
 TEST(KeyDecoder, SequenceSplitAcrossReads) {
-  console::KeyDecoder decoder;
+  codec::KeyDecoder decoder;
   EXPECT_TRUE(decode(decoder, "\x1b", 0).empty());
-  EXPECT_EQ(console::decoderWaitMs(decoder, terminalInput, 10), 40);
+  EXPECT_EQ(codec::decoderWaitMs(decoder, terminalInput, 10), 40);
   EXPECT_TRUE(decode(decoder, "[", 20).empty());
   EXPECT_EQ(decode(decoder, "B", 30), std::vector<std::string>{down});
-  EXPECT_EQ(console::decoderWaitMs(decoder, terminalInput, 30), -1);
+  EXPECT_EQ(codec::decoderWaitMs(decoder, terminalInput, 30), -1);
 }
 
 TEST(KeyDecoder, BytesAfterTheDelayStartAfresh) {
   // Esc, then "[A" only after the delay: the Esc was a key of its own, and "[A" is text.
-  console::KeyDecoder decoder;
+  codec::KeyDecoder decoder;
   EXPECT_TRUE(decode(decoder, "\x1b", 0).empty());
   EXPECT_EQ(decode(decoder, "[A", 60), (std::vector<std::string>{esc, "[", "A"}));
 }
@@ -221,23 +221,23 @@ TEST(KeyDecoder, RandomBytesGiveOnlyWellFormedKeysAndNeverStick) {
     for (uint32_t i = 0; i < length; ++i) {
       bytes += next(2) == 0 ? pieces[next(std::size(pieces))] : std::string(1, static_cast<char>(next(256)));
     }
-    console::KeyDecoder decoder;
+    codec::KeyDecoder decoder;
     std::vector<std::string> keys = decode(decoder, bytes, 0);
     KeyQueue later;
-    console::decodeTimeout(decoder, terminalInput, delayMs, later);
+    codec::decodeTimeout(decoder, terminalInput, delayMs, later);
     keys.insert(keys.end(), later.begin(), later.end());
     for (const std::string& key : keys) {
       const bool ordinary = key.size() == 1 && key[0] != '\0';
       const bool extended = key.size() == 2 && key[0] == '\0' && scanCodes.count(static_cast<uint8_t>(key[1])) == 1;
       ASSERT_TRUE(ordinary || extended) << "bytes: " << printable(bytes) << " gave " << printable(key);
     }
-    ASSERT_EQ(console::decoderWaitMs(decoder, terminalInput, delayMs), -1) << printable(bytes);
+    ASSERT_EQ(codec::decoderWaitMs(decoder, terminalInput, delayMs), -1) << printable(bytes);
     ASSERT_EQ(decode(decoder, "\x1b[A", 2 * delayMs), std::vector<std::string>{up}) << printable(bytes);
   }
 }
 
 TEST(KeyDecoder, CodePage437InputIsItsOwnCodes) {
-  const console::KeyInput cp437{console::Charset::Cp437, false, delayMs};
+  const codec::KeyInput cp437{codec::Charset::Cp437, false, delayMs};
   runCases({
       {"\x82", -1, {ordinaryKey(130)}},
       {"\xdb\xb0", -1, {ordinaryKey(219), ordinaryKey(176)}},
@@ -248,7 +248,7 @@ TEST(KeyDecoder, CodePage437InputIsItsOwnCodes) {
 }
 
 TEST(KeyDecoder, DoorConnectionEnterFormsAndTelnetCommands) {
-  const console::KeyInput door{console::Charset::Cp437, true, delayMs};
+  const codec::KeyInput door{codec::Charset::Cp437, true, delayMs};
   runCases({
       {"\r", -1, {enter}},
       {"\r\n", -1, {enter}},
@@ -264,7 +264,7 @@ TEST(KeyDecoder, DoorConnectionEnterFormsAndTelnetCommands) {
       {"\xff\xf4" "d", -1, {"d"}},                         // IAC IP: dropped, no key
   }, door);
   // A CR at the end of one read and its LF at the start of the next.
-  console::KeyDecoder decoder;
+  codec::KeyDecoder decoder;
   EXPECT_EQ(decode(decoder, "\r", 0, door), std::vector<std::string>{enter});
   EXPECT_TRUE(decode(decoder, "\n", 5, door).empty());
   // A terminal that is no door keeps CR LF as two Enters, as a paste gives them.
@@ -305,7 +305,7 @@ TEST(KeyDecoder, KittyKeyReportsAreTheSamePcKeys) {
 }
 
 TEST(KeyDecoder, ShiftAloneAndTheKeyboardAnswerAreNotedNotQueued) {
-  console::KeyDecoder decoder;
+  codec::KeyDecoder decoder;
   EXPECT_TRUE(decode(decoder, "\x1b[?0u", 0).empty());
   EXPECT_EQ(decoder.keyboardFlags, 0);
   EXPECT_TRUE(decode(decoder, "\x1b[57441;2u", 0).empty());
@@ -349,8 +349,8 @@ TEST(KeyDecoder, CursorReportsAreAnswersOnlyWhileARequestIsOutstanding) {
       {"the Shift-F3 form while awaited counts as the answer", 1, {"\x1b[1;2R"}, {}, 1, 1, 2},
   };
   for (const ReportCase& test : cases) {
-    console::KeyDecoder decoder;
-    for (int i = 0; i < test.requests; ++i) console::expectCursorReport(decoder);
+    codec::KeyDecoder decoder;
+    for (int i = 0; i < test.requests; ++i) codec::expectCursorReport(decoder);
     std::vector<std::string> keys;
     for (const std::string& piece : test.bytes) {
       const std::vector<std::string> got = decode(decoder, piece, 0);
@@ -364,13 +364,13 @@ TEST(KeyDecoder, CursorReportsAreAnswersOnlyWhileARequestIsOutstanding) {
       EXPECT_EQ(decoder.reportColumn, test.column) << test.name;
     }
   }
-  console::KeyDecoder decoder;
-  console::expectCursorReport(decoder);
+  codec::KeyDecoder decoder;
+  codec::expectCursorReport(decoder);
   KeyQueue queue;
   const std::string answer = "\x1b[3;4R";
-  console::KeyStep last = console::KeyStep::NeedMore;
-  for (const char ch : answer) last = console::decodeByte(decoder, terminalInput, static_cast<uint8_t>(ch), 0, queue);
-  EXPECT_EQ(last, console::KeyStep::Report) << "an event of its own";
+  codec::KeyStep last = codec::KeyStep::NeedMore;
+  for (const char ch : answer) last = codec::decodeByte(decoder, terminalInput, static_cast<uint8_t>(ch), 0, queue);
+  EXPECT_EQ(last, codec::KeyStep::Report) << "an event of its own";
 }
 
 TEST(KeyDecoder, EscapeDelaySetting) {
@@ -380,7 +380,7 @@ TEST(KeyDecoder, EscapeDelaySetting) {
   };
   const DelayCase cases[] = {{nullptr, 50}, {"", 50}, {"25", 25}, {"0", 0}, {"abc", 50}, {"-5", 50}, {"10x", 50}};
   for (const DelayCase& test : cases) {
-    EXPECT_EQ(console::escapeDelayFrom(test.setting), test.expected) << (test.setting ? test.setting : "(unset)");
+    EXPECT_EQ(codec::escapeDelayFrom(test.setting), test.expected) << (test.setting ? test.setting : "(unset)");
   }
 }
 

@@ -20,9 +20,9 @@
 
 namespace {
 
-using console::Cell;
-using console::RenderState;
-using console::Screen;
+using screen::Cell;
+using codec::RenderState;
+using screen::Screen;
 using testing_support::ModelCell;
 
 // --- expectations ------------------------------------------------------------------------
@@ -30,25 +30,25 @@ using testing_support::ModelCell;
 using testing_support::TerminalModel;
 
 // The profile of a terminal type, as the program would choose it.
-console::TerminalProfile profileOf(const char* term, const char* colorTerm = nullptr, const char* blink = nullptr) {
-  console::ProfileInputs in;
+codec::TerminalProfile profileOf(const char* term, const char* colorTerm = nullptr, const char* blink = nullptr) {
+  codec::ProfileInputs in;
   in.term = term;
   in.colorTerm = colorTerm;
   in.blinkVariable = blink;
-  return console::chooseProfile(in).profile;
+  return codec::chooseProfile(in).profile;
 }
 
-console::TerminalProfile withRepeat(console::TerminalProfile profile, bool repeat) {
+codec::TerminalProfile withRepeat(codec::TerminalProfile profile, bool repeat) {
   profile.repeatCharacter = repeat;
   return profile;
 }
 
-console::TerminalProfile withColours(console::TerminalProfile profile, console::ColourForm form) {
+codec::TerminalProfile withColours(codec::TerminalProfile profile, codec::ColourForm form) {
   profile.colours = form;
   return profile;
 }
 
-RenderState stateFor(const console::TerminalProfile& profile) {
+RenderState stateFor(const codec::TerminalProfile& profile) {
   RenderState state;
   state.profile = profile;
   return state;
@@ -72,7 +72,7 @@ void replay(TerminalModel& m, const std::string& bytes) {
 // The main screen as the main menu shows it, the bar after `downs` presses of Down.
 Screen mainMenuScreen(int downs) {
   shell::Context ctx = testing_support::scriptedContext();
-  for (int i = 0; i < downs; ++i) console::typeKey(ctx.console, console::extendedKey(console::scan::down));
+  for (int i = 0; i < downs; ++i) console::typeKey(ctx.console, screen::extendedKey(screen::scan::down));
   try {
     shell::runMainLoop(ctx);
   } catch (const console::ScriptExhausted&) {
@@ -93,7 +93,7 @@ TEST(Renderer, FirstFrameClearsOnBlackAndDrawsTheMainScreen) {
   const Screen screen = mainMenuScreen(0);
   RenderState state;
   TerminalModel model;
-  const std::string frame = console::renderFrame(state, screen, false);
+  const std::string frame = codec::renderFrame(state, screen, false);
   EXPECT_EQ(frame.rfind("\x1b[?25l\x1b[0;40m\x1b[2J", 0), 0u) << "the frame starts by hiding the cursor and clearing";
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, screen));
@@ -107,9 +107,9 @@ TEST(Renderer, FirstFrameClearsOnBlackAndDrawsTheMainScreen) {
 TEST(Renderer, BarMoveSendsOnlyTheTwoChangedRows) {
   RenderState state;
   TerminalModel model;
-  replay(model, console::renderFrame(state, mainMenuScreen(0), false));
+  replay(model, codec::renderFrame(state, mainMenuScreen(0), false));
   const Screen moved = mainMenuScreen(1);
-  const std::string frame = console::renderFrame(state, moved, false);
+  const std::string frame = codec::renderFrame(state, moved, false);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, moved));
   std::set<int> rows;
@@ -117,7 +117,7 @@ TEST(Renderer, BarMoveSendsOnlyTheTwoChangedRows) {
   EXPECT_EQ(rows, (std::set<int>{10, 11}));
   EXPECT_EQ(model.written.size(), 38u) << "the 19 cells of each of the two bars";
   EXPECT_LE(frame.size(), 80u);
-  EXPECT_EQ(console::renderFrame(state, moved, false), "") << "nothing changed, nothing sent";
+  EXPECT_EQ(codec::renderFrame(state, moved, false), "") << "nothing changed, nothing sent";
 }
 
 TEST(Renderer, EveryCodeShowsAsItsGlyphWithoutControlBytes) {
@@ -128,7 +128,7 @@ TEST(Renderer, EveryCodeShowsAsItsGlyphWithoutControlBytes) {
   }
   RenderState state;
   TerminalModel model;
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   EXPECT_TRUE(showsScreen(model, c.screen));
 }
 
@@ -136,38 +136,38 @@ TEST(Renderer, ColoursAreSentOnlyWhenTheyChange) {
   console::Console c = console::scriptConsole();
   RenderState state;
   TerminalModel model;
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   console::putText(c, "Hello", 3, 10, 0x1E);       // yellow on blue
   console::putText(c, "world", 3, 16, 0x1E);       // same colours after one unchanged blank
   console::putText(c, "   ", 5, 10, 0x14);         // blanks: only the background matters
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, c.screen));
   EXPECT_EQ(count(frame, "m"), 1u) << "one SGR for row 3, none needed on row 5: " << frame;
 
   // Two changes three cells apart on a row: sending the three again is cheaper than a move.
   console::putText(c, "Jelly", 3, 10, 0x1E);
-  const std::string bridged = console::renderFrame(state, c.screen, false);
+  const std::string bridged = codec::renderFrame(state, c.screen, false);
   replay(model, bridged);
   EXPECT_TRUE(showsScreen(model, c.screen));
   EXPECT_EQ(bridged, "\x1b[3;10HJelly");
 
   // A blank whose foreground alone changes looks the same: nothing to send.
   console::putText(c, " ", 1, 1, 0x0C);
-  EXPECT_EQ(console::renderFrame(state, c.screen, false), "");
+  EXPECT_EQ(codec::renderFrame(state, c.screen, false), "");
   // A blinking blank too.
   console::putText(c, " ", 1, 2, 0x87);
-  EXPECT_EQ(console::renderFrame(state, c.screen, false), "");
+  EXPECT_EQ(codec::renderFrame(state, c.screen, false), "");
 }
 
 TEST(Renderer, BrightColoursAndBlinkingWithoutBold) {
   console::Console c = console::scriptConsole();
   RenderState state;
   TerminalModel model;
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   console::putText(c, "A", 1, 1, 0x9E);  // blinking yellow on blue
   console::putText(c, "B", 1, 2, 0x1E);  // steady
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, c.screen));
   EXPECT_NE(frame.find("\x1b[5;93;44mA\x1b[25mB"), std::string::npos) << frame;
@@ -177,8 +177,8 @@ TEST(Renderer, TrueColourUsesTheVgaPalette) {
   console::Console c = console::scriptConsole();
   console::putText(c, "x", 2, 2, 0x36);  // brown on cyan
   RenderState state;
-  state.profile.colours = console::ColourForm::TrueColour;
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  state.profile.colours = codec::ColourForm::TrueColour;
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   EXPECT_NE(frame.find("\x1b[38;2;170;85;0;48;2;0;170;170mx"), std::string::npos) << frame;
   TerminalModel model;
   replay(model, frame);
@@ -190,11 +190,11 @@ TEST(Renderer, BottomRightCellNeverScrolls) {
   console::Console c = console::scriptConsole();
   RenderState state;
   TerminalModel model;
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   console::putText(c, "ab", 24, 80, 0x1F);   // row 24 column 80, then row 25 column 1
   console::putText(c, "z", 25, 80, 0x4F);
   console::putText(c, "q", 25, 79, 0x4F);
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, c.screen));
 }
@@ -203,27 +203,27 @@ TEST(Renderer, CursorShownAtTheProgramsCursorOnlyWhenAsked) {
   console::Console c = console::scriptConsole();
   RenderState state;
   TerminalModel model;
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   console::moveCursor(c, 12, 40);
   console::writeText(c, "Name? ");
-  replay(model, console::renderFrame(state, c.screen, true));
+  replay(model, codec::renderFrame(state, c.screen, true));
   EXPECT_TRUE(showsScreen(model, c.screen));
   EXPECT_TRUE(model.cursorShown);
   EXPECT_EQ(model.row, 12);
   EXPECT_EQ(model.column, 46);
-  EXPECT_EQ(console::renderFrame(state, c.screen, true), "") << "already there and shown";
-  replay(model, console::renderFrame(state, c.screen, false));
+  EXPECT_EQ(codec::renderFrame(state, c.screen, true), "") << "already there and shown";
+  replay(model, codec::renderFrame(state, c.screen, false));
   EXPECT_FALSE(model.cursorShown);
 }
 
 TEST(Renderer, InvalidatedShadowRedrawsEverything) {
   const Screen screen = mainMenuScreen(2);
   RenderState state;
-  console::renderFrame(state, screen, false);
-  console::invalidateShadow(state);
+  codec::renderFrame(state, screen, false);
+  codec::invalidateShadow(state);
   TerminalModel model;  // a terminal that shows something else entirely
   for (auto& line : model.cells) line.assign(80, ModelCell{'#', 4, 4, true});
-  replay(model, console::renderFrame(state, screen, false));
+  replay(model, codec::renderFrame(state, screen, false));
   EXPECT_TRUE(showsScreen(model, screen));
 }
 
@@ -245,7 +245,7 @@ TEST(Renderer, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
       const int row = 1 + static_cast<int>(next(25));
       const int column = 1 + static_cast<int>(next(80));
       if (kind == 0) {
-        console::scrollUp(c.screen, static_cast<uint8_t>(next(256)));
+        screen::scrollUp(c.screen, static_cast<uint8_t>(next(256)));
       } else if (kind == 1 && next(4) == 0) {
         console::setColour(c, static_cast<int>(next(32)), static_cast<int>(next(8)));
         console::clearScreen(c);
@@ -258,7 +258,7 @@ TEST(Renderer, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
     }
     const bool showCursor = next(3) == 0;
     if (showCursor) console::moveCursor(c, 1 + static_cast<int>(next(25)), 1 + static_cast<int>(next(80)));
-    replay(model, console::renderFrame(state, c.screen, showCursor));
+    replay(model, codec::renderFrame(state, c.screen, showCursor));
     ASSERT_TRUE(showsScreen(model, c.screen)) << "frame " << frame;
     ASSERT_EQ(model.cursorShown, showCursor) << "frame " << frame;
     if (showCursor) {
@@ -272,19 +272,19 @@ TEST(Renderer, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
 
 struct NamedProfile {
   const char* name;
-  console::TerminalProfile profile;
+  codec::TerminalProfile profile;
 };
 
 std::vector<NamedProfile> everyProfile() {
-  console::TerminalProfile soft = profileOf("xterm");
-  soft.blink = console::BlinkForm::Soft;
-  console::TerminalProfile off = profileOf("xterm-256color");
-  off.blink = console::BlinkForm::Off;
+  codec::TerminalProfile soft = profileOf("xterm");
+  soft.blink = codec::BlinkForm::Soft;
+  codec::TerminalProfile off = profileOf("xterm-256color");
+  off.blink = codec::BlinkForm::Off;
   return {
       {"xterm (REP)", profileOf("xterm")},
       {"xterm-256color (REP)", profileOf("xterm-256color")},
       {"xterm-256color without REP", withRepeat(profileOf("xterm-256color"), false)},
-      {"xterm-256color in its 16 colours", withColours(profileOf("xterm-256color"), console::ColourForm::Bright)},
+      {"xterm-256color in its 16 colours", withColours(profileOf("xterm-256color"), codec::ColourForm::Bright)},
       {"24-bit (REP)", profileOf("xterm", "truecolor")},
       {"syncterm (code page 437, SGR 1)", profileOf("syncterm")},
       {"code page 437 with REP", withRepeat(profileOf("syncterm"), true)},
@@ -306,7 +306,7 @@ TEST(RendererProfiles, EveryCodeAndColourShowsInEveryProfile) {
       RenderState state = stateFor(named.profile);
       state.blinkShown = shown;
       TerminalModel model = testing_support::modelFor(named.profile);
-      replay(model, console::renderFrame(state, c.screen, false));
+      replay(model, codec::renderFrame(state, c.screen, false));
       EXPECT_TRUE(showsScreen(model, c.screen, state)) << named.name << (shown ? "" : ", blink phase hidden");
     }
   }
@@ -330,9 +330,9 @@ TEST(RendererProfiles, RandomFramesAlwaysLeaveTheTerminalShowingTheScreen) {
         console::putText(c, text, 1 + static_cast<int>(next(25)), 1 + static_cast<int>(next(80)),
                          static_cast<uint8_t>(next(256)));
       }
-      if (next(10) == 0) console::scrollUp(c.screen, static_cast<uint8_t>(next(256)));
+      if (next(10) == 0) screen::scrollUp(c.screen, static_cast<uint8_t>(next(256)));
       state.blinkShown = next(2) == 0;  // the soft blink's phase turns at any frame
-      replay(model, console::renderFrame(state, c.screen, false));
+      replay(model, codec::renderFrame(state, c.screen, false));
       ASSERT_TRUE(showsScreen(model, c.screen, state)) << named.name << ", frame " << frame;
     }
   }
@@ -354,7 +354,7 @@ TEST(RendererProfiles, BrownAsColour130WhereThe256ColoursAre) {
     console::putText(c, "x", 1, 1, 0x66);  // brown on brown
     console::putText(c, "y", 1, 2, 0x0E);  // yellow stays yellow
     RenderState state = stateFor(profileOf(test.term));
-    const std::string frame = console::renderFrame(state, c.screen, false);
+    const std::string frame = codec::renderFrame(state, c.screen, false);
     EXPECT_NE(frame.find(test.expected), std::string::npos) << test.term << ": " << frame;
     EXPECT_EQ(frame.find("5;130;40m"), std::string::npos) << test.term;
   }
@@ -372,7 +372,7 @@ TEST(RendererProfiles, EveryPcColourAsItsNearestOfThe256OutOfThePalettesReach) {
   for (const char* term : {"xterm-256color", "tmux-256color", "putty-256color", "xterm-kitty"}) {
     RenderState state = stateFor(profileOf(term));
     TerminalModel model = testing_support::modelFor(state.profile);
-    const std::string frame = console::renderFrame(state, c.screen, false);
+    const std::string frame = codec::renderFrame(state, c.screen, false);
     replay(model, frame);
     EXPECT_TRUE(showsScreen(model, c.screen, state)) << term;
     EXPECT_TRUE(model.paletteColours.empty()) << term << ": " << *model.paletteColours.begin();
@@ -390,9 +390,9 @@ TEST(RendererProfiles, EveryPcColourAsItsNearestOfThe256OutOfThePalettesReach) {
   }
   // --colours=16 keeps the user's palette (with brown as 130, the palette's colour 3 being
   // a yellow).
-  RenderState sixteen = stateFor(withColours(profileOf("xterm-256color"), console::ColourForm::Bright));
+  RenderState sixteen = stateFor(withColours(profileOf("xterm-256color"), codec::ColourForm::Bright));
   TerminalModel model = testing_support::modelFor(sixteen.profile);
-  const std::string frame = console::renderFrame(sixteen, c.screen, false);
+  const std::string frame = codec::renderFrame(sixteen, c.screen, false);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, c.screen, sixteen));
   // 30-37, 90-97 and 40-47 but brown's 33 and 43, and the block's light magenta background
@@ -406,11 +406,11 @@ TEST(RendererProfiles, EveryPcColourAsItsNearestOfThe256OutOfThePalettesReach) {
 TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
   struct BlockCase {
     const char* name;
-    console::TerminalProfile profile;
+    codec::TerminalProfile profile;
     uint8_t colour;
     std::string expected;
   };
-  const console::TerminalProfile sixteenOf256 = withColours(profileOf("xterm-256color"), console::ColourForm::Bright);
+  const codec::TerminalProfile sixteenOf256 = withColours(profileOf("xterm-256color"), codec::ColourForm::Bright);
   const BlockCase cases[] = {
       {"red, 16 colours", profileOf("xterm"), 0x04, "\x1b[31;41m\xe2\x96\x88"},
       {"red on blue, 16 colours", profileOf("xterm"), 0x14, "\x1b[31;41m\xe2\x96\x88"},
@@ -426,7 +426,7 @@ TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
     console::Console c = console::scriptConsole();
     console::putText(c, "\xdb", 3, 3, test.colour);
     RenderState state = stateFor(test.profile);
-    const std::string frame = console::renderFrame(state, c.screen, false);
+    const std::string frame = codec::renderFrame(state, c.screen, false);
     EXPECT_NE(frame.find("\x1b[3;3H" + test.expected), std::string::npos) << test.name << ": " << frame;
   }
 }
@@ -434,7 +434,7 @@ TEST(RendererProfiles, AFullBlockTakesItsOwnColourAsBackground) {
 TEST(RendererProfiles, MainScreenInCodePage437IsItsCellsBytesWithBoldForBright) {
   const Screen screen = mainMenuScreen(0);
   RenderState state = stateFor(profileOf("syncterm"));
-  const std::string frame = console::renderFrame(state, screen, false);
+  const std::string frame = codec::renderFrame(state, screen, false);
   TerminalModel model = testing_support::modelFor(state.profile);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, screen, state));
@@ -458,7 +458,7 @@ TEST(RendererProfiles, BoldAndBlinkingEndWithSgr0InTheBoldForm) {
   console::putText(c, "C", 1, 3, 0x96);  // blinking brown
   console::putText(c, "D", 1, 4, 0x16);  // steady again
   RenderState state = stateFor(profileOf("ansi-bbs"));
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   EXPECT_NE(frame.find("\x1b[1;33;44mA\x1b[0;33;44mB\x1b[5mC\x1b[0;33;44mD"), std::string::npos) << frame;
 }
 
@@ -467,7 +467,7 @@ TEST(RendererProfiles, ControlCodesGoAsPrintableLookAlikesInCodePage437) {
   const std::string controls = {7, 8, 9, 10, 13, 27};
   console::putText(c, controls, 2, 1, 0x07);
   RenderState state = stateFor(profileOf("syncterm"));
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   TerminalModel model = testing_support::modelFor(state.profile);
   replay(model, frame);
   EXPECT_TRUE(model.faults.empty()) << model.faults.front();
@@ -479,7 +479,7 @@ TEST(RendererProfiles, ControlCodesGoAsPrintableLookAlikesInCodePage437) {
   }
   // Every code the table replaces becomes printable, and the printable codes stay themselves.
   for (int code = 0; code < 256; ++code) {
-    const uint8_t wire = console::cp437WireByte(static_cast<uint8_t>(code));
+    const uint8_t wire = screen::cp437WireByte(static_cast<uint8_t>(code));
     EXPECT_TRUE(wire == code || (wire >= 32 && wire != 127)) << code;
     if (code >= 32 && code != 127) {
       EXPECT_EQ(wire, code);
@@ -490,23 +490,23 @@ TEST(RendererProfiles, ControlCodesGoAsPrintableLookAlikesInCodePage437) {
 // A telnet client reads the byte 255 as IAC and swallows the byte after it: on a door it
 // never goes alone. The frames are the terminal's but for the bytes of code 255.
 TEST(RendererProfiles, Code255GoesAsABlankOnADoorAndAsIacIacOnTelnet) {
-  const auto frameOn = [](console::Link link) {
+  const auto frameOn = [](codec::Link link) {
     console::Console c = console::scriptConsole();
     console::putText(c, "\xff\xff" "A\xff", 3, 1, 0x1F);
-    console::TerminalProfile profile = profileOf("ansi");
+    codec::TerminalProfile profile = profileOf("ansi");
     profile.link = link;
     RenderState state = stateFor(profile);
-    return console::renderFrame(state, c.screen, false);
+    return codec::renderFrame(state, c.screen, false);
   };
-  const std::string terminal = frameOn(console::Link::Terminal);
+  const std::string terminal = frameOn(codec::Link::Terminal);
   ASSERT_NE(terminal.find("\xff\xff"), std::string::npos) << terminal;
   const auto replaced = [&terminal](const std::string& by) {
     std::string frame;
     for (const char ch : terminal) frame += ch == '\xff' ? by : std::string(1, ch);
     return frame;
   };
-  EXPECT_EQ(frameOn(console::Link::Door), replaced(" "));
-  EXPECT_EQ(frameOn(console::Link::Telnet), replaced("\xff\xff"));
+  EXPECT_EQ(frameOn(codec::Link::Door), replaced(" "));
+  EXPECT_EQ(frameOn(codec::Link::Telnet), replaced("\xff\xff"));
 }
 
 TEST(RendererProfiles, TrueColourClearsAndBlanksInThePalettesBlack) {
@@ -514,11 +514,11 @@ TEST(RendererProfiles, TrueColourClearsAndBlanksInThePalettesBlack) {
   console::setColour(c, 7, 1);
   console::writeText(c, "blue");
   RenderState state = stateFor(profileOf("xterm", "truecolor"));
-  const std::string first = console::renderFrame(state, c.screen, false);
+  const std::string first = codec::renderFrame(state, c.screen, false);
   EXPECT_EQ(first.rfind("\x1b[?25l\x1b[0;48;2;0;0;0m\x1b[2J", 0), 0u) << first;
   EXPECT_EQ(first.find("[40m"), std::string::npos);
   console::putText(c, "    ", 1, 1, 0x07);  // the area cleared to black again
-  const std::string cleared = console::renderFrame(state, c.screen, false);
+  const std::string cleared = codec::renderFrame(state, c.screen, false);
   EXPECT_NE(cleared.find("\x1b[48;2;0;0;0m    "), std::string::npos) << cleared;
   EXPECT_EQ(cleared.find("40m"), std::string::npos) << cleared;
 }
@@ -527,17 +527,17 @@ TEST(RendererProfiles, SoftBlinkSendsOnlyTheBlinkingCellsAtEachChange) {
   console::Console c = console::scriptConsole();
   console::putText(c, "\xf7", 7, 9, 0xEE);  // the scroll: blinking yellow on brown
   console::putText(c, "steady", 1, 1, 0x1F);
-  console::TerminalProfile soft = profileOf("xterm");
-  soft.blink = console::BlinkForm::Soft;
+  codec::TerminalProfile soft = profileOf("xterm");
+  soft.blink = codec::BlinkForm::Soft;
   RenderState state = stateFor(soft);
   TerminalModel model = testing_support::modelFor(soft);
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   EXPECT_TRUE(showsScreen(model, c.screen, state));
   EXPECT_EQ(model.cells[6][8].code, 247);
   EXPECT_FALSE(model.cells[6][8].blink) << "no SGR 5";
   for (const bool shown : {false, true, false}) {
     state.blinkShown = shown;
-    const std::string frame = console::renderFrame(state, c.screen, false);
+    const std::string frame = codec::renderFrame(state, c.screen, false);
     replay(model, frame);
     EXPECT_TRUE(showsScreen(model, c.screen, state));
     EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{7, 9}})) << frame;
@@ -547,14 +547,14 @@ TEST(RendererProfiles, SoftBlinkSendsOnlyTheBlinkingCellsAtEachChange) {
   }
   console::putText(c, "\xf7", 7, 9, 0x6E);  // steady now: phases no longer matter
   state.blinkShown = true;
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   state.blinkShown = false;
-  EXPECT_EQ(console::renderFrame(state, c.screen, false), "");
-  EXPECT_FALSE(console::hasBlinkingCharacters(c.screen));
+  EXPECT_EQ(codec::renderFrame(state, c.screen, false), "");
+  EXPECT_FALSE(codec::hasBlinkingCharacters(c.screen));
   console::putText(c, " ", 3, 3, 0x87);  // a blinking blank looks steady
-  EXPECT_FALSE(console::hasBlinkingCharacters(c.screen));
+  EXPECT_FALSE(codec::hasBlinkingCharacters(c.screen));
   console::putText(c, "X", 3, 3, 0x87);
-  EXPECT_TRUE(console::hasBlinkingCharacters(c.screen));
+  EXPECT_TRUE(codec::hasBlinkingCharacters(c.screen));
 }
 
 // --- REP ---------------------------------------------------------------------------------
@@ -578,17 +578,17 @@ TEST(RendererRepeat, ARepeatedGlyphGoesOnceWithItsCountWhereThatIsShorter) {
     console::Console c = console::scriptConsole();
     RenderState state = stateFor(profileOf("xterm-256color"));
     TerminalModel model = testing_support::modelFor(state.profile);
-    replay(model, console::renderFrame(state, c.screen, false));
+    replay(model, codec::renderFrame(state, c.screen, false));
     console::putText(c, test.text, 4, 1, test.colour);
-    const std::string frame = console::renderFrame(state, c.screen, false);
+    const std::string frame = codec::renderFrame(state, c.screen, false);
     replay(model, frame);
     EXPECT_TRUE(showsScreen(model, c.screen, state)) << test.name;
     const size_t sgrEnd = frame.find('m', frame.find("\x1b[4H"));
     EXPECT_EQ(frame.substr(sgrEnd + 1), test.expected) << test.name;
 
     RenderState plain = stateFor(withRepeat(profileOf("xterm-256color"), false));
-    console::renderFrame(plain, console::scriptConsole().screen, false);
-    const std::string withoutRepeat = console::renderFrame(plain, c.screen, false);
+    codec::renderFrame(plain, console::scriptConsole().screen, false);
+    const std::string withoutRepeat = codec::renderFrame(plain, c.screen, false);
     EXPECT_EQ(withoutRepeat.find("b"), std::string::npos) << test.name;
     EXPECT_LE(frame.size(), withoutRepeat.size()) << test.name;
   }
@@ -601,13 +601,13 @@ TEST(RendererRepeat, RepeatsPassOverCellsThatShowTheGlyphAlready) {
   RenderState state = stateFor(profileOf("xterm-256color"));
   TerminalModel model = testing_support::modelFor(state.profile);
   console::putText(c, std::string(10, ' '), 6, 11, 0x10);
-  replay(model, console::renderFrame(state, c.screen, false));
+  replay(model, codec::renderFrame(state, c.screen, false));
   console::putText(c, std::string(40, ' '), 6, 1, 0x10);
-  const std::string frame = console::renderFrame(state, c.screen, false);
+  const std::string frame = codec::renderFrame(state, c.screen, false);
   replay(model, frame);
   EXPECT_TRUE(showsScreen(model, c.screen, state));
   EXPECT_EQ(frame, "\r \x1b[39b") << "one run, no move: the cursor stands on the row";
-  EXPECT_EQ(console::renderFrame(state, c.screen, false), "");
+  EXPECT_EQ(codec::renderFrame(state, c.screen, false), "");
 }
 
 TEST(RendererRepeat, NeverInTheMainScreensFirstFrameWithoutItAndFewerBytesWithIt) {
@@ -615,12 +615,12 @@ TEST(RendererRepeat, NeverInTheMainScreensFirstFrameWithoutItAndFewerBytesWithIt
   // and the longer SGR of the 256 within their own bound once REP takes the runs.
   struct SizeCase {
     const char* name;
-    console::TerminalProfile profile;
+    codec::TerminalProfile profile;
     size_t limit;
   };
   const SizeCase cases[] = {
-      {"16 colours without REP", withRepeat(withColours(profileOf("xterm-256color"), console::ColourForm::Bright), false), 2869},
-      {"16 colours with REP", withColours(profileOf("xterm-256color"), console::ColourForm::Bright), 1800},
+      {"16 colours without REP", withRepeat(withColours(profileOf("xterm-256color"), codec::ColourForm::Bright), false), 2869},
+      {"16 colours with REP", withColours(profileOf("xterm-256color"), codec::ColourForm::Bright), 1800},
       {"256 colours without REP", withRepeat(profileOf("xterm-256color"), false), 3100},
       {"256 colours with REP", profileOf("xterm-256color"), 2300},
   };
@@ -628,7 +628,7 @@ TEST(RendererRepeat, NeverInTheMainScreensFirstFrameWithoutItAndFewerBytesWithIt
   for (const SizeCase& test : cases) {
     RenderState state = stateFor(test.profile);
     TerminalModel model = testing_support::modelFor(state.profile);
-    const std::string frame = console::renderFrame(state, screen, false);
+    const std::string frame = codec::renderFrame(state, screen, false);
     replay(model, frame);
     EXPECT_TRUE(showsScreen(model, screen, state)) << test.name;
     EXPECT_LE(frame.size(), test.limit) << test.name;
@@ -648,7 +648,7 @@ TEST(CursorMove, ShortestForm) {
       {2, 5, 12, 5, "\x1b[10B"},
   };
   for (const MoveCase& m : cases) {
-    EXPECT_EQ(console::cursorMove(m.fromRow, m.fromColumn, m.row, m.column), m.expected)
+    EXPECT_EQ(codec::cursorMove(m.fromRow, m.fromColumn, m.row, m.column), m.expected)
         << m.fromRow << "," << m.fromColumn << " to " << m.row << "," << m.column;
   }
 }

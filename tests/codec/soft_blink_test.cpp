@@ -14,16 +14,16 @@
 
 namespace {
 
-using console::blinkHalfPeriodMs;
-using console::blinkShownAt;
-using console::msUntilBlinkTurns;
+using codec::blinkHalfPeriodMs;
+using codec::blinkShownAt;
+using codec::msUntilBlinkTurns;
 
-console::RenderState softBlinkState() {
-  console::ProfileInputs in;
+codec::RenderState softBlinkState() {
+  codec::ProfileInputs in;
   in.term = "xterm";
-  console::RenderState state;
-  state.profile = console::chooseProfile(in).profile;
-  state.profile.blink = console::BlinkForm::Soft;
+  codec::RenderState state;
+  state.profile = codec::chooseProfile(in).profile;
+  state.profile.blink = codec::BlinkForm::Soft;
   return state;
 }
 
@@ -31,17 +31,17 @@ TEST(SoftBlink, TheScrollTurnsAtEachHalfPeriodOfTheClockAndNothingElseIsSent) {
   console::Console c = console::scriptConsole();
   console::putText(c, "\xf7", 7, 9, 0xEE);  // the scroll: blinking yellow on brown
   console::putText(c, "steady", 1, 1, 0x1F);
-  console::RenderState state = softBlinkState();
+  codec::RenderState state = softBlinkState();
   testing_support::TerminalModel model = testing_support::modelFor(state.profile);
   const int64_t start = 1'000'000'123;  // anywhere on the clock, within a half period
   state.blinkShown = blinkShownAt(start);
-  testing_support::feed(model, console::renderFrame(state, c.screen, false));
+  testing_support::feed(model, codec::renderFrame(state, c.screen, false));
 
   // A frame every millisecond for four half periods: only those at a turn send anything.
   std::vector<int64_t> turns;
   for (int64_t now = start + 1; now <= start + 4 * blinkHalfPeriodMs; ++now) {
     state.blinkShown = blinkShownAt(now);
-    const std::string frame = console::renderFrame(state, c.screen, false);
+    const std::string frame = codec::renderFrame(state, c.screen, false);
     if (frame.empty()) continue;
     turns.push_back(now);
     testing_support::clearWritten(model);

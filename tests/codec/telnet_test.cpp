@@ -8,8 +8,8 @@
 
 namespace {
 
-using console::TelnetRole;
-using console::TelnetSession;
+using codec::TelnetRole;
+using codec::TelnetSession;
 
 std::string cmd(uint8_t verb, uint8_t option) {
   return std::string{'\xff', static_cast<char>(verb), static_cast<char>(option)};
@@ -28,7 +28,7 @@ struct Received {
 Received receive(TelnetSession& s, const std::string& bytes) {
   std::vector<uint8_t> buffer(bytes.begin(), bytes.end());
   Received r;
-  buffer.resize(console::telnetReceive(s, buffer.data(), buffer.size(), r.replies));
+  buffer.resize(codec::telnetReceive(s, buffer.data(), buffer.size(), r.replies));
   r.data.assign(buffer.begin(), buffer.end());
   return r;
 }
@@ -36,7 +36,7 @@ Received receive(TelnetSession& s, const std::string& bytes) {
 // A server that has sent its opening.
 TelnetSession server() {
   TelnetSession s;
-  console::telnetOpening(s);
+  codec::telnetOpening(s);
   return s;
 }
 
@@ -48,10 +48,10 @@ std::string printable(const std::string& bytes) {
 
 TEST(Telnet, TheServersOpening) {
   TelnetSession s;
-  EXPECT_EQ(console::telnetOpening(s), cmd(will, echo) + cmd(will, sga) + cmd(will, binary) + cmd(doIt, binary) +
+  EXPECT_EQ(codec::telnetOpening(s), cmd(will, echo) + cmd(will, sga) + cmd(will, binary) + cmd(doIt, binary) +
                                            cmd(doIt, ttype) + cmd(doIt, naws));
   EXPECT_EQ(s.role, TelnetRole::Server);
-  EXPECT_FALSE(console::telnetSettled(s));
+  EXPECT_FALSE(codec::telnetSettled(s));
 }
 
 TEST(Telnet, TheServerAnswersOnlyWhatChangesAndRefusesWhatItDoesNotSupport) {
@@ -104,9 +104,9 @@ TEST(Telnet, TheServerAnswersOnlyWhatChangesAndRefusesWhatItDoesNotSupport) {
 TEST(Telnet, TerminalTypeAndWindowSizeAreRead) {
   TelnetSession s = server();
   receive(s, cmd(will, ttype) + cmd(will, naws));
-  EXPECT_FALSE(console::telnetSettled(s));
+  EXPECT_FALSE(codec::telnetSettled(s));
   receive(s, sub(std::string("\x1f\x00\x3c\x00\x14", 5)) + sub(std::string("\x18\x00", 2) + "XTERM-256COLOR"));
-  EXPECT_TRUE(console::telnetSettled(s));
+  EXPECT_TRUE(codec::telnetSettled(s));
   EXPECT_EQ(s.terminalType, "XTERM-256COLOR");
   EXPECT_EQ(s.windowColumns, 60);
   EXPECT_EQ(s.windowRows, 20);
@@ -135,7 +135,7 @@ TEST(Telnet, TerminalTypeAndWindowSizeAreRead) {
 TEST(Telnet, RefusalsSettleTheWaitAndAnOverlongSubnegotiationIsDropped) {
   TelnetSession s = server();
   receive(s, cmd(wont, ttype) + cmd(wont, naws));
-  EXPECT_TRUE(console::telnetSettled(s));
+  EXPECT_TRUE(codec::telnetSettled(s));
   EXPECT_EQ(s.terminalType, "");
 
   TelnetSession overlong = server();

@@ -8,11 +8,11 @@
 
 namespace {
 
-using console::BlinkForm;
-using console::Charset;
-using console::ColourForm;
-using console::ProfileInputs;
-using console::ShiftSource;
+using codec::BlinkForm;
+using codec::Charset;
+using codec::ColourForm;
+using codec::ProfileInputs;
+using codec::ShiftSource;
 
 struct ProfileCase {
   const char* name;
@@ -117,9 +117,9 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
        B::Soft, S::KittyQuery},
   };
   for (const ProfileCase& test : cases) {
-    const console::ProfileChoice choice = console::chooseProfile(test.in);
+    const codec::ProfileChoice choice = codec::chooseProfile(test.in);
     ASSERT_EQ(choice.refusal, "") << test.name;
-    const console::TerminalProfile& p = choice.profile;
+    const codec::TerminalProfile& p = choice.profile;
     EXPECT_EQ(p.output, test.output) << test.name;
     EXPECT_EQ(p.input, test.output) << test.name << ": typed bytes as the output's";
     EXPECT_EQ(p.colours, test.colours) << test.name;
@@ -131,10 +131,10 @@ TEST(TerminalProfile, ChosenFromTheTerminalTypeVariablesAndOptions) {
 }
 
 TEST(TerminalProfile, TheLinkSaysHowByte255Goes) {
-  EXPECT_EQ(console::chooseProfile(term("ansi")).profile.link, console::Link::Terminal);
-  EXPECT_EQ(console::chooseProfile(door(term(nullptr))).profile.link, console::Link::Door);
-  EXPECT_EQ(console::chooseProfile(telnet(term(nullptr), "ANSI")).profile.link, console::Link::Telnet);
-  EXPECT_EQ(console::chooseProfile(telnet(term(nullptr), "")).profile.link, console::Link::Telnet);
+  EXPECT_EQ(codec::chooseProfile(term("ansi")).profile.link, codec::Link::Terminal);
+  EXPECT_EQ(codec::chooseProfile(door(term(nullptr))).profile.link, codec::Link::Door);
+  EXPECT_EQ(codec::chooseProfile(telnet(term(nullptr), "ANSI")).profile.link, codec::Link::Telnet);
+  EXPECT_EQ(codec::chooseProfile(telnet(term(nullptr), "")).profile.link, codec::Link::Telnet);
 }
 
 TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {
@@ -155,12 +155,12 @@ TEST(TerminalProfile, RefusedWhereTheCursorCannotBePlacedOrAVariableIsWrong) {
       {repeat(term("xterm"), "yes"), "VORLANE_REP: invalid value 'yes' (valid values: on, off)"},
   };
   for (const RefusalCase& test : cases) {
-    const std::string refusal = console::chooseProfile(test.in).refusal;
+    const std::string refusal = codec::chooseProfile(test.in).refusal;
     EXPECT_NE(refusal.find(test.expected), std::string::npos) << test.expected << " / " << refusal;
     EXPECT_EQ(refusal.find('\n'), std::string::npos) << refusal;
   }
   // The option wins even over a variable that is wrong.
-  EXPECT_EQ(console::chooseProfile(options(with(term("xterm"), nullptr, nullptr, "fast"), "", "", "off")).refusal, "");
+  EXPECT_EQ(codec::chooseProfile(options(with(term("xterm"), nullptr, nullptr, "fast"), "", "", "off")).refusal, "");
 }
 
 TEST(TerminalProfile, RepeatOnlyWhereTheTerminalTypeHasIt) {
@@ -192,7 +192,7 @@ TEST(TerminalProfile, RepeatOnlyWhereTheTerminalTypeHasIt) {
       {"empty VORLANE_REP counts as unset", repeat(term("xterm"), ""), true, true},
   };
   for (const RepeatCase& test : cases) {
-    const console::ProfileChoice choice = console::chooseProfile(test.in);
+    const codec::ProfileChoice choice = codec::chooseProfile(test.in);
     ASSERT_EQ(choice.refusal, "") << test.name;
     EXPECT_EQ(choice.profile.repeatCharacter, test.repeat) << test.name;
     EXPECT_EQ(choice.probeRepeat, test.probe) << test.name;
@@ -201,13 +201,13 @@ TEST(TerminalProfile, RepeatOnlyWhereTheTerminalTypeHasIt) {
 
 TEST(TerminalProfile, PacingOffOnlyWhenAsked) {
   ProfileInputs in = term("xterm-256color");
-  EXPECT_TRUE(console::chooseProfile(in).profile.pacedFrames);
+  EXPECT_TRUE(codec::chooseProfile(in).profile.pacedFrames);
   in.pacingVariable = "off";
-  EXPECT_FALSE(console::chooseProfile(in).profile.pacedFrames);
+  EXPECT_FALSE(codec::chooseProfile(in).profile.pacedFrames);
   in.pacingVariable = "on";
-  EXPECT_TRUE(console::chooseProfile(in).profile.pacedFrames);
+  EXPECT_TRUE(codec::chooseProfile(in).profile.pacedFrames);
   in.pacingVariable = "slow";
-  EXPECT_EQ(console::chooseProfile(in).refusal, "VORLANE_PACING: invalid value 'slow' (valid values: on, off)");
+  EXPECT_EQ(codec::chooseProfile(in).refusal, "VORLANE_PACING: invalid value 'slow' (valid values: on, off)");
 }
 
 }  // namespace

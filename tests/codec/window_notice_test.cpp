@@ -14,12 +14,12 @@ TEST(WindowNotice, FitsAndIsCentredInSmallWindows) {
   };
   for (const Size size : {Size{60, 20}, Size{40, 10}, Size{20, 5}, Size{79, 25}}) {
     const std::string label = std::to_string(size.columns) + " x " + std::to_string(size.rows);
-    const std::vector<console::NoticeLine> lines = console::windowTooSmallNotice(size.rows, size.columns);
+    const std::vector<codec::NoticeLine> lines = codec::windowTooSmallNotice(size.rows, size.columns);
     ASSERT_FALSE(lines.empty()) << label;
     ASSERT_LE(static_cast<int>(lines.size()), size.rows) << label;
     std::string joined;
     for (size_t i = 0; i < lines.size(); ++i) {
-      const console::NoticeLine& line = lines[i];
+      const codec::NoticeLine& line = lines[i];
       const int length = static_cast<int>(line.text.size());
       EXPECT_LE(length, size.columns) << label << ": " << line.text;
       EXPECT_EQ(line.row, lines[0].row + static_cast<int>(i)) << label;
@@ -35,7 +35,7 @@ TEST(WindowNotice, FitsAndIsCentredInSmallWindows) {
     EXPECT_LE(std::abs(above - below), 1) << label;
     EXPECT_EQ(joined, "Please make this window at least 80 x 25 (it is " + label + " now).") << label;
     // A size is never split over two lines.
-    for (const console::NoticeLine& line : lines) {
+    for (const codec::NoticeLine& line : lines) {
       EXPECT_NE(line.text.back(), 'x') << label << ": " << line.text;
       EXPECT_NE(line.text.rfind("x ", 0), 0u) << label << ": " << line.text;
     }

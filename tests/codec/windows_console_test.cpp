@@ -14,10 +14,10 @@
 
 namespace {
 
-using console::ConsoleInputRecord;
-using console::InputRecordKind;
-namespace vk = console::vk;
-namespace ks = console::keyState;
+using codec::ConsoleInputRecord;
+using codec::InputRecordKind;
+namespace vk = codec::vk;
+namespace ks = codec::keyState;
 
 #ifdef _WIN32
 // The plain copies of the system's codes are the system's codes.
@@ -126,7 +126,7 @@ TEST(WindowsConsoleKeys, RecordsBecomeThePcKeysTheMenusExpect) {
       {"no character in code page 437", keyDown(0, u'\u20AC'), ""},
   };
   for (const Case& k : cases) {
-    EXPECT_EQ(printable(console::pcKeyOf(k.record)), printable(k.key)) << k.what;
+    EXPECT_EQ(printable(codec::pcKeyOf(k.record)), printable(k.key)) << k.what;
   }
 }
 
@@ -144,7 +144,7 @@ TEST(WindowsConsoleKeys, EveryRecordTypesNothingOrOneWholePcKey) {
         for (const bool down : {true, false}) {
           ConsoleInputRecord r = keyDown(static_cast<uint16_t>(key), ch, state);
           r.keyDown = down;
-          const std::string typed = console::pcKeyOf(r);
+          const std::string typed = codec::pcKeyOf(r);
           const bool whole = typed.empty() || (typed.size() == 1 && typed[0] != '\0') ||
                              (typed.size() == 2 && typed[0] == '\0' && scans.find(typed[1]) != std::string::npos);
           ASSERT_TRUE(whole) << "key " << key << " char " << static_cast<int>(ch) << " state " << state << " down "
@@ -156,14 +156,14 @@ TEST(WindowsConsoleKeys, EveryRecordTypesNothingOrOneWholePcKey) {
 }
 
 TEST(WindowsConsoleKeys, ARepeatedRecordQueuesTheKeyEachTimeAndOtherRecordsNothing) {
-  console::ConsoleInputState state;
-  console::KeyQueue keys;
+  codec::ConsoleInputState state;
+  screen::KeyQueue keys;
   ConsoleInputRecord held = keyDown(vk::down, 0, ks::enhanced);
   held.repeatCount = 3;
   ConsoleInputRecord mouse;
-  const console::InputEffect effect = console::takeInputRecords(state, {held, keyUp(vk::down, 0), mouse}, keys);
+  const codec::InputEffect effect = codec::takeInputRecords(state, {held, keyUp(vk::down, 0), mouse}, keys);
   EXPECT_EQ(effect.keysQueued, 3u);
-  EXPECT_EQ(keys, console::KeyQueue(3, extended(80)));
+  EXPECT_EQ(keys, screen::KeyQueue(3, extended(80)));
 }
 
 // --- pauses ------------------------------------------------------------------------------
@@ -171,15 +171,15 @@ TEST(WindowsConsoleKeys, ARepeatedRecordQueuesTheKeyEachTimeAndOtherRecordsNothi
 struct PauseRun {
   bool endedByKey;
   int64_t clockMs;
-  console::KeyQueue keys;
+  screen::KeyQueue keys;
 };
 
-PauseRun pauseOver(std::vector<console::ScriptedRecord> records, int64_t lengthMs) {
-  console::ConsoleInputState state;
-  console::ConsoleInputScript script;
+PauseRun pauseOver(std::vector<codec::ScriptedRecord> records, int64_t lengthMs) {
+  codec::ConsoleInputState state;
+  codec::ConsoleInputScript script;
   script.records = std::move(records);
   PauseRun run;
-  run.endedByKey = console::scriptedPause(state, script, lengthMs, run.keys);
+  run.endedByKey = codec::scriptedPause(state, script, lengthMs, run.keys);
   run.clockMs = script.clockMs;
   return run;
 }
@@ -195,7 +195,7 @@ TEST(WindowsConsolePause, ACharacterKeyEndsItAndStaysQueued) {
   const PauseRun run = pauseOver({{200, keyDown('Y', 'y')}, {250, keyUp('Y', 'y')}}, 1000);
   EXPECT_TRUE(run.endedByKey);
   EXPECT_EQ(run.clockMs, 200);
-  EXPECT_EQ(run.keys, console::KeyQueue{"y"});
+  EXPECT_EQ(run.keys, screen::KeyQueue{"y"});
 }
 
 TEST(WindowsConsolePause, KeysGoingUpAndNewSizesLetItRun) {
@@ -207,27 +207,27 @@ TEST(WindowsConsolePause, KeysGoingUpAndNewSizesLetItRun) {
 
 // Holding Shift repeats its going down, so each pause of a listing is cut short in turn.
 TEST(WindowsConsolePause, ShiftHeldCutsEveryPauseShort) {
-  console::ConsoleInputState state;
-  console::ConsoleInputScript script;
+  codec::ConsoleInputState state;
+  codec::ConsoleInputScript script;
   for (int64_t at = 50; at < 1000; at += 50) script.records.push_back({at, keyDown(vk::shift, 0, ks::shift)});
-  console::KeyQueue keys;
+  screen::KeyQueue keys;
   for (int pause = 1; pause <= 3; ++pause) {
-    EXPECT_TRUE(console::scriptedPause(state, script, 700, keys)) << "pause " << pause;
+    EXPECT_TRUE(codec::scriptedPause(state, script, 700, keys)) << "pause " << pause;
     EXPECT_EQ(script.clockMs, 50 * pause) << "pause " << pause;
   }
   EXPECT_TRUE(keys.empty());
 }
 
 TEST(WindowsConsoleScript, AWaitReadsWhatHasArrivedOrLetsTheTimePass) {
-  console::ConsoleInputScript script;
+  codec::ConsoleInputScript script;
   script.records = {{100, keyDown('A', 'a')}, {100, keyUp('A', 'a')}, {400, keyDown('B', 'b')}};
-  EXPECT_TRUE(console::waitForScriptedRecords(script, 50).empty());
+  EXPECT_TRUE(codec::waitForScriptedRecords(script, 50).empty());
   EXPECT_EQ(script.clockMs, 50);
-  EXPECT_EQ(console::waitForScriptedRecords(script, 1000).size(), 2u) << "both records of the same moment";
+  EXPECT_EQ(codec::waitForScriptedRecords(script, 1000).size(), 2u) << "both records of the same moment";
   EXPECT_EQ(script.clockMs, 100);
-  EXPECT_EQ(console::waitForScriptedRecords(script, -1).size(), 1u);
+  EXPECT_EQ(codec::waitForScriptedRecords(script, -1).size(), 1u);
   EXPECT_EQ(script.clockMs, 400);
-  EXPECT_TRUE(console::waitForScriptedRecords(script, -1).empty()) << "nothing left: no wait";
+  EXPECT_TRUE(codec::waitForScriptedRecords(script, -1).empty()) << "nothing left: no wait";
   EXPECT_EQ(script.clockMs, 400);
 }
 
@@ -242,9 +242,9 @@ TEST(WindowsConsoleWindow, SizesBelowEightyByTwentyFiveAreTooSmall) {
       {0, 0, false},  // no size known: taken as large enough
   };
   for (const Case& k : cases) {
-    console::ConsoleInputState state;
-    console::KeyQueue keys;
-    const console::InputEffect effect = console::takeInputRecord(state, windowSize(k.rows, k.columns), keys);
+    codec::ConsoleInputState state;
+    screen::KeyQueue keys;
+    const codec::InputEffect effect = codec::takeInputRecord(state, windowSize(k.rows, k.columns), keys);
     EXPECT_TRUE(effect.resized);
     EXPECT_EQ(state.tooSmall, k.tooSmall) << k.columns << " x " << k.rows;
     EXPECT_TRUE(state.redraw) << k.columns << " x " << k.rows;
@@ -252,21 +252,21 @@ TEST(WindowsConsoleWindow, SizesBelowEightyByTwentyFiveAreTooSmall) {
 }
 
 TEST(WindowsConsoleWindow, KeysTypedWhileTheNoticeShowsAreDroppedUntilTheWindowGrows) {
-  console::ConsoleInputState state;
-  console::KeyQueue keys;
-  console::takeInputRecord(state, windowSize(20, 60), keys);
+  codec::ConsoleInputState state;
+  screen::KeyQueue keys;
+  codec::takeInputRecord(state, windowSize(20, 60), keys);
   ASSERT_TRUE(state.tooSmall);
   EXPECT_EQ(state.rows, 20);
   EXPECT_EQ(state.columns, 60);
-  const console::InputEffect hidden = console::takeInputRecord(state, keyDown(vk::enter, '\r'), keys);
+  const codec::InputEffect hidden = codec::takeInputRecord(state, keyDown(vk::enter, '\r'), keys);
   EXPECT_FALSE(hidden.keyWentDown) << "a key unseen does not end a pause either";
   EXPECT_TRUE(keys.empty());
   state.redraw = false;
-  console::takeInputRecord(state, windowSize(25, 80), keys);
+  codec::takeInputRecord(state, windowSize(25, 80), keys);
   EXPECT_FALSE(state.tooSmall);
   EXPECT_TRUE(state.redraw);
-  console::takeInputRecord(state, keyDown(vk::enter, '\r'), keys);
-  EXPECT_EQ(keys, console::KeyQueue{"\r"});
+  codec::takeInputRecord(state, keyDown(vk::enter, '\r'), keys);
+  EXPECT_EQ(keys, screen::KeyQueue{"\r"});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The file layer's calls on the system it was built for (POSIX, or Windows under wine): a
 // record written at its place and flushed, a replacement that leaves the old file whole
 // until the rename, bytes that a text mode would change read as they are, and the errors.
-#include "common/file_io.h"
+#include "common/files/file_io.h"
 
 #include <gtest/gtest.h>
 

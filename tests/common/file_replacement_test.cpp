@@ -1,7 +1,7 @@
 // The safe replacement of a file: what the new file keeps of the old one (mode, owner,
 // symbolic and hard links), what it never touches (things planted under temporary names),
 // and several files finished together or abandoned.
-#include "common/file_replacement.h"
+#include "common/files/file_replacement.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "support/replacement_leftovers.h"
 #include "support/screen_checks.h"
 

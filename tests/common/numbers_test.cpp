@@ -1,11 +1,11 @@
-#include "common/numbers.h"
+#include "common/text/numbers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "common/text.h"
+#include "common/text/text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "common/record_journal.h"
+#include "common/records/record_journal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The signal hold as Windows' console control handler meets it: the handler, on a thread
 // of its own, gets past awaitSignalRelease only once the outermost hold is released, so
 // Ctrl-C or a closing window is noted after the write under way, never inside it.
-#include "common/signal_hold.h"
+#include "common/files/signal_hold.h"
 
 #include <gtest/gtest.h>
 

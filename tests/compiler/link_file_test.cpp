@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "compiler/link_file.h"
 #include "support/replacement_leftovers.h"
 #include "support/screen_checks.h"

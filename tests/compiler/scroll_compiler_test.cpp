@@ -162,11 +162,11 @@ TEST_F(ScrollCompiler, TheLastRoomWithTheTallyAndASecondRunTheSame) {
   compile("Y");
   // Room 100's own merchant is never counted on the screen.
   EXPECT_TRUE(testing_support::matchesGolden(ctx.console.screen, "compiler-tally"));
-  const std::string first = console::dumpScreen(ctx.console.screen);  // with the cursor
+  const std::string first = screen::dumpScreen(ctx.console.screen);  // with the cursor
   const std::string links = readFile("linkscrl.dat");
   compile("Y");
   EXPECT_TRUE(testing_support::matchesGolden(ctx.console.screen, "compiler-tally"));
-  EXPECT_EQ(console::dumpScreen(ctx.console.screen), first);
+  EXPECT_EQ(screen::dumpScreen(ctx.console.screen), first);
   EXPECT_EQ(readFile("linkscrl.dat"), links);
 }
 

@@ -2,14 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "console/edit_field.h"
-#include "common/text.h"
+#include "common/text/text.h"
 #include "console/read_line.h"
 #include "support/screen_checks.h"
 
 namespace {
 
-using console::extendedKey;
-namespace scan = console::scan;
+using screen::extendedKey;
+namespace scan = screen::scan;
 using testing_support::cellsAre;
 
 struct FieldCase {

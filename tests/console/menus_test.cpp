@@ -7,8 +7,8 @@
 
 namespace {
 
-using console::extendedKey;
-namespace scan = console::scan;
+using screen::extendedKey;
+namespace scan = screen::scan;
 using testing_support::cellsAre;
 
 const std::vector<std::string> mainItems = {"Player Editor", "Scroll Editor", "Scroll Compiler", "Quit and Exit"};

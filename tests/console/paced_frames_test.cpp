@@ -21,7 +21,7 @@ using console::LinkFrame;
 using console::ScriptLink;
 using testing_support::TerminalModel;
 
-const std::string down = console::extendedKey(console::scan::down);
+const std::string down = screen::extendedKey(screen::scan::down);
 const std::string request = "\x1b[6n";
 
 ScriptLink linkOf(double bitsPerSecond, bool queueVisible, bool answers = true) {
@@ -40,7 +40,7 @@ TerminalModel shownBy(const std::vector<LinkFrame>& frames, size_t count = SIZE_
 }
 
 // The main screen with the bar after `downs` presses of Down, as the menu shows it.
-console::Screen mainMenuAfter(int downs) {
+screen::Screen mainMenuAfter(int downs) {
   shell::Context ctx = testing_support::scriptedContext();
   for (int i = 0; i < downs; ++i) console::typeKey(ctx.console, down);
   try {
@@ -76,11 +76,11 @@ TEST_F(PacedFrames, ACompileSkipsFramesWhileTheLinkIsBusyAndItsPauseCountsFromTh
       // The explanation screen, the answer's echo and its line end, the first room, the last.
       EXPECT_LE(frames.size(), 6u) << name << ": the rooms between the first and the last are skipped";
       const TerminalModel model = shownBy(frames);
-      EXPECT_EQ(testing_support::screenDifference(model, ctx.console.screen, console::TerminalProfile{}), "") << name;
+      EXPECT_EQ(testing_support::screenDifference(model, ctx.console.screen, codec::TerminalProfile{}), "") << name;
       EXPECT_TRUE(testing_support::shows(model, "100.ans")) << name << ": the last room";
       const int64_t fromLastFrame = ctx.console.script.clockMs - frames.back().drainedMs;
       EXPECT_GE(fromLastFrame, 2000) << name << ": the pause counts from when its screen is there";
-      EXPECT_LE(fromLastFrame, 2000 + console::queueLookMs) << name;
+      EXPECT_LE(fromLastFrame, 2000 + terminal::queueLookMs) << name;
     }
   }
 }
@@ -100,16 +100,16 @@ TEST(PacedFramesKeys, AKeysFrameGoesAsTheNextFrameAheadOfTheStatesInBetween) {
     }
     const std::vector<LinkFrame>& frames = ctx.console.script.link.frames;
     ASSERT_EQ(frames.size(), 2u) << gauge.name << ": the main screen, then the bar two items on";
-    EXPECT_EQ(testing_support::screenDifference(shownBy(frames, 1), mainMenuAfter(0), console::TerminalProfile{}), "")
+    EXPECT_EQ(testing_support::screenDifference(shownBy(frames, 1), mainMenuAfter(0), codec::TerminalProfile{}), "")
         << gauge.name;
-    EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(2), console::TerminalProfile{}), "")
+    EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(2), codec::TerminalProfile{}), "")
         << gauge.name;
     ASSERT_GT(frames[0].drainedMs, 300) << gauge.name << ": both keys came while the main screen drained";
     if (gauge.queueVisible) {
       // At the first look that finds no more than the limit queued.
       const double queued = static_cast<double>(frames[0].drainedMs - frames[1].sentMs) * link.bytesPerMs;
-      EXPECT_LE(queued, console::queueLimitBytes) << gauge.name;
-      EXPECT_GT(queued + console::queueLookMs * link.bytesPerMs, console::queueLimitBytes) << gauge.name;
+      EXPECT_LE(queued, terminal::queueLimitBytes) << gauge.name;
+      EXPECT_GT(queued + terminal::queueLookMs * link.bytesPerMs, terminal::queueLimitBytes) << gauge.name;
     } else {
       EXPECT_EQ(frames[1].sentMs, frames[0].drainedMs) << gauge.name << ": at once when the answer comes";
     }
@@ -135,7 +135,7 @@ TEST(PacedFramesKeys, ATerminalThatNeverAnswersGetsEveryFrame) {
     EXPECT_EQ(frames[i].sentMs, 8000) << "frame " << i << " went as it was made";
     EXPECT_EQ(frames[i].bytes.find(request), std::string::npos) << "frame " << i << ": no more requests";
   }
-  EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(4), console::TerminalProfile{}), "");
+  EXPECT_EQ(testing_support::screenDifference(shownBy(frames), mainMenuAfter(4), codec::TerminalProfile{}), "");
 }
 
 }  // namespace

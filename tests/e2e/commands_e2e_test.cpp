@@ -374,7 +374,7 @@ TEST(CommandsE2E, ShowTextAndAnsOfTheCorpusAreTheDisplaysCells) {
     ASSERT_EQ(lines.size(), 25u) << name;
     for (int row = 1; row <= 25; ++row) {
       std::string glyphs;
-      for (int column = 1; column <= 80; ++column) glyphs += console::glyphUtf8(console::cellChar(expected, row, column));
+      for (int column = 1; column <= 80; ++column) glyphs += screen::glyphUtf8(console::cellChar(expected, row, column));
       while (!glyphs.empty() && glyphs.back() == ' ') glyphs.pop_back();  // codes 0, 32 and 255 show as blanks
       EXPECT_EQ(lines[static_cast<size_t>(row - 1)], glyphs) << name << " row " << row;
     }
@@ -383,8 +383,8 @@ TEST(CommandsE2E, ShowTextAndAnsOfTheCorpusAreTheDisplaysCells) {
     ASSERT_EQ(ans.status, 0) << name << ans.err;
     const console::Console again = drawnInProcess(ans.out);
     EXPECT_TRUE(again.screen.cells == expected.screen.cells)
-        << name << "\ndrawn from show's picture:\n" << console::dumpScreen(again.screen) << "the picture itself:\n"
-        << console::dumpScreen(expected.screen);
+        << name << "\ndrawn from show's picture:\n" << screen::dumpScreen(again.screen) << "the picture itself:\n"
+        << screen::dumpScreen(expected.screen);
   }
 }
 

@@ -36,7 +36,7 @@ const std::string down = "\x1b[B", up = "\x1b[A";
 
 TerminalModel cp437Model() {
   TerminalModel model;
-  model.charset = console::Charset::Cp437;
+  model.charset = codec::Charset::Cp437;
   model.boldAllowed = true;
   return model;
 }
@@ -171,11 +171,11 @@ TEST_F(DoorConnectionsE2E, TelnetNegotiatesAndTheClientsTerminalTypeChoosesThePr
   const std::string sendType("\xff\xfa\x18\x01\xff\xf0", 6);
   const struct {
     const char* type;
-    console::Charset charset;
+    codec::Charset charset;
     bool bold;
     const char* block;  // the bytes of the title's full block, code 219
-  } cases[] = {{"ANSI", console::Charset::Cp437, true, "\xdb"},
-               {"xterm-256color", console::Charset::Utf8, false, "\xe2\x96\x88"}};
+  } cases[] = {{"ANSI", codec::Charset::Cp437, true, "\xdb"},
+               {"xterm-256color", codec::Charset::Utf8, false, "\xe2\x96\x88"}};
   for (const auto& test : cases) {
     SCOPED_TRACE(test.type);
     program = e2e::startOnSocket({"--telnet"}, dir.string());

@@ -44,7 +44,7 @@ class DoorE2E : public ::testing::Test {
       before += record;
     }
     std::ofstream(dir / "player.dat", std::ios::binary) << before;
-    model.charset = console::Charset::Cp437;
+    model.charset = codec::Charset::Cp437;
     model.boldAllowed = true;
   }
   void TearDown() override {

@@ -79,13 +79,13 @@ std::vector<std::string> expectedRows(int downs) {
   shell::Context ctx;
   ctx.console = console::scriptConsole();
   shell::startUp(ctx);
-  for (int i = 0; i < downs; ++i) console::typeKey(ctx.console, console::extendedKey(console::scan::down));
+  for (int i = 0; i < downs; ++i) console::typeKey(ctx.console, screen::extendedKey(screen::scan::down));
   try {
     shell::runMainLoop(ctx);
   } catch (const console::ScriptExhausted&) {
   }
   std::vector<std::string> rows;
-  for (int row = 1; row <= 25; ++row) rows.push_back(console::rowText(ctx.console.screen, row));
+  for (int row = 1; row <= 25; ++row) rows.push_back(screen::rowText(ctx.console.screen, row));
   return rows;
 }
 

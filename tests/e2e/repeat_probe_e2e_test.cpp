@@ -28,7 +28,7 @@ const std::string down = "\x1b[B", up = "\x1b[A", enter = "\r";
 const std::string request = "\x1b[6n";
 
 // The main screen as the program draws it, with the bar on the first item.
-console::Screen mainScreen() {
+screen::Screen mainScreen() {
   shell::Context ctx;
   ctx.console = console::scriptConsole();
   shell::startUp(ctx);
@@ -40,7 +40,7 @@ console::Screen mainScreen() {
 }
 
 // The screen a compile of the game in `dir` leaves for its closing pause.
-console::Screen compiledScreen(const std::string& dir) {
+screen::Screen compiledScreen(const std::string& dir) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
   console::Console c = console::scriptConsole();
@@ -49,10 +49,10 @@ console::Screen compiledScreen(const std::string& dir) {
   return c.screen;
 }
 
-console::TerminalProfile xtermProfile() {
-  console::ProfileInputs in;
+codec::TerminalProfile xtermProfile() {
+  codec::ProfileInputs in;
   in.term = "xterm-256color";
-  console::TerminalProfile profile = console::chooseProfile(in).profile;
+  codec::TerminalProfile profile = codec::chooseProfile(in).profile;
   profile.repeatCharacter = false;  // as the probe leaves it where the repeat is not shown
   return profile;
 }
@@ -91,11 +91,11 @@ TEST_F(RepeatProbeE2E, TerminalsThatDoNotRepeatABlockGetNoRepAndEveryCellRight) 
   for (const TerminalCase& test : {TerminalCase{"ignores REP", Repeats::Nothing},
                                    TerminalCase{"repeats only ASCII", Repeats::AsciiOnly}}) {
     dir = e2e::copySampleGame("repeat-probe");
-    const console::Screen compiled = compiledScreen(dir);
+    const screen::Screen compiled = compiledScreen(dir);
     program = e2e::startProgram({}, {}, dir);
     program.terminal->repeats = test.repeats;
-    const console::TerminalProfile profile = xtermProfile();
-    const console::Screen menu = mainScreen();
+    const codec::TerminalProfile profile = xtermProfile();
+    const screen::Screen menu = mainScreen();
     std::string bytes;
     EXPECT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
       return testing_support::screenDifference(m, menu, profile).empty();
@@ -128,9 +128,9 @@ TEST_F(RepeatProbeE2E, ATerminalThatRepeatsEverythingGetsRepInItsFirstFrame) {
   for (const FrameCase& test : {FrameCase{{"--colours=16"}, 1800}, FrameCase{{}, 2300}}) {
     const std::string name = test.arguments.empty() ? "the 256-colour entries" : test.arguments[0];
     program = e2e::startProgram({}, test.arguments);
-    console::TerminalProfile profile = xtermProfile();
+    codec::TerminalProfile profile = xtermProfile();
     profile.repeatCharacter = true;
-    const console::Screen menu = mainScreen();
+    const screen::Screen menu = mainScreen();
     std::string bytes;
     ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
       return testing_support::screenDifference(m, menu, profile).empty();
@@ -147,8 +147,8 @@ TEST_F(RepeatProbeE2E, ATerminalThatRepeatsEverythingGetsRepInItsFirstFrame) {
 TEST_F(RepeatProbeE2E, ATerminalThatAnswersNothingGetsNoRep) {
   program = e2e::startProgram({});
   program.terminal->answersCursorRequests = false;
-  const console::TerminalProfile profile = xtermProfile();
-  const console::Screen menu = mainScreen();
+  const codec::TerminalProfile profile = xtermProfile();
+  const screen::Screen menu = mainScreen();
   std::string bytes;
   ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
     return testing_support::screenDifference(m, menu, profile).empty();

@@ -35,7 +35,7 @@ size_t count(const std::string& text, const std::string& what) {
 }
 
 // The main screen as the program draws it, with the bar on the first item.
-console::Screen mainScreen() {
+screen::Screen mainScreen() {
   shell::Context ctx;
   ctx.console = console::scriptConsole();
   shell::startUp(ctx);
@@ -61,16 +61,16 @@ TEST_F(TerminalProfilesE2E, SynctermGetsTheMainScreenAsCodePage437CellForCell) {
   ASSERT_GT(program.pid, 0);
   const std::string bytes = e2e::readQuiet(program, 300);
   TerminalModel model;
-  model.charset = console::Charset::Cp437;
+  model.charset = codec::Charset::Cp437;
   model.boldAllowed = true;
   testing_support::feed(model, bytes);
   EXPECT_TRUE(model.faults.empty()) << model.faults.front();
   EXPECT_EQ(bytes.find("\xe2\x96"), std::string::npos) << "no UTF-8 block characters";
   EXPECT_EQ(bytes.find("\x1b[?u"), std::string::npos) << "no keyboard query to a BBS terminal";
-  const console::Screen screen = mainScreen();
+  const screen::Screen screen = mainScreen();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      const console::Cell& cell = console::cellAt(screen, row, column);
+      const screen::Cell& cell = screen::cellAt(screen, row, column);
       const testing_support::ModelCell& shown = model.cells[row - 1][column - 1];
       const bool blank = cell.ch == ' ';
       const int fg = cell.colour & 15;
@@ -188,10 +188,10 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
   std::string bytes;
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
   EXPECT_TRUE(onlyColoursOfThe256(model, "the main screen"));
-  const console::Screen screen = mainScreen();
+  const screen::Screen screen = mainScreen();
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c) {
-      const console::Cell& cell = console::cellAt(screen, r, c);
+      const screen::Cell& cell = screen::cellAt(screen, r, c);
       const testing_support::ModelCell& shown = model.cells[r - 1][c - 1];
       EXPECT_EQ(shown.bg, cell.ch == 219 ? cell.colour & 15 : (cell.colour >> 4) & 7) << r << "," << c;
       if (cell.ch != ' ') {
@@ -240,8 +240,8 @@ TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScree
 
   // kitty ignores SGR 5, so the program blinks the scroll itself without being told to.
   program = e2e::startProgram({"TERM=xterm-kitty"}, {}, dir);
-  TerminalModel model = testing_support::modelFor(console::chooseProfile([] {
-    console::ProfileInputs in;
+  TerminalModel model = testing_support::modelFor(codec::chooseProfile([] {
+    codec::ProfileInputs in;
     in.term = "xterm-kitty";
     return in;
   }()).profile);

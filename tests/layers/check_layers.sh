@@ -20,7 +20,7 @@ for file in $(cd "$src" && find . -name '*.h' -o -name '*.cpp' -o -name '*.inc' 
     screen) allowed="common screen" ;;
     codec) allowed="common screen codec" ;;
     terminal) allowed="common screen codec terminal" ;;
-    console) allowed="common screen codec terminal console" ;;
+    console) allowed="common screen terminal console" ;;
     players) allowed="common screen console players" ;;
     scrolls) allowed="common screen console scrolls compiler/link_file.h" ;;
     compiler) allowed="common screen console compiler" ;;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "players/player_editor.h"
 #include "players/player_file.h"
 #include "players/player_fixture.h"

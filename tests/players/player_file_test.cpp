@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "players/player_fixture.h"
 #include "support/screen_checks.h"
 #include "support/small_disk.h"

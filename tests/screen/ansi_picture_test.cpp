@@ -242,9 +242,9 @@ TEST(AnsiPicture, RandomBytesKeepTheCursorOnTheScreen) {
 // table alone; whole, most are read in one go. Both must draw the same screen.
 console::Console drawnInPieces(const std::string& bytes, size_t pieceSize) {
   console::Console c = console::scriptConsole();
-  console::PictureState picture = console::beginPicture(c.screen);
-  for (size_t at = 0; at < bytes.size(); at += pieceSize) console::feedPictureBytes(c.screen, picture, std::string_view(bytes).substr(at, pieceSize));
-  console::endPicture(c.screen, picture);
+  screen::PictureState picture = screen::beginPicture(c.screen);
+  for (size_t at = 0; at < bytes.size(); at += pieceSize) screen::feedPictureBytes(c.screen, picture, std::string_view(bytes).substr(at, pieceSize));
+  screen::endPicture(c.screen, picture);
   return c;
 }
 
@@ -279,7 +279,7 @@ TEST(AnsiPicture, PiecesDrawTheSameAsTheWhole) {
       const console::Console whole = drawn(bytes);
       for (const size_t piece : {size_t{1}, size_t{2}, size_t{7}}) {
         const console::Console pieces = drawnInPieces(bytes, piece);
-        ASSERT_EQ(console::dumpScreen(pieces.screen), console::dumpScreen(whole.screen))
+        ASSERT_EQ(screen::dumpScreen(pieces.screen), screen::dumpScreen(whole.screen))
             << k.name << ", round " << round << ", pieces of " << piece;
       }
     }
@@ -312,7 +312,7 @@ TEST_F(PictureFiles, AMissingOrUnsafeNameDrawsAComplaintOnly) {
 }
 
 TEST_F(PictureFiles, AHugePictureIsCutOffWithANote) {
-  std::string big(static_cast<size_t>(console::pictureSizeLimit) + 100000, 'x');
+  std::string big(static_cast<size_t>(screen::pictureSizeLimit) + 100000, 'x');
   big.back() = 'y';
   testing_support::writeFile("big.ans", big);
   console::Console c = console::scriptConsole();
@@ -321,19 +321,19 @@ TEST_F(PictureFiles, AHugePictureIsCutOffWithANote) {
   for (int row = 1; row <= 25; ++row) {
     if (testing_support::rowBytes(c, row).find("is cut off: only its first 4 MB are shown") != std::string::npos) noted = true;
   }
-  EXPECT_TRUE(noted) << console::dumpScreen(c.screen);
+  EXPECT_TRUE(noted) << screen::dumpScreen(c.screen);
 }
 
 // A cut-off picture that has scrolled leaves the cursor on row 25: the note must not scroll
 // it once more, or every mark of the scanned rows would be read one row too high.
 TEST_F(PictureFiles, TheCutOffNoteLeavesThePictureInPlace) {
   std::string big;
-  for (int line = 0; big.size() <= static_cast<size_t>(console::pictureSizeLimit); ++line) {
+  for (int line = 0; big.size() <= static_cast<size_t>(screen::pictureSizeLimit); ++line) {
     big += "line " + std::to_string(line) + "\r\n";
   }
   testing_support::writeFile("big.ans", big);
   console::Console shown = console::scriptConsole();
-  console::drawPictureBytes(shown, std::string_view(big).substr(0, static_cast<size_t>(console::pictureSizeLimit)));
+  console::drawPictureBytes(shown, std::string_view(big).substr(0, static_cast<size_t>(screen::pictureSizeLimit)));
   console::Console c = console::scriptConsole();
   console::setColour(c, 10, 0);
   EXPECT_TRUE(console::drawPictureFile(c, "big.ans"));
@@ -345,12 +345,12 @@ TEST_F(PictureFiles, TheCutOffNoteLeavesThePictureInPlace) {
 
   // A picture of exactly the limit, or with only its end-of-file mark and record behind it,
   // is shown whole: no note.
-  const std::string whole = big.substr(0, static_cast<size_t>(console::pictureSizeLimit));
+  const std::string whole = big.substr(0, static_cast<size_t>(screen::pictureSizeLimit));
   for (const std::string& tail : {std::string(), std::string("\x1a" "SAUCE00")}) {
     testing_support::writeFile("full.ans", whole + tail);
     c = console::scriptConsole();
     EXPECT_TRUE(console::drawPictureFile(c, "full.ans"));
-    EXPECT_EQ(console::dumpScreen(c.screen), console::dumpScreen(shown.screen)) << tail.size();
+    EXPECT_EQ(screen::dumpScreen(c.screen), screen::dumpScreen(shown.screen)) << tail.size();
   }
 }
 
@@ -376,7 +376,7 @@ TEST(AnsiPictureCorpus, EveryRealPictureDrawsWithoutFault) {
       }
     }
     EXPECT_TRUE(anything) << name << " drew nothing";
-    EXPECT_EQ(console::dumpScreen(drawnInPieces(bytes, 1).screen), console::dumpScreen(c.screen)) << name;
+    EXPECT_EQ(screen::dumpScreen(drawnInPieces(bytes, 1).screen), screen::dumpScreen(c.screen)) << name;
     ++drawnCount;
   }
   ::closedir(listing);

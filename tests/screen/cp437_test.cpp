@@ -26,8 +26,8 @@ long decodeUtf8(std::string_view bytes) {
 
 TEST(Cp437, EveryCodeRoundTripsThroughItsGlyph) {
   for (int code = 1; code < 255; ++code) {
-    const char32_t glyph = console::glyphCodePoint(static_cast<uint8_t>(code));
-    EXPECT_EQ(console::cp437FromCodePoint(glyph), code) << "code " << code << " glyph U+" << std::hex
+    const char32_t glyph = screen::glyphCodePoint(static_cast<uint8_t>(code));
+    EXPECT_EQ(screen::cp437FromCodePoint(glyph), code) << "code " << code << " glyph U+" << std::hex
                                                          << static_cast<long>(glyph);
   }
 }
@@ -36,18 +36,18 @@ TEST(Cp437, GlyphsAreDistinctPrintableAndWellFormedUtf8) {
   std::set<char32_t> seen;
   for (int code = 0; code < 256; ++code) {
     const auto c = static_cast<uint8_t>(code);
-    const char32_t glyph = console::glyphCodePoint(c);
+    const char32_t glyph = screen::glyphCodePoint(c);
     EXPECT_FALSE(glyph < 0x20 || (glyph >= 0x7F && glyph <= 0x9F)) << "code " << code << " is a control character";
-    EXPECT_EQ(decodeUtf8(console::glyphUtf8(c)), static_cast<long>(glyph)) << "code " << code;
+    EXPECT_EQ(decodeUtf8(screen::glyphUtf8(c)), static_cast<long>(glyph)) << "code " << code;
     if (code == 0 || code == 255) continue;
     EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " shares its glyph";
   }
 }
 
 TEST(Cp437, NulAndCode255AreBlanks) {
-  EXPECT_EQ(console::glyphUtf8(0), " ");
-  EXPECT_EQ(console::glyphUtf8(255), " ");
-  EXPECT_EQ(console::cp437FromCodePoint(0xA0), 255);  // the no-break space typed
+  EXPECT_EQ(screen::glyphUtf8(0), " ");
+  EXPECT_EQ(screen::glyphUtf8(255), " ");
+  EXPECT_EQ(screen::cp437FromCodePoint(0xA0), 255);  // the no-break space typed
 }
 
 TEST(Cp437, GlyphsTheScreensDependOn) {
@@ -61,14 +61,14 @@ TEST(Cp437, GlyphsTheScreensDependOn) {
       {201, 0x2554}, {205, 0x2550}, {219, 0x2588}, {247, 0x2248},
   };
   for (const Glyph& g : glyphs) {
-    EXPECT_EQ(console::glyphCodePoint(g.code), g.expected) << "code " << static_cast<int>(g.code);
+    EXPECT_EQ(screen::glyphCodePoint(g.code), g.expected) << "code " << static_cast<int>(g.code);
   }
 }
 
 TEST(Cp437, TypedControlCharactersAndUnknownGlyphsHaveNoCode) {
   const char32_t none[] = {0x00, 0x07, 0x0D, 0x1B, 0x7F, 0x85, 0x20AC, 0x1F600};
   for (const char32_t cp : none) {
-    EXPECT_EQ(console::cp437FromCodePoint(cp), -1) << "U+" << std::hex << static_cast<long>(cp);
+    EXPECT_EQ(screen::cp437FromCodePoint(cp), -1) << "U+" << std::hex << static_cast<long>(cp);
   }
 }
 

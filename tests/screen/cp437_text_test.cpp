@@ -10,13 +10,13 @@ namespace {
 TEST(Cp437Text, EveryCodeGoesToACharacterOfItsOwnAndBack) {
   std::string all;
   for (int code = 0; code < 256; ++code) all += static_cast<char>(code);
-  const std::string utf8 = console::utf8FromCp437(all);
+  const std::string utf8 = screen::utf8FromCp437(all);
   std::string back, error;
-  ASSERT_TRUE(console::cp437FromUtf8(utf8, back, error)) << error;
+  ASSERT_TRUE(screen::cp437FromUtf8(utf8, back, error)) << error;
   EXPECT_EQ(back, all);
 
   std::set<std::string> characters;
-  for (int code = 0; code < 256; ++code) characters.insert(console::utf8FromCp437(std::string(1, static_cast<char>(code))));
+  for (int code = 0; code < 256; ++code) characters.insert(screen::utf8FromCp437(std::string(1, static_cast<char>(code))));
   EXPECT_EQ(characters.size(), 256u) << "two codes share a character";
 }
 
@@ -32,9 +32,9 @@ TEST(Cp437Text, TheCodesTheScreenShowsAsBlanksStayApart) {
       {"Smith, \"J\"", "Smith, \"J\""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(console::utf8FromCp437(c.codes), c.utf8);
+    EXPECT_EQ(screen::utf8FromCp437(c.codes), c.utf8);
     std::string codes, error;
-    EXPECT_TRUE(console::cp437FromUtf8(c.utf8, codes, error)) << error;
+    EXPECT_TRUE(screen::cp437FromUtf8(c.utf8, codes, error)) << error;
     EXPECT_EQ(codes, c.codes);
   }
 }
@@ -52,7 +52,7 @@ TEST(Cp437Text, RefusesWhatCodePage437LacksNamingIt) {
   };
   for (const auto& c : cases) {
     std::string codes, error;
-    EXPECT_FALSE(console::cp437FromUtf8(c.utf8, codes, error)) << c.utf8;
+    EXPECT_FALSE(screen::cp437FromUtf8(c.utf8, codes, error)) << c.utf8;
     EXPECT_EQ(error, c.error);
   }
 }

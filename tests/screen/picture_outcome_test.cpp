@@ -33,14 +33,14 @@ TEST(PictureOutcome, CompleteSequencesTheDisplaySkipsAreCounted) {
   };
   for (const Case& k : cases) {
     // In one piece and a byte at a time (the quick path and the table alike).
-    console::Screen screen;
-    console::PictureState whole = console::beginPicture(screen);
-    console::feedPictureBytes(screen, whole, k.bytes);
-    console::endPicture(screen, whole);
+    screen::Screen screen;
+    screen::PictureState whole = screen::beginPicture(screen);
+    screen::feedPictureBytes(screen, whole, k.bytes);
+    screen::endPicture(screen, whole);
     EXPECT_EQ(whole.skippedSequences, k.skipped) << testing::PrintToString(k.bytes);
-    console::PictureState pieces = console::beginPicture(screen);
-    for (const char ch : k.bytes) console::feedPictureBytes(screen, pieces, std::string_view(&ch, 1));
-    console::endPicture(screen, pieces);
+    screen::PictureState pieces = screen::beginPicture(screen);
+    for (const char ch : k.bytes) screen::feedPictureBytes(screen, pieces, std::string_view(&ch, 1));
+    screen::endPicture(screen, pieces);
     EXPECT_EQ(pieces.skippedSequences, k.skipped) << "byte by byte: " << testing::PrintToString(k.bytes);
   }
 }
@@ -50,7 +50,7 @@ class PictureFileOutcome : public testing_support::InScratchDir {};
 TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
   testing_support::writeFile("001.ANS", esc + "[6nroom" + esc + "[?25l");
   ASSERT_TRUE(std::filesystem::create_directory("002.ans"));
-  testing_support::writeFile("big.ans", std::string(static_cast<size_t>(console::pictureSizeLimit) + 1, 'x'));
+  testing_support::writeFile("big.ans", std::string(static_cast<size_t>(screen::pictureSizeLimit) + 1, 'x'));
 #ifndef _WIN32
   // A pipe under a room's name: shown as not found, as on the PC, but its outcome tells
   // what it is (and it is never waited on).
@@ -68,7 +68,7 @@ TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
   };
   for (const Case& k : cases) {
     console::Console c = console::scriptConsole();
-    console::PictureOutcome outcome;
+    screen::PictureOutcome outcome;
     EXPECT_EQ(console::drawPictureFile(c, k.name, &outcome), k.drawn) << k.name;
     EXPECT_EQ(outcome.drawn, k.drawn) << k.name;
     EXPECT_EQ(outcome.error, k.error) << k.name;
@@ -84,7 +84,7 @@ TEST_F(PictureFileOutcome, DrawnMissingUnreadableOrCut) {
 #endif
   // A path anywhere, as the show command gives it, named as given in the complaint.
   console::Console c = console::scriptConsole();
-  console::PictureOutcome outcome;
+  screen::PictureOutcome outcome;
   EXPECT_FALSE(console::drawPicturePath(c, "002.ans", "rooms/002.ans", &outcome));
   EXPECT_EQ(outcome.error, EISDIR);
   EXPECT_TRUE(testing_support::cellsAre(c, 1, 1, "Picture not found: rooms/002.ans", 7));

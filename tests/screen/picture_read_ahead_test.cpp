@@ -16,11 +16,11 @@
 
 namespace {
 
-const size_t cap = static_cast<size_t>(console::pictureSizeLimit);
+const size_t cap = static_cast<size_t>(screen::pictureSizeLimit);
 
 class PictureReadAheadTest : public testing_support::InScratchDir {};
 
-void expectSame(const console::ReadPicture& got, const console::ReadPicture& wanted, const std::string& name) {
+void expectSame(const screen::ReadPicture& got, const screen::ReadPicture& wanted, const std::string& name) {
   EXPECT_EQ(got.error, wanted.error) << name;
   EXPECT_EQ(got.goesOn, wanted.goesOn) << name;
   EXPECT_TRUE(got.bytes == wanted.bytes) << name << ": " << got.bytes.size() << " bytes, not " << wanted.bytes.size();
@@ -37,29 +37,29 @@ TEST_F(PictureReadAheadTest, HandsOverWhatReadingEachFileGives) {
   // Taken at once (the taker often reads a file itself), and taken after the reader had
   // time to get ahead.
   for (const bool letReaderAhead : {false, true}) {
-    console::PictureReadAhead ahead;
-    console::startPictureReadAhead(ahead, names);
+    screen::PictureReadAhead ahead;
+    screen::startPictureReadAhead(ahead, names);
     if (letReaderAhead) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    for (const std::string& name : names) expectSame(console::takePicture(ahead, name), console::readGamePicture(name), name);
+    for (const std::string& name : names) expectSame(screen::takePicture(ahead, name), screen::readGamePicture(name), name);
   }
-  EXPECT_EQ(console::readGamePicture("001.ans").bytes, "upper case name");
-  EXPECT_EQ(console::readGamePicture("002.ans").error, ENOENT);
-  EXPECT_EQ(console::readGamePicture("003.ans").error, EISDIR);
-  EXPECT_TRUE(console::readGamePicture("004.ans").goesOn);
-  EXPECT_FALSE(console::readGamePicture("005.ans").goesOn);
+  EXPECT_EQ(screen::readGamePicture("001.ans").bytes, "upper case name");
+  EXPECT_EQ(screen::readGamePicture("002.ans").error, ENOENT);
+  EXPECT_EQ(screen::readGamePicture("003.ans").error, EISDIR);
+  EXPECT_TRUE(screen::readGamePicture("004.ans").goesOn);
+  EXPECT_FALSE(screen::readGamePicture("005.ans").goesOn);
 }
 
 TEST_F(PictureReadAheadTest, NamesOutOfItsOrderAreReadWhenTaken) {
   testing_support::writeFile("000.ans", "zero");
   testing_support::writeFile("001.ans", "one");
   testing_support::writeFile("002.ans", "two");
-  console::PictureReadAhead ahead;
-  console::startPictureReadAhead(ahead, {"000.ans", "001.ans", "002.ans"});
-  EXPECT_EQ(console::takePicture(ahead, "001.ans").bytes, "one");  // not the next: read now
-  EXPECT_EQ(console::takePicture(ahead, "000.ans").bytes, "zero");
-  EXPECT_EQ(console::takePicture(ahead, "001.ans").bytes, "one");
-  EXPECT_EQ(console::takePicture(ahead, "002.ans").bytes, "two");
-  EXPECT_EQ(console::takePicture(ahead, "002.ans").bytes, "two");  // past the end of its list
+  screen::PictureReadAhead ahead;
+  screen::startPictureReadAhead(ahead, {"000.ans", "001.ans", "002.ans"});
+  EXPECT_EQ(screen::takePicture(ahead, "001.ans").bytes, "one");  // not the next: read now
+  EXPECT_EQ(screen::takePicture(ahead, "000.ans").bytes, "zero");
+  EXPECT_EQ(screen::takePicture(ahead, "001.ans").bytes, "one");
+  EXPECT_EQ(screen::takePicture(ahead, "002.ans").bytes, "two");
+  EXPECT_EQ(screen::takePicture(ahead, "002.ans").bytes, "two");  // past the end of its list
 }
 
 TEST_F(PictureReadAheadTest, HoldsAtMostAboutTwoPicturesOfTheLargestSize) {
@@ -69,8 +69,8 @@ TEST_F(PictureReadAheadTest, HoldsAtMostAboutTwoPicturesOfTheLargestSize) {
     names.push_back("big" + std::to_string(i) + ".ans");
     testing_support::writeFile(names.back(), std::string(cap / 2, static_cast<char>('a' + i)));
   }
-  console::PictureReadAhead ahead;
-  console::startPictureReadAhead(ahead, names);
+  screen::PictureReadAhead ahead;
+  screen::startPictureReadAhead(ahead, names);
   // Nothing taken: the reader stops once it holds a picture's cap.
   size_t held = 0;
   for (int look = 0; look < 100; ++look) {
@@ -82,7 +82,7 @@ TEST_F(PictureReadAheadTest, HoldsAtMostAboutTwoPicturesOfTheLargestSize) {
   EXPECT_GE(ahead.bytesHeld.load(), cap);
   EXPECT_LE(ahead.bytesHeld.load(), cap + cap / 2);
   for (int i = 0; i < files; ++i) {
-    const console::ReadPicture picture = console::takePicture(ahead, names[static_cast<size_t>(i)]);
+    const screen::ReadPicture picture = screen::takePicture(ahead, names[static_cast<size_t>(i)]);
     ASSERT_EQ(picture.bytes.size(), cap / 2);
     EXPECT_EQ(picture.bytes.front(), static_cast<char>('a' + i));
     EXPECT_LE(ahead.bytesHeld.load(), cap + cap / 2);
@@ -96,19 +96,19 @@ TEST_F(PictureReadAheadTest, ARunGivenUpPartWayStopsTheReader) {
     testing_support::writeFile(names.back(), std::string(cap / 4, 'z'));
   }
   {
-    console::PictureReadAhead ahead;
-    console::startPictureReadAhead(ahead, names);
-    console::takePicture(ahead, names[0]);
+    screen::PictureReadAhead ahead;
+    screen::startPictureReadAhead(ahead, names);
+    screen::takePicture(ahead, names[0]);
     // Gone out of scope as a run cut off by a failure or Ctrl-C is: the reader is stopped
     // and waited for, and what it held is freed (the sanitizer build checks for leaks).
   }
-  console::PictureReadAhead ahead;
-  console::startPictureReadAhead(ahead, names);
+  screen::PictureReadAhead ahead;
+  screen::startPictureReadAhead(ahead, names);
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  console::stopPictureReadAhead(ahead);
+  screen::stopPictureReadAhead(ahead);
   EXPECT_FALSE(ahead.reader.joinable());
   // What the reader held went with it: the file is read when taken.
-  EXPECT_EQ(console::takePicture(ahead, names[0]).bytes.size(), cap / 4);
+  EXPECT_EQ(screen::takePicture(ahead, names[0]).bytes.size(), cap / 4);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 
 namespace {
 
-using console::Cell;
-using console::Screen;
+using screen::Cell;
+using screen::Screen;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
@@ -25,7 +25,7 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-void put(Screen& s, int row, int column, uint8_t ch, uint8_t colour) { console::cellAt(s, row, column) = Cell{ch, colour}; }
+void put(Screen& s, int row, int column, uint8_t ch, uint8_t colour) { screen::cellAt(s, row, column) = Cell{ch, colour}; }
 
 TEST(ScreenText, GlyphsInUtf8WithTheBlanksAtLineEndsDropped) {
   Screen s;
@@ -35,7 +35,7 @@ TEST(ScreenText, GlyphsInUtf8WithTheBlanksAtLineEndsDropped) {
   put(s, 1, 5, 0x00, 0x47);  // codes 0 and 255 show as blanks, and go at a line's end too
   put(s, 1, 6, 0xFF, 0x07);
   put(s, 3, 80, 0x01, 0x07);
-  const std::vector<std::string> text = lines(console::screenText(s));
+  const std::vector<std::string> text = lines(screen::screenText(s));
   ASSERT_EQ(text.size(), 25u);
   EXPECT_EQ(text[0], "\u2554A \u2248");
   EXPECT_EQ(text[1], "");
@@ -51,7 +51,7 @@ TEST(ScreenAnsi, ColoursAsSgrEachLineFromNoAttributes) {
   put(s, 1, 4, 'd', 0xC4);   // red on red, blinking
   put(s, 2, 1, ' ', 0x30);   // a blank on cyan stays, a blank on black at the end goes
   put(s, 2, 2, ' ', 0x0F);
-  const std::vector<std::string> text = lines(console::screenAnsi(s));
+  const std::vector<std::string> text = lines(screen::screenAnsi(s));
   ASSERT_EQ(text.size(), 25u);
   EXPECT_EQ(text[0], "\x1b[0;37;40ma\x1b[0;93;44mbc\x1b[0;5;31;41md\x1b[0m");
   EXPECT_EQ(text[1], "\x1b[0;30;46m \x1b[0m");
@@ -96,7 +96,7 @@ TEST(ScreenAns, DrawnAgainByThePictureDisplayItGivesTheSameCells) {
   for (const AnsCase& k : ansCases) {
     console::Console original = console::headlessConsole();
     k.fill(original.screen);
-    const std::string picture = console::screenAns(original.screen);
+    const std::string picture = screen::screenAns(original.screen);
     // Onto a screen that holds something else, with the cursor anywhere: the picture
     // clears it first.
     console::Console again = console::headlessConsole();
@@ -104,8 +104,8 @@ TEST(ScreenAns, DrawnAgainByThePictureDisplayItGivesTheSameCells) {
     console::moveCursor(again, 17, 33);
     console::drawPictureBytes(again, picture);
     EXPECT_TRUE(again.screen.cells == original.screen.cells)
-        << k.name << "\ndrawn again:\n" << console::dumpScreen(again.screen) << "original:\n"
-        << console::dumpScreen(original.screen);
+        << k.name << "\ndrawn again:\n" << screen::dumpScreen(again.screen) << "original:\n"
+        << screen::dumpScreen(original.screen);
     for (size_t at = picture.find('\n'); at != std::string::npos; at = picture.find('\n', at + 1)) {
       ASSERT_TRUE(at > 0 && picture[at - 1] == '\r') << k.name << ": a bare LF at " << at;
     }

@@ -14,8 +14,8 @@
 namespace {
 
 using namespace testing_support;
-using console::extendedKey;
-namespace scan = console::scan;
+using screen::extendedKey;
+namespace scan = screen::scan;
 
 class ScrollEditorTest : public ScriptedTool {
  protected:

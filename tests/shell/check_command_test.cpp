@@ -97,7 +97,7 @@ void writeFixtureRooms() {
   // Four sequences the display skips.
   writeFile("002.ans", esc + "[?25lroom" + esc + "[6n" + esc + "[1:2m" + esc + "[!p");
   // Larger than the display takes.
-  writeFile("003.ans", std::string(static_cast<size_t>(console::pictureSizeLimit) + 10, '.'));
+  writeFile("003.ans", std::string(static_cast<size_t>(screen::pictureSizeLimit) + 10, '.'));
   // Twenty lines without a clear or a home, a scroll in the fifth: compile draws them from
   // below its tally, so the fifth line ends up on row 9; Edit draws them from row 1.
   std::string lines;

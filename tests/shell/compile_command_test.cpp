@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "common/text.h"
+#include "common/text/text.h"
 #include "compiler/scroll_compiler.h"
 #include "shell/compile_command.h"
 #include "support/screen_checks.h"
@@ -72,7 +72,7 @@ TEST_F(CompileCommand, TheSampleGameAsTheInteractiveRunCompilesIt) {
   // rows 18 to 23 alone).
   const int tallyRows[] = {18, 20, 21, 22, 23};
   for (size_t i = 0; i < 5; ++i) {
-    EXPECT_EQ(printed[totals + 3 + i], common::trimTrailingBlanks(console::rowText(ctx.console.screen, tallyRows[i])))
+    EXPECT_EQ(printed[totals + 3 + i], common::trimTrailingBlanks(screen::rowText(ctx.console.screen, tallyRows[i])))
         << "row " << tallyRows[i];
   }
 }

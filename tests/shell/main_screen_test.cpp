@@ -44,9 +44,9 @@ TEST(MainLoop, ReturningFromAToolRedrawsTheWholeScreenWithTheBarOnItem1) {
   console::Console& c = ctx.console;
   // Player Editor (its tool returns at once while it is a placeholder, or Quit in it),
   // then down three times to Quit and Exit.
-  console::typeKey(c, console::extendedKey(console::scan::down));
-  console::typeKey(c, console::extendedKey(console::scan::down));
-  console::typeKey(c, console::extendedKey(console::scan::down));
+  console::typeKey(c, screen::extendedKey(screen::scan::down));
+  console::typeKey(c, screen::extendedKey(screen::scan::down));
+  console::typeKey(c, screen::extendedKey(screen::scan::down));
   console::typeText(c, "\r");
   RUN_SCRIPTED(c, shell::runMainLoop(ctx));
   EXPECT_EQ(ctx.menuChoice, 4);

@@ -13,7 +13,7 @@ namespace testing_support {
 
 namespace {
 
-using Cells = std::array<std::array<console::Cell, console::screenColumns>, console::screenRows>;
+using Cells = std::array<std::array<screen::Cell, screen::screenColumns>, screen::screenRows>;
 using Legend = std::vector<GoldenScreen::Letter>;
 
 // The letters a colour map may use, the most readable first: every printable ASCII
@@ -33,7 +33,7 @@ const std::string code255Glyph = "\xc2\xa0";  // U+00A0 NO-BREAK SPACE
 std::string glyphOf(uint8_t code) {
   if (code == 0) return nulGlyph;
   if (code == 255) return code255Glyph;
-  return std::string(console::glyphUtf8(code));
+  return std::string(screen::glyphUtf8(code));
 }
 
 const std::map<std::string, uint8_t>& codesByGlyph() {
@@ -69,7 +69,7 @@ Legend legendFor(const Cells& cells, const Legend& kept) {
   Legend legend;
   std::string used;
   for (const auto& row : cells) {
-    for (const console::Cell& cell : row) {
+    for (const screen::Cell& cell : row) {
       bool known = false;
       for (const auto& entry : legend) known = known || entry.colour == cell.colour;
       if (known) continue;
@@ -101,20 +101,20 @@ char letterOf(const Legend& legend, uint8_t colour) {
 
 std::string charRow(const Cells& cells, int row) {
   std::string text;
-  for (const console::Cell& cell : cells[static_cast<size_t>(row)]) text += glyphOf(cell.ch);
+  for (const screen::Cell& cell : cells[static_cast<size_t>(row)]) text += glyphOf(cell.ch);
   return text;
 }
 
 std::string colourRow(const Cells& cells, int row, const Legend& legend) {
   std::string text;
-  for (const console::Cell& cell : cells[static_cast<size_t>(row)]) text += letterOf(legend, cell.colour);
+  for (const screen::Cell& cell : cells[static_cast<size_t>(row)]) text += letterOf(legend, cell.colour);
   return text;
 }
 
 // One row of frame "|...|" read back into its 80 cells' characters.
 std::string parseCharRow(const std::string& inner, Cells& cells, int row) {
   size_t at = 0;
-  for (int column = 0; column < console::screenColumns; ++column) {
+  for (int column = 0; column < screen::screenColumns; ++column) {
     bool found = false;
     for (size_t length = 1; length <= 3 && at + length <= inner.size() && !found; ++length) {
       const auto code = codesByGlyph().find(inner.substr(at, length));
@@ -170,14 +170,14 @@ std::string parseGolden(const std::string& text, GoldenScreen& golden) {
       return fault;
     }
   }
-  if (rows.size() != 2 * console::screenRows) return std::to_string(rows.size()) + " rows, not 25 and 25";
-  for (int row = 0; row < console::screenRows; ++row) {
+  if (rows.size() != 2 * screen::screenRows) return std::to_string(rows.size()) + " rows, not 25 and 25";
+  for (int row = 0; row < screen::screenRows; ++row) {
     if (const std::string fault = parseCharRow(rows[static_cast<size_t>(row)], golden.cells, row); !fault.empty()) {
       return fault;
     }
-    const std::string& colours = rows[static_cast<size_t>(console::screenRows + row)];
-    if (colours.size() != console::screenColumns) return "colour row " + std::to_string(row + 1) + " is not 80 letters";
-    for (int column = 0; column < console::screenColumns; ++column) {
+    const std::string& colours = rows[static_cast<size_t>(screen::screenRows + row)];
+    if (colours.size() != screen::screenColumns) return "colour row " + std::to_string(row + 1) + " is not 80 letters";
+    for (int column = 0; column < screen::screenColumns; ++column) {
       bool found = false;
       for (const auto& entry : golden.legend) {
         if (entry.letter != colours[static_cast<size_t>(column)]) continue;
@@ -197,27 +197,27 @@ std::string goldenText(const GoldenScreen& golden) {
   const Legend legend = legendFor(golden.cells, golden.legend);
   std::string text;
   for (const std::string& comment : golden.comments) text += comment + "\n";
-  for (int row = 0; row < console::screenRows; ++row) text += "|" + charRow(golden.cells, row) + "|\n";
+  for (int row = 0; row < screen::screenRows; ++row) text += "|" + charRow(golden.cells, row) + "|\n";
   text += "\n";
-  for (int row = 0; row < console::screenRows; ++row) text += "|" + colourRow(golden.cells, row, legend) + "|\n";
+  for (int row = 0; row < screen::screenRows; ++row) text += "|" + colourRow(golden.cells, row, legend) + "|\n";
   text += "\n";
   for (const auto& entry : legend) text += legendLine(entry) + "\n";
   return text;
 }
 
-std::string sideBySide(const GoldenScreen& expected, const console::Screen& actual) {
+std::string sideBySide(const GoldenScreen& expected, const screen::Screen& actual) {
   // The actual screen's colours in the expected screen's letters, new colours added.
   Legend legend = expected.legend;
   for (const auto& entry : legendFor(actual.cells, expected.legend)) {
     if (letterOf(legend, entry.colour) == '?') legend.push_back(entry);
   }
-  std::array<std::string, console::screenRows> marks;
+  std::array<std::string, screen::screenRows> marks;
   std::string differences;
   int count = 0;
-  for (int row = 0; row < console::screenRows; ++row) {
-    for (int column = 0; column < console::screenColumns; ++column) {
-      const console::Cell& want = expected.cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
-      const console::Cell& got = actual.cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
+  for (int row = 0; row < screen::screenRows; ++row) {
+    for (int column = 0; column < screen::screenColumns; ++column) {
+      const screen::Cell& want = expected.cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
+      const screen::Cell& got = actual.cells[static_cast<size_t>(row)][static_cast<size_t>(column)];
       const bool differs = !(want == got);
       marks[static_cast<size_t>(row)] += differs ? '^' : ' ';
       if (!differs) continue;
@@ -232,7 +232,7 @@ std::string sideBySide(const GoldenScreen& expected, const console::Screen& actu
   std::string text = std::to_string(count) + " cells differ (^). Expected (the golden file) | actual:\n";
   for (const bool colours : {false, true}) {
     text += colours ? "colours (legend below):\n" : "characters:\n";
-    for (int row = 0; row < console::screenRows; ++row) {
+    for (int row = 0; row < screen::screenRows; ++row) {
       char label[8];
       std::snprintf(label, sizeof label, "%2d ", row + 1);
       const std::string& mark = marks[static_cast<size_t>(row)];
@@ -249,7 +249,7 @@ std::string sideBySide(const GoldenScreen& expected, const console::Screen& actu
   return text;
 }
 
-::testing::AssertionResult matchesGolden(const console::Screen& screen, const std::string& name) {
+::testing::AssertionResult matchesGolden(const screen::Screen& screen, const std::string& name) {
   const std::string path = goldenPath(name);
   std::ifstream in(path, std::ios::binary);
   std::ostringstream read;

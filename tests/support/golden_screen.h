@@ -23,7 +23,7 @@ struct GoldenScreen {
     char letter;     // as it stands in the colour map
     uint8_t colour;  // the colour byte it means
   };
-  std::array<std::array<console::Cell, console::screenColumns>, console::screenRows> cells{};
+  std::array<std::array<screen::Cell, screen::screenColumns>, screen::screenRows> cells{};
   std::vector<std::string> comments;  // the "#" lines at its top, kept when it is rewritten
   std::vector<Letter> legend;         // the letters of the colour map, in the file's order
 };
@@ -38,9 +38,9 @@ std::string goldenText(const GoldenScreen& golden);
 
 // The expected and the actual screen side by side, characters then colours, each differing
 // cell marked below its row, then the first differences spelled out.
-std::string sideBySide(const GoldenScreen& expected, const console::Screen& actual);
+std::string sideBySide(const GoldenScreen& expected, const screen::Screen& actual);
 
 // Whether `screen` holds exactly the cells of tests/golden/<name>.txt.
-::testing::AssertionResult matchesGolden(const console::Screen& screen, const std::string& name);
+::testing::AssertionResult matchesGolden(const screen::Screen& screen, const std::string& name);
 
 }  // namespace testing_support

@@ -12,10 +12,10 @@ using testing_support::GoldenScreen;
 
 // A screen holding each of the 256 codes and 93 colours (as many as a file can tell apart),
 // blinking ones among them.
-console::Screen everyCode() {
-  console::Screen screen;
+screen::Screen everyCode() {
+  screen::Screen screen;
   for (int i = 0; i < 25 * 80; ++i) {
-    console::Cell& cell = screen.cells[static_cast<size_t>(i / 80)][static_cast<size_t>(i % 80)];
+    screen::Cell& cell = screen.cells[static_cast<size_t>(i / 80)][static_cast<size_t>(i % 80)];
     cell.ch = static_cast<uint8_t>(i % 256);
     cell.colour = static_cast<uint8_t>((i % 93) * 37 % 256);
   }
@@ -23,7 +23,7 @@ console::Screen everyCode() {
 }
 
 TEST(GoldenScreenFile, EveryCodeAndColourReadsBackAsWritten) {
-  const console::Screen screen = everyCode();
+  const screen::Screen screen = everyCode();
   GoldenScreen written{screen.cells, {"# every code"}, {}};
   const std::string text = testing_support::goldenText(written);
   GoldenScreen read;
@@ -34,7 +34,7 @@ TEST(GoldenScreenFile, EveryCodeAndColourReadsBackAsWritten) {
 }
 
 TEST(GoldenScreenFile, ARewriteKeepsTheLettersOfTheColoursStillUsed) {
-  console::Screen screen;
+  screen::Screen screen;
   screen.cells[0][0].colour = 0x19;
   screen.cells[0][1].colour = 0x4e;
   GoldenScreen golden;
@@ -53,7 +53,7 @@ TEST(GoldenScreenFile, ARewriteKeepsTheLettersOfTheColoursStillUsed) {
 }
 
 TEST(GoldenScreenFile, FaultsOfTheTextAreNamed) {
-  const std::string good = testing_support::goldenText(GoldenScreen{console::Screen{}.cells, {}, {}});
+  const std::string good = testing_support::goldenText(GoldenScreen{screen::Screen{}.cells, {}, {}});
   GoldenScreen golden;
   const struct {
     const char* what;
@@ -73,9 +73,9 @@ TEST(GoldenScreenFile, FaultsOfTheTextAreNamed) {
 }
 
 TEST(GoldenScreenFile, TheSideBySidePrintMarksTheDifferingCell) {
-  console::Screen screen;
+  screen::Screen screen;
   GoldenScreen expected{screen.cells, {}, {}};
-  screen.cells[3][9] = console::Cell{'X', 0x1f};
+  screen.cells[3][9] = screen::Cell{'X', 0x1f};
   const std::string print = testing_support::sideBySide(expected, screen);
   EXPECT_EQ(print.rfind("1 cells differ", 0), 0u) << print;
   const std::string blank(80, ' ');

@@ -1,4 +1,4 @@
-// What a safe replacement of a file (common/file_replacement.h) may leave in a folder
+// What a safe replacement of a file (common/files/file_replacement.h) may leave in a folder
 // besides the file itself: any file whose name starts with the replaced file's name and
 // goes on (linkscrl.dat.Ab12Cd, report.lst.tmp). Header only, for the unit tests and the
 // end-to-end tests alike.

@@ -22,7 +22,7 @@ shell::Context scriptedContext(const std::string& date) {
 
 namespace {
 
-std::string describe(int row, int column, const console::Cell& cell) {
+std::string describe(int row, int column, const screen::Cell& cell) {
   char text[80];
   std::snprintf(text, sizeof text, "(%d,%d) holds char %d colour %d", row, column, cell.ch, cell.colour);
   return text;
@@ -34,11 +34,11 @@ std::string describe(int row, int column, const console::Cell& cell) {
                                     int colour) {
   for (size_t i = 0; i < text.size(); ++i) {
     const int col = column + static_cast<int>(i);
-    const console::Cell& cell = console::cellAt(c.screen, row, col);
+    const screen::Cell& cell = screen::cellAt(c.screen, row, col);
     if (cell.ch != static_cast<uint8_t>(text[i]) || (colour >= 0 && cell.colour != colour)) {
       return ::testing::AssertionFailure() << describe(row, col, cell) << ", expected char "
                                            << static_cast<int>(static_cast<uint8_t>(text[i])) << " colour " << colour
-                                           << "\n" << console::dumpScreen(c.screen);
+                                           << "\n" << screen::dumpScreen(c.screen);
     }
   }
   return ::testing::AssertionSuccess();
@@ -52,10 +52,10 @@ std::string describe(int row, int column, const console::Cell& cell) {
                                    int colour) {
   for (int row = top; row <= bottom; ++row) {
     for (int column = left; column <= right; ++column) {
-      const console::Cell& cell = console::cellAt(c.screen, row, column);
+      const screen::Cell& cell = screen::cellAt(c.screen, row, column);
       if ((ch >= 0 && cell.ch != ch) || cell.colour != colour) {
         return ::testing::AssertionFailure() << describe(row, column, cell) << ", expected char " << ch << " colour "
-                                             << colour << "\n" << console::dumpScreen(c.screen);
+                                             << colour << "\n" << screen::dumpScreen(c.screen);
       }
     }
   }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "common/file_failure.h"
+#include "common/files/file_failure.h"
 #include "shell/context.h"
 
 namespace testing_support {
@@ -36,9 +36,9 @@ std::string rowBytes(const console::Console& c, int row, int first = 1, int last
     try {                                                                                         \
       body;                                                                                       \
     } catch (const console::ScriptExhausted& e) {                                                 \
-      FAIL() << "the script ran out of keys at " << e.where << "\n" << console::dumpScreen((console_).screen); \
+      FAIL() << "the script ran out of keys at " << e.where << "\n" << screen::dumpScreen((console_).screen); \
     } catch (const common::FileFailure& e) {                                                     \
-      FAIL() << "file failure: " << e.message << "\n" << console::dumpScreen((console_).screen);  \
+      FAIL() << "file failure: " << e.message << "\n" << screen::dumpScreen((console_).screen);  \
     }                                                                                             \
   } while (0)
 

@@ -11,7 +11,7 @@ namespace testing_support {
 
 namespace {
 
-using console::Charset;
+using codec::Charset;
 
 // The numbers of a control sequence, -1 for an empty one. One that is not a plain number
 // (a sub-parameter "1:3", a stray byte, too many digits) is a fault and reads as empty: the
@@ -60,8 +60,8 @@ int64_t distance(uint32_t a, uint32_t b) {
 // and the grey ramp the entry nearest to a VGA colour, which is that colour; any other
 // entry is no PC colour.
 int pcColourOf256(int index) {
-  if (index >= 0 && index < 8) return console::swapColourOrder(index);
-  if (index >= 8 && index < 16) return 8 + console::swapColourOrder(index - 8);
+  if (index >= 0 && index < 8) return screen::swapColourOrder(index);
+  if (index >= 8 && index < 16) return 8 + screen::swapColourOrder(index - 8);
   if (index < 16 || index > 255) return -2;
   static const std::array<int, 256> colourOf = [] {
     std::array<int, 256> table{};
@@ -69,7 +69,7 @@ int pcColourOf256(int index) {
     for (int colour = 0; colour < 16; ++colour) {
       int nearest = 16;
       for (int entry = 17; entry < 256; ++entry) {
-        if (distance(rgbOf256(entry), console::vgaPalette[colour]) < distance(rgbOf256(nearest), console::vgaPalette[colour])) {
+        if (distance(rgbOf256(entry), screen::vgaPalette[colour]) < distance(rgbOf256(nearest), screen::vgaPalette[colour])) {
           nearest = entry;
         }
       }
@@ -83,7 +83,7 @@ int pcColourOf256(int index) {
 int pcColourOfRgb(int r, int g, int b) {
   const uint32_t rgb = (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
   for (int i = 0; i < 16; ++i) {
-    if (console::vgaPalette[i] == rgb) return i;
+    if (screen::vgaPalette[i] == rgb) return i;
   }
   return -2;
 }
@@ -103,13 +103,13 @@ void applySgr(TerminalModel& m, const std::vector<int>& p) {
     } else if (v == 25) {
       m.blink = false;
     } else if (v >= 30 && v <= 37) {
-      m.fg = console::swapColourOrder(v - 30), m.fgBasic = true;
+      m.fg = screen::swapColourOrder(v - 30), m.fgBasic = true;
       m.paletteColours.insert(v);
     } else if (v >= 90 && v <= 97) {
-      m.fg = 8 + console::swapColourOrder(v - 90), m.fgBasic = false;
+      m.fg = 8 + screen::swapColourOrder(v - 90), m.fgBasic = false;
       m.paletteColours.insert(v);
     } else if (v >= 40 && v <= 47) {
-      m.bg = console::swapColourOrder(v - 40);
+      m.bg = screen::swapColourOrder(v - 40);
       m.paletteColours.insert(v);
     } else if ((v == 38 || v == 48) && i + 2 < p.size() && p[i + 1] == 5) {
       const int colour = pcColourOf256(p[i + 2]);
@@ -174,14 +174,14 @@ void controlSequence(TerminalModel& m, const std::string& params, char final) {
       break;
     case 'J':                                                                   // ED 2
       if (p[0] != 2) m.faults.push_back("ED " + params);
-      for (auto& line : m.cells) line.assign(console::screenColumns, ModelCell{' ', m.fg, m.bg, false});
+      for (auto& line : m.cells) line.assign(screen::screenColumns, ModelCell{' ', m.fg, m.bg, false});
       break;
     default: m.faults.push_back(std::string("CSI ") + params + final);
   }
-  if (m.row < 1 || m.row > console::screenRows || m.column < 1 || m.column > console::screenColumns) {
+  if (m.row < 1 || m.row > screen::screenRows || m.column < 1 || m.column > screen::screenColumns) {
     m.faults.push_back("cursor off the screen");
-    m.row = std::clamp(m.row, 1, console::screenRows);
-    m.column = std::clamp(m.column, 1, console::screenColumns);
+    m.row = std::clamp(m.row, 1, screen::screenRows);
+    m.column = std::clamp(m.column, 1, screen::screenColumns);
   }
 }
 
@@ -194,16 +194,16 @@ void draw(TerminalModel& m, uint8_t code) {
   const int fg = m.fg >= 0 && m.fgBasic && m.bold ? m.fg + 8 : m.fg;
   m.cells[m.row - 1][m.column - 1] = ModelCell{code, fg, m.bg, m.blink};
   m.written.insert({m.row, m.column});
-  m.pastLastColumn = m.column == console::screenColumns;
-  if (m.column < console::screenColumns) ++m.column;  // autowrap off: the last column is overwritten
+  m.pastLastColumn = m.column == screen::screenColumns;
+  if (m.column < screen::screenColumns) ++m.column;  // autowrap off: the last column is overwritten
 }
 
 }  // namespace
 
-TerminalModel modelFor(const console::TerminalProfile& profile) {
+TerminalModel modelFor(const codec::TerminalProfile& profile) {
   TerminalModel m;
   m.charset = profile.output;
-  m.boldAllowed = profile.colours == console::ColourForm::Bold;
+  m.boldAllowed = profile.colours == codec::ColourForm::Bold;
   m.repeatAllowed = profile.repeatCharacter;
   return m;
 }
@@ -214,30 +214,30 @@ namespace {
 bool isBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 }  // namespace
 
-std::string screenDifference(const TerminalModel& m, const console::Screen& screen, const console::TerminalProfile& p,
+std::string screenDifference(const TerminalModel& m, const screen::Screen& screen, const codec::TerminalProfile& p,
                              bool blinkShown) {
   if (!m.faults.empty()) return "renderer sent: " + m.faults.front();
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
-      console::Cell cell = console::cellAt(screen, row, column);
+      screen::Cell cell = screen::cellAt(screen, row, column);
       const bool blinking = (cell.colour & 128) != 0;
-      if (blinking && p.blink == console::BlinkForm::Soft && !blinkShown) cell.ch = ' ';
-      const bool terminalBlink = blinking && p.blink == console::BlinkForm::Terminal;
+      if (blinking && p.blink == codec::BlinkForm::Soft && !blinkShown) cell.ch = ' ';
+      const bool terminalBlink = blinking && p.blink == codec::BlinkForm::Terminal;
       const ModelCell& shown = m.cells[row - 1][column - 1];
       const bool blank = isBlank(cell.ch);
       const int fg = cell.colour & 15;
       int bg = (cell.colour >> 4) & 7;
-      const bool ownBackground = fg < 8 || p.colours256 || p.colours == console::ColourForm::TrueColour;
+      const bool ownBackground = fg < 8 || p.colours256 || p.colours == codec::ColourForm::TrueColour;
       if (cell.ch == 219 && !terminalBlink && ownBackground) bg = fg;
       const bool control = cell.ch < 32 || cell.ch == 127;
-      const bool glyph = console::glyphCodePoint(shown.code) == console::glyphCodePoint(cell.ch) ||
-                         (p.output == console::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
+      const bool glyph = screen::glyphCodePoint(shown.code) == screen::glyphCodePoint(cell.ch) ||
+                         (p.output == codec::Charset::Cp437 && control && shown.code >= 32 && shown.code != 127);
       const bool same = glyph && shown.bg == bg && (blank || (shown.fg == fg && shown.blink == terminalBlink));
       if (!same) {
         return "cell " + std::to_string(row) + "," + std::to_string(column) + " shows code " +
                std::to_string(shown.code) + " " + std::to_string(shown.fg) + "/" + std::to_string(shown.bg) +
                (shown.blink ? "+5" : "") + ", screen has code " + std::to_string(cell.ch) + " colour " +
-               std::to_string(cell.colour) + "\n" + console::dumpScreen(screen);
+               std::to_string(cell.colour) + "\n" + screen::dumpScreen(screen);
       }
     }
   }
@@ -252,7 +252,7 @@ std::string rowCodes(const TerminalModel& m, int row) {
 }
 
 bool shows(const TerminalModel& m, const std::string& text) {
-  for (int row = 1; row <= console::screenRows; ++row) {
+  for (int row = 1; row <= screen::screenRows; ++row) {
     if (rowCodes(m, row).find(text) != std::string::npos) return true;
   }
   return false;
@@ -293,8 +293,8 @@ void feed(TerminalModel& m, const std::string& input) {
     } else if (b == '\r') {
       m.column = 1, ++i;
     } else if (b == '\n') {
-      if (m.row == console::screenRows) m.faults.push_back("line feed on the last row scrolls");
-      m.row = std::min(m.row + 1, console::screenRows), ++i;
+      if (m.row == screen::screenRows) m.faults.push_back("line feed on the last row scrolls");
+      m.row = std::min(m.row + 1, screen::screenRows), ++i;
     } else if (m.charset == Charset::Cp437) {
       if (cp437Obeys(b)) {
         m.faults.push_back("control byte " + std::to_string(b));
@@ -316,7 +316,7 @@ void feed(TerminalModel& m, const std::string& input) {
       char32_t cp = length == 1 ? b : b & (0x3F >> (length - 1));
       for (size_t k = 1; k < length; ++k) cp = (cp << 6) | (static_cast<unsigned char>(bytes[i + k]) & 0x3F);
       i += length;
-      const int code = cp == ' ' ? ' ' : console::cp437FromCodePoint(cp);
+      const int code = cp == ' ' ? ' ' : screen::cp437FromCodePoint(cp);
       if (code < 0) m.faults.push_back("a character outside code page 437");
       draw(m, static_cast<uint8_t>(code < 0 ? '?' : code));
       m.lastCode = code < 0 ? '?' : code;

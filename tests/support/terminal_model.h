@@ -39,7 +39,7 @@ enum class Repeats : uint8_t {
 };
 
 struct TerminalModel {
-  console::Charset charset = console::Charset::Utf8;  // how bytes 128-255 are read
+  codec::Charset charset = codec::Charset::Utf8;  // how bytes 128-255 are read
   bool boldAllowed = false;                           // SGR 1 is a fault unless allowed
   bool repeatAllowed = false;                         // REP is a fault unless allowed
   Repeats repeats = Repeats::All;                     // what REP does here
@@ -48,7 +48,7 @@ struct TerminalModel {
   int bells = 0;                                      // BEL rung
   std::string answers;                                // what the terminal says back, not yet sent
   std::vector<std::vector<ModelCell>> cells =
-      std::vector<std::vector<ModelCell>>(console::screenRows, std::vector<ModelCell>(console::screenColumns));
+      std::vector<std::vector<ModelCell>>(screen::screenRows, std::vector<ModelCell>(screen::screenColumns));
   int row = 1, column = 1;
   int fg = -1;              // colour as set: PC 0-15 (-1 default); brightened by bold when basic
   bool fgBasic = false;     // set by SGR 30-37, so bold brightens it
@@ -68,7 +68,7 @@ struct TerminalModel {
 };
 
 // A model for the profile's bytes: its character set, bold allowed in the SGR 1 form.
-TerminalModel modelFor(const console::TerminalProfile& profile);
+TerminalModel modelFor(const codec::TerminalProfile& profile);
 
 void feed(TerminalModel& m, const std::string& bytes);
 
@@ -78,8 +78,8 @@ void feed(TerminalModel& m, const std::string& bytes);
 // every background (a full block's in its own colour where the form can give it), and the
 // foreground and blinking of every cell that is not a blank; with soft blink, a blinking
 // character as itself or a blank by the phase (`blinkShown`).
-std::string screenDifference(const TerminalModel& m, const console::Screen& screen,
-                             const console::TerminalProfile& profile, bool blinkShown = true);
+std::string screenDifference(const TerminalModel& m, const screen::Screen& screen,
+                             const codec::TerminalProfile& profile, bool blinkShown = true);
 void clearWritten(TerminalModel& m);
 
 // The codes of a row as a byte string, and whether any row holds `text`.

@@ -37,7 +37,7 @@ void openDoor(Door& door, int idleMinutes) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
   door.ours = ends[0];
   door.theirs = ends[1];
-  ASSERT_EQ(console::startTerminal(door.console, console::TerminalSetup{ends[1], ends[1], true, "", "", "", idleMinutes}), "");
+  ASSERT_EQ(console::startTerminal(door.console, terminal::TerminalSetup{ends[1], ends[1], true, "", "", "", idleMinutes}), "");
 }
 
 // How the wait for a key ended: the status the program ends with, -1 for a key.
@@ -45,7 +45,7 @@ int waitForAKey(Door& door) {
   try {
     console::awaitKey(door.console);
     return -1;
-  } catch (const console::ProgramEnd& end) {
+  } catch (const terminal::ProgramEnd& end) {
     return end.status;
   }
 }
@@ -101,7 +101,7 @@ TEST(DoorEnd, TheIdleLimitInMinutesOrForTestsInSeconds) {
   } cases[] = {{10, nullptr, 600000}, {0, nullptr, 0}, {10, "3", 3000}, {10, "0", 0},
                {10, "", 600000}, {10, "3s", 600000}, {10, "-1", 600000}};
   for (const auto& test : cases) {
-    EXPECT_EQ(console::doorIdleLimitMs(test.minutes, test.seconds), test.limitMs)
+    EXPECT_EQ(terminal::doorIdleLimitMs(test.minutes, test.seconds), test.limitMs)
         << test.minutes << " minutes, " << (test.seconds != nullptr ? test.seconds : "unset");
   }
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-using console::FramePacing;
-using console::LinkGauge;
+using terminal::FramePacing;
+using terminal::LinkGauge;
 
 FramePacing answersGauge() {
   FramePacing p;
@@ -17,45 +17,45 @@ FramePacing answersGauge() {
 
 TEST(FramePacing, SilenceIsASecondBeyondTheFramesTimeAndALateAnswerEndsIt) {
   FramePacing p = answersGauge();
-  ASSERT_TRUE(console::requestAfterFrame(p));
-  console::noteFrameSent(p, 960, 0, true);  // a second's worth at 9,600 bit/s
-  EXPECT_FALSE(console::linkTakesFrame(p, 1999));
-  EXPECT_EQ(console::pacingWaitMs(p, 1500), 500) << "the wait wakes for the release";
-  EXPECT_TRUE(console::linkTakesFrame(p, 2000)) << "no answer: the terminal gives none";
+  ASSERT_TRUE(terminal::requestAfterFrame(p));
+  terminal::noteFrameSent(p, 960, 0, true); // a second's worth at 9,600 bit/s
+  EXPECT_FALSE(terminal::linkTakesFrame(p, 1999));
+  EXPECT_EQ(terminal::pacingWaitMs(p, 1500), 500) << "the wait wakes for the release";
+  EXPECT_TRUE(terminal::linkTakesFrame(p, 2000)) << "no answer: the terminal gives none";
   EXPECT_TRUE(p.silent);
-  EXPECT_FALSE(console::requestAfterFrame(p)) << "no more requests";
-  console::noteAnswers(p, 1, 2500);
+  EXPECT_FALSE(terminal::requestAfterFrame(p)) << "no more requests";
+  terminal::noteAnswers(p, 1, 2500);
   EXPECT_FALSE(p.silent) << "it answers after all";
-  EXPECT_TRUE(console::requestAfterFrame(p));
+  EXPECT_TRUE(terminal::requestAfterFrame(p));
 }
 
 TEST(FramePacing, ATerminalKnownToAnswerIsWaitedForByTheTimeItsFramesTake) {
   FramePacing p = answersGauge();
-  console::noteFrameSent(p, 100, 0, true);
-  console::noteAnswers(p, 1, 500);  // 5 ms a byte: a slow link
-  EXPECT_TRUE(console::linkTakesFrame(p, 500));
-  console::noteFrameSent(p, 1000, 1000, true);
-  EXPECT_FALSE(console::linkTakesFrame(p, 1000 + 1000 + 5000)) << "twice its time before it counts as taken";
+  terminal::noteFrameSent(p, 100, 0, true);
+  terminal::noteAnswers(p, 1, 500); // 5 ms a byte: a slow link
+  EXPECT_TRUE(terminal::linkTakesFrame(p, 500));
+  terminal::noteFrameSent(p, 1000, 1000, true);
+  EXPECT_FALSE(terminal::linkTakesFrame(p, 1000 + 1000 + 5000)) << "twice its time before it counts as taken";
   EXPECT_FALSE(p.silent);
-  EXPECT_TRUE(console::linkTakesFrame(p, 1000 + 1000 + 9000)) << "never longer than ten seconds";
+  EXPECT_TRUE(terminal::linkTakesFrame(p, 1000 + 1000 + 9000)) << "never longer than ten seconds";
   EXPECT_FALSE(p.silent) << "a lost answer does not make it silent";
 }
 
 TEST(FramePacing, AQueueTakesTheNextFrameBelowItsLimitAndTheScreenHasReachedItWhenEmpty) {
   FramePacing p;
   p.gauge = LinkGauge::Queue;
-  EXPECT_FALSE(console::requestAfterFrame(p));
-  console::noteFrameSent(p, 3000, 0, false);
-  EXPECT_FALSE(console::linkTakesFrame(p, 0));
-  EXPECT_EQ(console::pacingWaitMs(p, 0), console::queueLookMs);
-  console::noteQueued(p, console::queueLimitBytes);
-  EXPECT_TRUE(console::linkTakesFrame(p, 0));
-  EXPECT_FALSE(console::screenReached(p, 0)) << "still on its way";
-  console::noteQueued(p, 0);
-  EXPECT_TRUE(console::screenReached(p, 0));
-  EXPECT_EQ(console::pacingWaitMs(p, 0), -1) << "nothing to look at";
+  EXPECT_FALSE(terminal::requestAfterFrame(p));
+  terminal::noteFrameSent(p, 3000, 0, false);
+  EXPECT_FALSE(terminal::linkTakesFrame(p, 0));
+  EXPECT_EQ(terminal::pacingWaitMs(p, 0), terminal::queueLookMs);
+  terminal::noteQueued(p, terminal::queueLimitBytes);
+  EXPECT_TRUE(terminal::linkTakesFrame(p, 0));
+  EXPECT_FALSE(terminal::screenReached(p, 0)) << "still on its way";
+  terminal::noteQueued(p, 0);
+  EXPECT_TRUE(terminal::screenReached(p, 0));
+  EXPECT_EQ(terminal::pacingWaitMs(p, 0), -1) << "nothing to look at";
   p.held = true;
-  EXPECT_FALSE(console::screenReached(p, 0)) << "a frame held back is not there";
+  EXPECT_FALSE(terminal::screenReached(p, 0)) << "a frame held back is not there";
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "common/files/file_failure.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace common {
+
+std::string fileErrorText(int error) {
+  // The system's own words for ENODEV ("No such device") would send the operator looking
+  // for a missing file.
+  if (error == ENODEV) return "Is a pipe or a device, not a file";
+  return std::strerror(error);
+}
+
+std::string fileFailureMessage(const std::string& fileName, int error) {
+  return fileName + ": " + fileErrorText(error);
+}
+
+void failFile(const std::string& fileName, int error) {
+  throw FileFailure{fileName, error, fileFailureMessage(fileName, error)};
+}
+
+}  // namespace common

@@ -1,0 +1,418 @@
+// The POSIX half of the file layer (common/files/file_io.h): descriptors opened close-on-exec,
+// pread and pwrite, fsync, rename with a flush of the folder; links read with readlink,
+// owners and modes kept with fchown and fchmod, folders listed with readdir.
+#include "common/files/file_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace common {
+
+namespace {
+
+constexpr mode_t newFileMode = 0644;  // less the umask, as every data file is made
+
+int fd(const FileHandle& file) { return static_cast<int>(file.value); }
+
+// Opens with O_NONBLOCK, so a pipe or device planted under the name never holds the
+// program up, keeps only a regular file and then takes the flag off again.
+int openRegular(const std::string& name, int flags, FileHandle& file, int folder = AT_FDCWD) {
+  file.value = -1;
+  const int opened = ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, newFileMode);
+  if (opened < 0) return errno;
+  struct stat info {};
+  int error = 0;
+  if (::fstat(opened, &info) != 0) {
+    error = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(info.st_mode)) {
+    error = ENODEV;
+  } else if (::fcntl(opened, F_SETFL, 0) != 0) {
+    // No status flag is wanted (none but O_NONBLOCK was given): clearing them all needs no
+    // look at them first.
+    error = errno;
+  }
+  if (error != 0) {
+    ::close(opened);
+    return error;
+  }
+  file.value = opened;
+  return 0;
+}
+
+// The folder that holds `name`: what comes before its last slash, else the current one.
+std::string folderOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+}  // namespace
+
+bool isOpen(const FileHandle& file) { return file.value >= 0; }
+
+int openForReading(const std::string& name, FileHandle& file) { return openRegular(name, O_RDONLY, file); }
+
+int openForReadingCreated(const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDONLY | O_CREAT, file);
+}
+
+int openForReadWrite(const std::string& name, FileHandle& file) { return openRegular(name, O_RDWR | O_CREAT, file); }
+
+int openAnyForWriting(const std::string& name, bool create, FileHandle& file) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
+  const int opened = ::open(name.c_str(), flags, newFileMode);
+  file.value = opened;
+  return opened < 0 ? errno : 0;
+}
+
+int fileInfo(const FileHandle& file, FileInfo& info) {
+  struct stat status {};
+  if (::fstat(fd(file), &status) != 0) return errno;
+  info.regular = S_ISREG(status.st_mode);
+  info.links = static_cast<long long>(status.st_nlink);
+  info.mode = static_cast<unsigned>(status.st_mode & 07777);
+  info.owner = static_cast<long long>(status.st_uid);
+  info.group = static_cast<long long>(status.st_gid);
+  return 0;
+}
+
+int keepOwnerAndMode(const FileHandle& file, const FileInfo& old) {
+  auto mode = static_cast<mode_t>(old.mode);
+  if (::fchown(fd(file), static_cast<uid_t>(old.owner), static_cast<gid_t>(old.group)) != 0) {
+    mode &= static_cast<mode_t>(~S_ISUID);
+    if (::fchown(fd(file), static_cast<uid_t>(-1), static_cast<gid_t>(old.group)) != 0) mode &= static_cast<mode_t>(~S_ISGID);
+  }
+  return ::fchmod(fd(file), mode) == 0 ? 0 : errno;
+}
+
+int createExclusive(const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file);
+}
+
+int openExistingForReadWrite(const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_NOFOLLOW, file);
+}
+
+int isSameFile(const FileHandle& a, const FileHandle& b, bool& same) {
+  struct stat first {}, second {};
+  if (::fstat(fd(a), &first) != 0 || ::fstat(fd(b), &second) != 0) return errno;
+  same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return 0;
+}
+
+int readAt(const FileHandle& file, long long offset, char* bytes, size_t count, size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t read = ::pread(fd(file), bytes + got, count - got, static_cast<off_t>(offset + static_cast<long long>(got)));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return errno;
+    if (read == 0) break;  // the end of the file
+    got += static_cast<size_t>(read);
+  }
+  return 0;
+}
+
+int writeAt(const FileHandle& file, long long offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put =
+        ::pwrite(fd(file), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    done += static_cast<size_t>(put);
+  }
+  return 0;
+}
+
+int readNext(const FileHandle& file, char* bytes, size_t count, size_t& got) {
+  got = 0;
+  while (got < count) {
+    const ssize_t read = ::read(fd(file), bytes + got, count - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return errno;
+    if (read == 0) break;
+    got += static_cast<size_t>(read);
+  }
+  return 0;
+}
+
+int writeNext(const FileHandle& file, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t put = ::write(fd(file), bytes.data() + done, bytes.size() - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return errno;
+    if (put == 0) return ENOSPC;
+    done += static_cast<size_t>(put);
+  }
+  return 0;
+}
+
+int fileSize(const FileHandle& file, long long& size) {
+  struct stat info {};
+  if (::fstat(fd(file), &info) != 0) return errno;
+  size = static_cast<long long>(info.st_size);
+  return 0;
+}
+
+int setFileSize(const FileHandle& file, long long size) {
+  while (::ftruncate(fd(file), static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+namespace {
+
+// Open-file-description locks (Linux 3.15 and later). The process's own locks (F_SETLK) are
+// no stand-in: any close of another descriptor of the file drops them all, and two openings
+// in one process share them, so a record believed locked would not be. Without these the
+// program cannot keep the door game's nodes out of what it writes, and is not built.
+#ifndef F_OFD_SETLK
+#error "vorlane-util needs open-file-description locks (fcntl F_OFD_SETLK, Linux 3.15 and later): the process-owned F_SETLK locks are dropped by any close of the file and cannot keep the door game's nodes out"
+#endif
+constexpr int setLockCommand = F_OFD_SETLK;
+
+int setLock(const FileHandle& file, long long offset, long long length, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  lock.l_pid = 0;  // open-file-description locks want 0 here
+  while (::fcntl(fd(file), setLockCommand, &lock) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == EACCES || errno == EAGAIN) return EAGAIN;
+    // A file system without locks answers one of these.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return ENOLCK;
+    return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int tryLockBytes(const FileHandle& file, long long offset, long long length, LockKind kind) {
+  return setLock(file, offset, length, kind == LockKind::Shared ? F_RDLCK : F_WRLCK);
+}
+
+int unlockBytes(const FileHandle& file, long long offset, long long length) {
+  return setLock(file, offset, length, F_UNLCK);
+}
+
+int flushToDisk(const FileHandle& file) { return ::fsync(fd(file)) == 0 ? 0 : errno; }
+
+void startWriteback(const FileHandle& file) {
+#ifdef SYNC_FILE_RANGE_WRITE
+  ::sync_file_range(fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
+int closeFile(FileHandle& file) {
+  const int closing = fd(file);
+  file.value = -1;
+  // After EINTR the descriptor is gone all the same (Linux); trying again could close
+  // another file's.
+  if (::close(closing) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int replaceFile(const std::string& from, const std::string& to) {
+  if (const int error = renameFile(from, to); error != 0) return error;
+  flushFolderOf(to);
+  return 0;
+}
+
+int renameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The new name is only durable once the folder is on the disk. Not every file system can
+// flush a folder; the file's own data is safe already.
+void flushFolderOf(const std::string& name) {
+  const int folder = ::open(folderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return;
+  ::fsync(folder);
+  ::close(folder);
+}
+
+int removeFile(const std::string& name) { return ::unlink(name.c_str()) == 0 ? 0 : errno; }
+
+namespace {
+
+// One step along a chain of links: whether `path` is a link, and if so where it leads (a
+// relative link from the link's folder) and whose it is. 0, or the system's error.
+int linkStep(const std::string& path, bool& isLink, std::string& next, uid_t& owner) {
+  struct stat info {};
+  isLink = ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  if (!isLink) return 0;
+  char buffer[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), buffer, sizeof buffer);
+  if (length < 0) return errno;
+  if (static_cast<size_t>(length) == sizeof buffer) return ENAMETOOLONG;
+  const std::string link(buffer, static_cast<size_t>(length));
+  const size_t slash = path.rfind('/');
+  next = (!link.empty() && link.front() == '/') || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+  owner = info.st_uid;
+  return 0;
+}
+
+constexpr int maxLinks = 40;  // as many as the system itself follows
+
+// The absolute form of `path` without links, which need not exist: its folder resolved by
+// the system, its last name kept. Empty where the folder cannot be resolved or the last
+// name is no file's.
+std::string resolvedPath(const std::string& path) {
+  char buffer[PATH_MAX];
+  if (::realpath(folderOf(path).c_str(), buffer) == nullptr) return "";
+  const size_t slash = path.rfind('/');
+  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (last.empty() || last == "." || last == "..") return "";
+  const std::string folder = buffer;
+  return folder == "/" ? "/" + last : folder + "/" + last;
+}
+
+// True when the resolved path lies inside the resolved folder.
+bool liesInside(const std::string& resolved, const std::string& folder) {
+  if (resolved.empty() || folder.empty()) return false;
+  const std::string prefix = folder == "/" ? folder : folder + "/";
+  return resolved.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The walk along the links from `name`; with `checked`, the rule of followTrustedLinks.
+int walkLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink, bool checked) {
+  char buffer[PATH_MAX];
+  const std::string gameFolder = checked && ::realpath(folderOf(name).c_str(), buffer) != nullptr ? buffer : "";
+  ownedLast = false;
+  refusedLink.clear();
+  std::string path = name;
+  for (int hops = 0; hops < maxLinks; ++hops) {
+    bool isLink = false;
+    std::string next;
+    uid_t owner = 0;
+    target = path;
+    if (const int error = linkStep(path, isLink, next, owner); error != 0 || !isLink) return error;
+    const bool owned = owner == ::geteuid();
+    if (checked && !owned && !liesInside(resolvedPath(next), gameFolder)) {
+      refusedLink = path;
+      return EPERM;
+    }
+    ownedLast = owned;
+    path = next;
+  }
+  target = name;
+  return ELOOP;
+}
+
+}  // namespace
+
+int followLinks(const std::string& name, std::string& target) {
+  bool ownedLast = false;
+  std::string refused;
+  return walkLinks(name, target, ownedLast, refused, false);
+}
+
+int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
+  return walkLinks(name, target, ownedLast, refusedLink, true);
+}
+
+int openFolder(const std::string& path, FolderHandle& folder) {
+  folder.path = path;
+  folder.handle.value = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder.handle.value < 0 ? errno : 0;
+}
+
+void closeFolder(FolderHandle& folder) {
+  if (isOpen(folder.handle)) closeFile(folder.handle);
+}
+
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
+}
+
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
+  const int opened = ::openat(fd(folder.handle), name.c_str(), flags, newFileMode);
+  file.value = opened;
+  return opened < 0 ? errno : 0;
+}
+
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {
+  return ::renameat(fd(folder.handle), from.c_str(), fd(folder.handle), to.c_str()) == 0 ? 0 : errno;
+}
+
+int removeIn(const FolderHandle& folder, const std::string& name) {
+  return ::unlinkat(fd(folder.handle), name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void flushFolder(const FolderHandle& folder) { ::fsync(fd(folder.handle)); }
+
+int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside) {
+  inside = false;
+  // Only passing through is needed to walk up, not the right to list.
+#ifdef O_PATH
+  constexpr int walkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+  constexpr int walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+  struct stat wanted {};
+  if (::fstat(fd(outer.handle), &wanted) != 0) return errno;
+  int current = ::openat(fd(folder.handle), ".", walkFlags);
+  if (current < 0) return errno;
+  int error = 0;
+  for (int depth = 0; depth < 4096; ++depth) {
+    struct stat here {};
+    if (::fstat(current, &here) != 0) {
+      error = errno;
+      break;
+    }
+    if (here.st_dev == wanted.st_dev && here.st_ino == wanted.st_ino) {
+      inside = true;
+      break;
+    }
+    const int parent = ::openat(current, "..", walkFlags);
+    if (parent < 0) {
+      error = errno;
+      break;
+    }
+    struct stat above {};
+    const bool atTheTop = ::fstat(parent, &above) == 0 && above.st_dev == here.st_dev && above.st_ino == here.st_ino;
+    ::close(current);
+    current = parent;
+    if (atTheTop) break;
+  }
+  ::close(current);
+  return error;
+}
+
+bool isRegularFile(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int folderNames(const std::string& folder, std::vector<std::string>& names) {
+  names.clear();
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return errno;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return 0;
+}
+
+int changeFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0 ? 0 : errno; }
+
+bool namesIgnoreCase() { return false; }
+
+}  // namespace common

@@ -1,0 +1,243 @@
+// The safe replacement of a file: a temporary file beside the target renamed over it at the
+// end, or the old file rewritten in place where no new file may take its place.
+#include "common/files/file_replacement.h"
+
+#include <cerrno>
+#include <random>
+#include <vector>
+
+#include "common/files/file_failure.h"
+#include "common/files/signal_hold.h"
+
+namespace common {
+
+namespace {
+
+// The refusals that mean the folder takes no new file, though its files may be written.
+bool cannotAddHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// The folder part of a path, "." for a bare name; and the last name.
+std::string folderOf(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string lastName(const std::string& path) {
+  const size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+[[noreturn]] void refuseLink(const std::string& link) {
+  throw FileFailure{link, EPERM,
+                    link + ": a symbolic link of another user that leads out of the game folder: not followed"};
+}
+
+// The file that `name` stands for, through the links that may be followed, and its folder
+// held open; a link that may not be followed ends it.
+void findTarget(const std::string& name, FileReplacement& file) {
+  bool ownedLast = false;
+  std::string refused;
+  if (const int error = followTrustedLinks(name, file.target, ownedLast, refused); error != 0) {
+    if (!refused.empty()) refuseLink(refused);
+    failFile(file.target, error);
+  }
+  file.targetName = lastName(file.target);
+  if (const int error = openFolder(folderOf(file.target), file.folder); error != 0) failFile(file.target, error);
+  if (ownedLast) return;
+  // What was found inside the game folder must still be there now that it is held: a
+  // folder on the way may have been swapped for a link meanwhile.
+  FolderHandle game;
+  bool inside = false;
+  int error = openFolder(folderOf(name), game);
+  if (error == 0) error = folderLiesIn(file.folder, game, inside);
+  closeFolder(game);
+  if (error != 0 || !inside) {
+    closeFolder(file.folder);
+    if (error != 0) failFile(name, error);
+    refuseLink(name);
+  }
+}
+
+// Six letters or digits that nobody can have guessed to prepare a file under. The source
+// is opened once: opening it asks the processor what it has, which a virtual machine
+// answers slowly.
+std::string randomSuffix() {
+  static constexpr char symbols[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, sizeof symbols - 2);
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += symbols[pick(device)];
+  return suffix;
+}
+
+// A new file beside the target that did not exist before: whatever lies under a name
+// tried (a FIFO, a link, a directory) is never opened, only passed by for another name.
+// Answers 0 or the system's error.
+int createTempFile(FileReplacement& file) {
+  constexpr int attempts = 100;
+  for (int i = 0; i < attempts; ++i) {
+    const std::string suffix = "." + randomSuffix();
+    file.tempName = file.target + suffix;
+    file.tempInFolder = file.targetName + suffix;
+    const int error = createExclusiveIn(file.folder, file.tempInFolder, file.handle);
+    if (error != EEXIST) return error;
+  }
+  return EEXIST;
+}
+
+// The new file gets the old one's owner and group where the program may give them (only
+// root may give a file to another owner; a group of the program's own may be kept), and
+// its permissions, without set-id bits that the new owner would not have had.
+void keepOldOwnerAndMode(const FileReplacement& file, const FileInfo& old) {
+  if (const int error = keepOwnerAndMode(file.handle, old); error != 0) failFile(file.tempName, error);
+}
+
+void writeAll(const FileHandle& handle, const std::string& bytes, const std::string& name) {
+  if (const int error = writeNext(handle, bytes); error != 0) failFile(name, error);
+}
+
+// The temporary file's last bytes written.
+void writeRest(FileReplacement& file) {
+  if (file.inPlace || !isOpen(file.handle)) return;
+  writeAll(file.handle, file.held, file.tempName);
+  file.held.clear();
+}
+
+// The temporary file's way to the disk begun without waiting, so that the disk takes all
+// the files' data at once; the flush that follows is what makes it durable.
+void beginWriteback(const FileReplacement& file) {
+  if (!file.inPlace && isOpen(file.handle)) startWriteback(file.handle);
+}
+
+// The temporary file complete on the disk and closed, ready to be renamed.
+void finishTemp(FileReplacement& file) {
+  if (file.inPlace || !isOpen(file.handle)) return;
+  if (const int error = flushToDisk(file.handle); error != 0) failFile(file.tempName, error);
+  if (const int error = closeFile(file.handle); error != 0) failFile(file.tempName, error);
+}
+
+// The new contents take the old file's place: renamed over it, or written over it in
+// place and flushed.
+void putInPlace(FileReplacement& file) {
+  if (!file.inPlace) {
+    if (const int error = renameIn(file.folder, file.tempInFolder, file.targetName); error != 0) {
+      failFile(file.target, error);
+    }
+    file.tempName.clear();
+    return;
+  }
+  FileInfo info;
+  if (const int error = fileInfo(file.handle, info); error != 0) failFile(file.target, error);
+  const bool regular = info.regular;
+  if (regular) {
+    if (const int error = setFileSize(file.handle, 0); error != 0) failFile(file.target, error);
+  }
+  writeAll(file.handle, file.held, file.target);
+  if (regular) {
+    if (const int error = flushToDisk(file.handle); error != 0) failFile(file.target, error);
+  }
+  file.held.clear();
+  if (const int error = closeFile(file.handle); error != 0) failFile(file.target, error);
+}
+
+// The old file checked and the temporary file made, or the old file opened to be written
+// in place.
+void beginAtTarget(FileReplacement& file) {
+  // The old file is replaced only at the end, but one that could not be written (read-only,
+  // a directory) must be refused now, as writing it in place would be; found only at the
+  // rename, it would leave one file of a set replaced beside others not. Never waiting: a
+  // FIFO without a reader is refused at once.
+  FileHandle old;
+  const int opening = openAnyForWritingIn(file.folder, file.targetName, false, old);
+  if (opening != 0 && opening != ENOENT) failFile(file.target, opening);
+  FileInfo oldInfo;
+  if (isOpen(old)) {
+    if (const int error = fileInfo(old, oldInfo); error != 0) {
+      closeFile(old);
+      failFile(file.target, error);
+    }
+  }
+  // A device, or a file that other hard links share, would lose them to a new file.
+  const bool keepTheFile = isOpen(old) && (!oldInfo.regular || oldInfo.links > 1);
+  if (!keepTheFile) {
+    const int error = createTempFile(file);
+    if (error == 0) {
+      if (isOpen(old)) closeFile(old);
+      if (opening == 0) keepOldOwnerAndMode(file, oldInfo);
+      return;
+    }
+    if (!cannotAddHere(error)) {
+      if (isOpen(old)) closeFile(old);
+      failFile(file.tempName, error);
+    }
+    file.tempName.clear();
+  }
+  // In place, as in a folder the program may not add files to: the old file is written
+  // over at the end, and stays whole until then.
+  file.inPlace = true;
+  if (isOpen(old)) {
+    file.handle = old;
+  } else if (const int error = openAnyForWritingIn(file.folder, file.targetName, true, file.handle); error != 0) {
+    failFile(file.target, error);
+  }
+}
+
+}  // namespace
+
+FileReplacement beginReplacement(const std::string& name) {
+  FileReplacement file;
+  findTarget(name, file);
+  try {
+    beginAtTarget(file);
+  } catch (...) {
+    abandonReplacement(file);
+    throw;
+  }
+  return file;
+}
+
+void writeReplacement(FileReplacement& file, std::string_view bytes) {
+  file.held += bytes;
+  if (!file.inPlace && file.held.size() >= replacementPieceBytes) {
+    writeAll(file.handle, file.held, file.tempName);
+    file.held.clear();
+  }
+}
+
+void finishReplacements(std::initializer_list<FileReplacement*> files) {
+  for (FileReplacement* file : files) writeRest(*file);
+  for (FileReplacement* file : files) beginWriteback(*file);
+  for (FileReplacement* file : files) finishTemp(*file);
+  // All or none: a signal between two renames would pair a new file with an old one.
+  holdSignals();
+  try {
+    for (FileReplacement* file : files) putInPlace(*file);
+  } catch (...) {
+    releaseSignals();
+    throw;
+  }
+  releaseSignals();
+  // A rename is only durable once the folder itself is on the disk; each folder once.
+  std::vector<std::string> flushed;
+  for (FileReplacement* file : files) {
+    const std::string folder = folderOf(file->target);
+    bool seen = false;
+    for (const std::string& done : flushed) seen = seen || done == folder;
+    if (!file->inPlace && !seen) {
+      flushFolder(file->folder);
+      flushed.push_back(folder);
+    }
+    closeFolder(file->folder);
+  }
+}
+
+void abandonReplacement(FileReplacement& file) {
+  if (isOpen(file.handle)) closeFile(file.handle);
+  if (!file.tempName.empty()) removeIn(file.folder, file.tempInFolder);
+  file.tempName.clear();
+  file.held.clear();
+  closeFolder(file.folder);
+}
+
+}  // namespace common

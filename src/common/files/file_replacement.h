@@ -1,0 +1,64 @@
+// The safe replacement of a whole file: the new contents go into a temporary file beside the
+// old one, which takes the old file's place in one step only when it is complete and on the
+// disk, so a writer cut off by a hang-up, a kill or a power loss leaves the old file whole
+// and no reader ever meets half a file.
+//
+// The temporary file is made anew under a random name, never opening what lies there. It
+// gets what the old file had: its mode, and its owner and group where the program may set
+// them. A file reached through a symbolic link is replaced at the link's target, the link
+// staying, but only through links that the running user owns or that lead to a file
+// inside the folder holding the name (every link of a chain checked so): a program run as
+// root in a folder another user may write must not be led to replace any file of the
+// system. The target's folder is held open from the start to the end, so that what was
+// checked is where the files are made and renamed, whatever is renamed meanwhile. Where the old file cannot be replaced by another (a folder the program may not
+// add files to, a file with other hard links, a device), the new contents are kept in
+// memory and written over the old file in place at the end, flushed to the disk.
+//
+// Every refusal by the system is thrown as a FileFailure (common/files/file_failure.h).
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/files/file_io.h"
+
+namespace common {
+
+// Bytes for a temporary file are gathered up to this many before they are written, so a
+// writer of many short lines makes a few writes, not one a line.
+constexpr size_t replacementPieceBytes = 16 * 1024;
+
+// One file being replaced, from beginReplacement to finishReplacements or
+// abandonReplacement.
+struct FileReplacement {
+  FileHandle handle;     // the temporary file, or the old file itself in place
+  FolderHandle folder;   // the target's folder, held open
+  std::string target;    // the file really replaced: the name given, symbolic links followed
+  std::string targetName;  // its last name, in `folder`
+  std::string tempName;  // the temporary file beside the target; empty when in place or renamed
+  std::string tempInFolder;  // its name in `folder`
+  bool inPlace = false;  // written over in place at the end instead of renamed over
+  std::string held;      // bytes not written yet: in place all of them, written at the end;
+                         // else fewer than replacementPieceBytes
+};
+
+// Begins replacing the file `name` (which need not exist yet). The old file stays as it
+// is until finishReplacements; one that could not be written at all (read-only, a
+// directory), or a link not to be followed, is refused now, before anything is made.
+FileReplacement beginReplacement(const std::string& name);
+
+// Adds `bytes` to the new contents.
+void writeReplacement(FileReplacement& file, std::string_view bytes);
+
+// Puts each file's new contents in place of the old: everything written and flushed to the
+// disk first, then the files take their places one after another in the order given, with
+// the terminating signals held so that none comes between them, and the folders flushed.
+void finishReplacements(std::initializer_list<FileReplacement*> files);
+
+// A replacement that cannot finish: the temporary file is removed and the old file stays
+// whole.
+void abandonReplacement(FileReplacement& file);
+
+}  // namespace common

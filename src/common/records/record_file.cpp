@@ -1,0 +1,236 @@
+#include "common/records/record_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "common/files/file_failure.h"
+#include "common/files/file_io.h"
+#include "common/files/game_files.h"
+#include "common/text/numbers.h"
+#include "common/files/signal_hold.h"
+
+namespace common {
+
+namespace {
+
+void writeAllAt(RecordFile& file, const std::string& bytes, long long offset) {
+  if (const int error = writeAt(file.handle, offset, bytes); error != 0) failFile(file.name, error);
+}
+
+std::string readBytes(const RecordFile& file, long long offset, long long count) {
+  std::string bytes;
+  if (count <= 0 || offset >= file.length) return bytes;
+  if (offset + count > file.length) count = file.length - offset;
+  bytes.resize(static_cast<size_t>(count));
+  size_t done = 0;
+  // Short only where the file shrank under us: what is there is all there is.
+  if (const int error = readAt(file.handle, offset, bytes.data(), bytes.size(), done); error != 0) failFile(file.name, error);
+  bytes.resize(done);
+  return bytes;
+}
+
+// The refusals that mean a new file may not be made here, though existing ones may be read.
+bool cannotAddHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// The first write of an opening: the file is opened again, for writing. It was opened for
+// reading only, so that a file the operator may only read still lists and shows.
+void openForWriting(RecordFile& file) {
+  FileHandle opened;
+  if (const int error = openForReadWrite(file.name, opened); error != 0) failFile(file.name, error);
+  if (isOpen(file.handle)) closeFile(file.handle);
+  file.handle = opened;
+  file.writable = true;
+}
+
+void learnLength(RecordFile& file) {
+  if (const int error = fileSize(file.handle, file.length); error != 0) failFile(file.name, error);
+}
+
+enum class Attempt { Held, Busy, NoLocks };
+
+// One try for a lock on the bytes; a refusal other than "in use" or "no locks here" is
+// fatal, as any refusal of the file system is.
+Attempt tryLock(RecordFile& file, long long offset, long long length, LockKind kind) {
+  const int error = tryLockBytes(file.handle, offset, length, kind);
+  if (error == 0) return Attempt::Held;
+  if (error == EAGAIN) return Attempt::Busy;
+  if (error == ENOLCK) {
+    file.withoutLocks = true;
+    return Attempt::NoLocks;
+  }
+  failFile(file.name, error);
+}
+
+void unlock(RecordFile& file, long long offset, long long length) {
+  // Failing to let go is reported like any refusal; closing the file lets go all the same.
+  if (const int error = unlockBytes(file.handle, offset, length); error != 0) failFile(file.name, error);
+}
+
+// A shared lock on the bytes for one read, waited for within `wait`.
+Attempt lockForReading(RecordFile& file, long long offset, long long length, const LockWait& wait) {
+  const LockDeadline deadline = startWaiting(wait);
+  for (;;) {
+    const Attempt attempt = tryLock(file, offset, length, LockKind::Shared);
+    if (attempt != Attempt::Busy || !waitForNextTry(deadline)) return attempt;
+  }
+}
+
+// Where an append's lock begins: at the end, or at the start of the record that an append
+// would write over (a fragment shorter than half a record is not counted and is written
+// over).
+long long appendLockStart(const RecordFile& file) {
+  const long long counted = static_cast<long long>(recordCount(file)) * file.recordLength;
+  return std::min(file.length, counted);
+}
+
+}  // namespace
+
+LockDeadline startWaiting(const LockWait& wait) {
+  return {std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.limitMs), std::chrono::milliseconds(wait.retryMs)};
+}
+
+bool waitForNextTry(const LockDeadline& deadline) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= deadline.end) return false;
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline.retry, deadline.end - now));
+  return true;
+}
+
+void openRecordFileForWriting(RecordFile& file) {
+  if (!file.writable) openForWriting(file);
+}
+
+RecordFile openRecordFile(const std::string& name, int recordLength) {
+  RecordFile file;
+  file.name = gameFilePath(name);
+  file.recordLength = recordLength;
+  int error = openForReading(file.name, file.handle);
+  if (error == ENOENT) {
+    // A missing file is created empty, as a record file always is when opened.
+    error = openForReadingCreated(file.name, file.handle);
+    if (error != 0 && cannotAddHere(error)) return file;  // reads as empty; a write will say why
+  }
+  if (error != 0) failFile(file.name, error);
+  learnLength(file);
+  return file;
+}
+
+int16_t recordCount(const RecordFile& file) {
+  const double exact = static_cast<double>(file.length) / file.recordLength;
+  const double rounded = roundHalfEven(exact);
+  return rounded >= 32767.0 ? int16_t{32767} : static_cast<int16_t>(rounded);
+}
+
+LockResult readRecord(RecordFile& file, int n, std::string& bytes, const LockWait& wait) {
+  bytes.clear();
+  if (!isOpen(file.handle)) return LockResult::Held;  // a missing file that could not be made
+  const long long offset = static_cast<long long>(n - 1) * file.recordLength;
+  const Attempt attempt = lockForReading(file, offset, file.recordLength, wait);
+  if (attempt == Attempt::Busy) return LockResult::Busy;
+  bytes = readBytes(file, offset, file.recordLength);
+  if (attempt == Attempt::Held) unlock(file, offset, file.recordLength);
+  return LockResult::Held;
+}
+
+std::string readFirstRecords(RecordFile& file, int count) {
+  const long long length = static_cast<long long>(count) * file.recordLength;
+  if (!isOpen(file.handle) || length <= 0) return std::string();
+  const Attempt attempt = lockForReading(file, 0, length, noLockWait);
+  std::string bytes = readBytes(file, 0, length);
+  if (attempt == Attempt::Held) unlock(file, 0, length);
+  return bytes;
+}
+
+LockResult lockRecordForWriting(RecordFile& file, int n, const LockWait& wait) {
+  if (!file.writable) openForWriting(file);
+  const long long offset = static_cast<long long>(n - 1) * file.recordLength;
+  const LockDeadline deadline = startWaiting(wait);
+  for (;;) {
+    const Attempt attempt = tryLock(file, offset, file.recordLength, LockKind::Exclusive);
+    if (attempt == Attempt::Held) {
+      file.lockedFrom = offset;
+      file.lockedLength = file.recordLength;
+    }
+    if (attempt != Attempt::Busy) {
+      learnLength(file);
+      return LockResult::Held;
+    }
+    if (!waitForNextTry(deadline)) return LockResult::Busy;
+  }
+}
+
+LockResult lockEndForAppending(RecordFile& file, const LockWait& wait) {
+  if (!file.writable) openForWriting(file);
+  const LockDeadline deadline = startWaiting(wait);
+  for (;;) {
+    learnLength(file);
+    const long long from = appendLockStart(file);
+    const Attempt attempt = tryLock(file, from, lockToTheEnd, LockKind::Exclusive);
+    if (attempt == Attempt::NoLocks) return LockResult::Held;
+    if (attempt == Attempt::Held) {
+      // The end as it is now, under the lock. Records are only ever added, so it lies at or
+      // beyond where the lock begins; a file cut shorter meanwhile is locked again from its
+      // new end.
+      learnLength(file);
+      if (appendLockStart(file) >= from) {
+        file.lockedFrom = from;
+        file.lockedLength = lockToTheEnd;
+        return LockResult::Held;
+      }
+      unlock(file, from, lockToTheEnd);
+      continue;
+    }
+    if (!waitForNextTry(deadline)) return LockResult::Busy;
+  }
+}
+
+std::string readLockedRecord(const RecordFile& file, int n) {
+  return readBytes(file, static_cast<long long>(n - 1) * file.recordLength, file.recordLength);
+}
+
+void unlockRecord(RecordFile& file) {
+  if (file.lockedFrom < 0) return;
+  const long long from = file.lockedFrom;
+  file.lockedFrom = -1;
+  unlock(file, from, file.lockedLength);
+}
+
+void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate) {
+  const long long offset = static_cast<long long>(n - 1) * file.recordLength;
+  const long long before = file.length;  // as learnt under the lock
+  if (!file.writable) openForWriting(file);
+  holdSignals();
+  try {
+    if (offset > before && !gapTemplate.empty()) {
+      std::string gap;
+      for (long long at = before; at < offset; ++at) gap += gapTemplate[static_cast<size_t>(at % file.recordLength) % gapTemplate.size()];
+      writeAllAt(file, gap, before);
+    }
+    writeAllAt(file, bytes, offset);
+    if (const int error = flushToDisk(file.handle); error != 0) failFile(file.name, error);
+  } catch (...) {
+    // A full disk took part of the record, or the disk did not take it at all: the file
+    // goes back to its length under the lock, so the part never counts as a record and
+    // nothing another node appended before is cut. A record rewritten inside the file
+    // needs no new space. Should the truncation fail too, the first refusal is the one
+    // reported.
+    if (offset + static_cast<long long>(bytes.size()) > before) (void)setFileSize(file.handle, before);
+    if (file.lockedFrom >= 0) (void)unlockBytes(file.handle, file.lockedFrom, file.lockedLength);
+    file.lockedFrom = -1;
+    releaseSignals();
+    throw;
+  }
+  if (offset + static_cast<long long>(bytes.size()) > file.length) file.length = offset + static_cast<long long>(bytes.size());
+  releaseSignals();
+}
+
+void closeRecordFile(RecordFile& file) {
+  if (!isOpen(file.handle)) return;
+  file.lockedFrom = -1;  // closing lets go of the locks
+  if (const int error = closeFile(file.handle); error != 0) failFile(file.name, error);
+}
+
+}  // namespace common
