@@ -59,6 +59,7 @@ PlayerRecord newPlayerRecord() {
 
 ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records) {
   ImportPlan plan;
+  plan.changes.reserve(rows.size());  // no second copy of the changes while the vector grows
   common::RecordClaims claims = common::recordClaims(static_cast<long long>(records.size()), "player.dat", "record");
   for (const PlayerRow& row : rows) {
     std::vector<std::string> errors = row.errors;

@@ -114,10 +114,14 @@ int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   std::string text;
   if (const int status = readImportText(line.words[1], text); status != 0) return status;
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
   const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
   if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, records.size(), "import");
+  // The plan holds what the write needs: the records and the text go before it.
+  const size_t count = records.size();
+  std::vector<players::PlayerRecord>().swap(records);
+  std::string().swap(text);
+  return carryOut(plan, line, count, "import");
 }
 
 int setPlayer(const CommandLine& line) {
