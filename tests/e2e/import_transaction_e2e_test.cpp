@@ -6,6 +6,7 @@
 // adds; delete and purge with their dry runs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -113,6 +114,23 @@ TEST(ImportTransactionE2E, AJournalWhoseRecordANodeHoldsIsFinishedOnceItIsFree) 
   EXPECT_EQ(free.status, 0) << free.err;
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), all);
   EXPECT_FALSE(exists(dir + "/player.dat-journal"));
+  e2e::removeScratchGame(dir);
+}
+
+// A nightly job as root killed mid-write leaves a journal the board's own user can finish.
+TEST(ImportTransactionE2E, AJournalLeftByRootBelongsToTheOwnerOfTheFile) {
+  if (!e2e::straceAvailable() || ::geteuid() != 0) GTEST_SKIP() << "needs strace and root";
+  const std::string dir = e2e::copySampleGame("import-owner");
+  e2e::writeFile(dir + "/rows.json", fourRows);
+  ASSERT_EQ(::chown((dir + "/player.dat").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod((dir + "/player.dat").c_str(), 0660), 0);
+  runScript(dir, std::string(noLeakCheck) + "strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=3 "
+                 "\"$VU\" players import rows.json");
+  struct stat journal {};
+  ASSERT_EQ(::stat((dir + "/player.dat-journal").c_str(), &journal), 0);
+  EXPECT_EQ(journal.st_uid, 65534u);
+  EXPECT_EQ(journal.st_gid, 65534u);
+  EXPECT_EQ(journal.st_mode & 0777, 0660u);
   e2e::removeScratchGame(dir);
 }
 

@@ -96,6 +96,9 @@ FileHandle writeJournal(const RecordTransaction& t, const std::string& name) {
   }
   int error = tryLockBytes(journal, 0, lockToTheEnd, LockKind::Exclusive);
   if (error == ENOLCK) error = 0;
+  // The journal is the record file's owner's, with its mode, as far as this user may give
+  // it so: a nightly job run as root leaves none that the board's own user cannot finish.
+  if (FileInfo info; error == 0 && fileInfo(t.file.handle, info) == 0) (void)keepOwnerAndMode(journal, info);
   if (error == 0) error = writeAt(journal, 0, bytes);
   if (error == 0) error = flushToDisk(journal);
   // Between the making and the lock another run may have found it empty and removed it:
