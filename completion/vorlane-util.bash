@@ -11,7 +11,7 @@
 
 # Each command, with the options that go with it alone.
 declare -gA _vorlane_util_command_options=(
-  [compile]="-q"
+  [compile]="-q --dry-run --keep-links --format="
   [check]="--format="
   [show]="--format= --scan"
   [players]="--format= --dry-run --not-called-since="
@@ -40,6 +40,7 @@ declare -gA _vorlane_util_values=(
   [--charset]="utf-8 cp437"
   [--colours]="16 bold 24bit"
   [--blink]="terminal soft off"
+  [compile --format]="text json"
   [check --format]="text json"
   [show --format]="text ansi ans"
   [players --format]="text csv json"

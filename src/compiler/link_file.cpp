@@ -46,47 +46,71 @@ std::optional<std::string> findLink(const std::string& key) {
     if (error == ENOENT) return std::nullopt;
     common::failFile(name, error);
   }
-  // The file may come from a text editor: CR, LF and CR LF each end a line, a last line
-  // needs no line end, and a Ctrl-Z ends the file as it does for DOS programs.
-  constexpr char endOfFileMark = 26;
+  LinkLineReading reading;
   std::optional<std::string> found;
-  std::string line;
-  bool afterCr = false;  // a LF right after a CR ends no second line
-  const auto lineEnded = [&] {
-    std::string rest;
-    const std::string item = common::takeItem(line, rest);
-    if (item.size() >= key.size() && common::lastCharacters(item, key.size()) == key) found = item;
-    line.clear();
+  std::string item;
+  const auto matches = [&key](const std::string& line) {
+    return line.size() >= key.size() && common::lastCharacters(line, key.size()) == key;
   };
   char piece[16 * 1024];
-  bool ended = false;
-  while (!found && !ended) {
+  while (!found && !reading.ended) {
     size_t got = 0;
     if (const int error = common::readNext(file, piece, sizeof piece, got); error != 0) {
       common::closeFile(file);
       common::failFile(name, error);
     }
-    ended = got == 0;
-    for (size_t i = 0; i < got && !found && !ended; ++i) {
-      const char ch = piece[i];
-      const bool lf = ch == '\n';
-      if (lf && afterCr) {
-        afterCr = false;
-        continue;
-      }
-      afterCr = ch == '\r';
-      if (ch == endOfFileMark) {
-        ended = true;
-      } else if (lf || afterCr) {
-        lineEnded();
-      } else {
-        line += ch;
-      }
+    if (got == 0) break;
+    for (size_t i = 0; i < got && !found && !reading.ended; ++i) {
+      if (readLinkByte(reading, piece[i], item) && matches(item)) found = item;
     }
   }
-  if (!found && !line.empty()) lineEnded();
+  if (!found && endLinkLines(reading, item) && matches(item)) found = item;
   common::closeFile(file);
   return found;
+}
+
+bool readLinkByte(LinkLineReading& reading, char ch, std::string& item) {
+  constexpr char endOfFileMark = 26;
+  if (reading.ended) return false;
+  const bool lf = ch == '\n';
+  if (lf && reading.afterCr) {
+    reading.afterCr = false;
+    return false;
+  }
+  reading.afterCr = ch == '\r';
+  if (ch == endOfFileMark) {
+    reading.ended = true;
+    return false;
+  }
+  if (!lf && !reading.afterCr) {
+    reading.line += ch;
+    return false;
+  }
+  std::string rest;
+  item = common::takeItem(reading.line, rest);
+  reading.line.clear();
+  return true;
+}
+
+bool endLinkLines(LinkLineReading& reading, std::string& item) {
+  if (reading.line.empty()) return false;
+  std::string rest;
+  item = common::takeItem(reading.line, rest);
+  reading.line.clear();
+  return true;
+}
+
+std::string linkFileText(const std::vector<ScrollLink>& links) {
+  std::string text;
+  for (const std::string_view line : LinkFileHeader) text += std::string(line) + "\r\n";
+  for (const ScrollLink& link : links) text += linkLine(link) + "\r\n";
+  return text;
+}
+
+std::string reportText(const std::vector<ScrollLink>& links) {
+  std::string text;
+  for (const ScrollLink& link : links) text += reportLine(link) + "\r\n";
+  return text;
 }
 
 // --- the writer -------------------------------------------------------------------------

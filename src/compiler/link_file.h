@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/files/file_replacement.h"
 
@@ -51,6 +52,26 @@ std::string reportLine(const ScrollLink& link);
 // by the item rule of a prompted line; nothing when no line matches or the file is
 // missing.
 std::optional<std::string> findLink(const std::string& key);
+
+// The lines of a link file as its readers take them, a byte at a time. The file may come
+// from a text editor: CR, LF and CR LF each end a line, a last line needs no line end, and
+// a Ctrl-Z ends the file as it does for DOS programs. Each line is read as one item of a
+// prompted line (leading and trailing blanks dropped, up to a comma).
+struct LinkLineReading {
+  std::string line;      // the line so far
+  bool afterCr = false;  // a LF right after a CR ends no second line
+  bool ended = false;    // a Ctrl-Z was met: the rest is not read
+};
+// Takes one byte; true when it ended a line, whose item is then in `item`.
+bool readLinkByte(LinkLineReading& reading, char ch, std::string& item);
+// At the end of the bytes: true when a last line without a line end is left, in `item`.
+bool endLinkLines(LinkLineReading& reading, std::string& item);
+
+// The bytes a run that finds `links` leaves in linkscrl.dat: the header lines, then one
+// link line each, every line ended by CR LF.
+std::string linkFileText(const std::vector<ScrollLink>& links);
+// The bytes it leaves in report.lst: one report line each, ended by CR LF.
+std::string reportText(const std::vector<ScrollLink>& links);
 
 // The two output files of one compile run, open from createLinkFiles to closeLinkFiles,
 // each replaced safely (common/files/file_replacement.h).

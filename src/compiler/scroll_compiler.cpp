@@ -3,8 +3,12 @@
 #include "compiler/scroll_compiler.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "common/files/file_failure.h"
 #include "common/files/file_io.h"
+#include "common/files/game_files.h"
+#include "common/files/whole_file.h"
 #include "common/text/text.h"
 #include "console/picture_drawing.h"
 #include "console/read_line.h"
@@ -73,7 +77,7 @@ void announceScroll(Console& c, CompileRun& run, const ScrollLink& link) {
   console::writeText(c, ",");
   console::writeNumber(c, link.column);
   console::writeLine(c, "\x07");
-  writeLink(run.files, link);
+  if (run.writing) writeLink(run.files, link);
   console::moveCursor(c, link.row + 1, 50);
   console::writeLine(c, linkLine(link));
 }
@@ -186,22 +190,45 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   return scan;
 }
 
-CompileSummary compileRooms(Console& c) {
+std::vector<ScrollLink> currentLinks(int& error) {
+  error = 0;
+  try {
+    const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(linkFileName));
+    return bytes ? readLinkTable(*bytes) : std::vector<ScrollLink>{};
+  } catch (const common::FileFailure& failure) {
+    error = failure.error;
+    return {};
+  }
+}
+
+CompileSummary compileRooms(Console& c, const CompileChoice& choice) {
   CompileSummary summary;
   CompileRun run;
+  run.writing = !choice.dryRun;
   // The pictures are read from the start, while the files are made.
   screen::startPictureReadAhead(run.pictures, roomFileNames());
-  run.files = createLinkFiles();
+  // The table the door game reads now, taken before anything of the run is made.
+  const std::vector<ScrollLink> before = currentLinks(summary.linkError);
+  if (run.writing) run.files = createLinkFiles();
   try {
     console::clearScreen(c);
     for (int room = firstRoom; room <= lastRoom; ++room) {
       if (room == lastRoom) summary.shownTally = run.tally;
       summary.rooms.push_back(scanRoom(c, run, room));
+      summary.links.insert(summary.links.end(), summary.rooms.back().links.begin(), summary.rooms.back().links.end());
     }
     screen::stopPictureReadAhead(run.pictures);
-    closeLinkFiles(run.files);
+    summary.difference = linkDifference(before, summary.links);
+    // Holding back when a clue would move, or when what would move is not known.
+    const bool holdBack = choice.keepLinks && (summary.linkError != 0 || !summary.difference.moves.empty());
+    if (run.writing && !holdBack) {
+      closeLinkFiles(run.files);
+      summary.written = true;
+    } else if (run.writing) {
+      abandonLinkFiles(run.files);
+    }
   } catch (...) {
-    abandonLinkFiles(run.files);
+    if (run.writing) abandonLinkFiles(run.files);
     throw;
   }
   summary.tally = run.tally;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/link_difference.h"
 #include "compiler/link_file.h"
 #include "console/console.h"
 #include "screen/picture_file.h"
@@ -54,6 +55,7 @@ struct CompileRun {
   int scrollCount = 0;   // scroll symbols found so far: the clue number of the latest
   MerchantTally tally;   // merchants found in the rooms scanned so far
   LinkFiles files;       // the two output files, open for the whole run
+  bool writing = true;   // false for a run that only looks (a dry run): its files stay closed
   screen::PictureReadAhead pictures;  // the room pictures, read ahead once started
 };
 
@@ -73,12 +75,25 @@ struct RoomScan {
   int merchants = 0;                // its merchants
 };
 
+// What a run does with its files once every room is scanned.
+struct CompileChoice {
+  bool dryRun = false;     // write nothing: only find what would change
+  bool keepLinks = false;  // write nothing when a clue would move to another scroll
+};
+
 // A whole run over the rooms, as the command reports it.
 struct CompileSummary {
   std::vector<RoomScan> rooms;  // rooms 0 to 100, in order
   MerchantTally shownTally;     // the tally the screen shows at the end: every room but the last
   MerchantTally tally;          // every room
   int scrollCount = 0;          // scrolls linked
+  std::vector<ScrollLink> links;  // every link found, in order
+  // linkscrl.dat as it was, against the links found; linkError is 0, or why the old file
+  // could not be read (then the difference is not known, and with keepLinks nothing is
+  // written).
+  LinkDifference difference;
+  int linkError = 0;
+  bool written = false;  // the new files took the old ones' places
 };
 
 // The tally display: " Merchants" on row 18, one row per level band on rows 20-23; the
@@ -102,10 +117,15 @@ void countMerchants(MerchantTally& tally, int room, size_t found);
 // written to the run's files.
 RoomScan scanRoom(console::Console& c, CompileRun& run, int room);
 
+// The links of linkscrl.dat as its readers find them now (readLinkTable): none for a game
+// without one; `error` is 0, or the system's reason it could not be read.
+std::vector<ScrollLink> currentLinks(int& error);
+
 // The run over every room without the question and the closing pause: both files made
-// afresh and put in place of the old ones at the end; the old ones stay whole when it
-// fails. The interactive tool and the compile command both run this.
-CompileSummary compileRooms(console::Console& c);
+// afresh and put in place of the old ones at the end, unless `choice` holds them back;
+// the old ones stay whole when it fails or holds back. The interactive tool and the
+// compile command both run this.
+CompileSummary compileRooms(console::Console& c, const CompileChoice& choice = {});
 
 // Entered from the main menu; returns to it when the run (or the refusal) is over.
 void runScrollCompiler(console::Console& c);

@@ -6,6 +6,7 @@
 #include "common/files/game_files.h"
 #include "common/text/numbers.h"
 #include "common/files/whole_file.h"
+#include "compiler/scroll_compiler.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
 #include "shell/check_links.h"
@@ -45,7 +46,9 @@ void checkRecordSize(const char* name, int recordLength, long long size, std::ve
                           "-byte records: " + std::to_string(whole) + " records and " + std::to_string(over) +
                           " bytes, which the editors " +
                           (counted ? "count as one more record, cut short"
-                                   : "do not count: the next record added is written over them")});
+                                   : "do not count: the next record added is written over them") +
+                          "; with the door game closed, put back a copy of the file from a backup, or cut it to " +
+                          std::to_string(whole * recordLength) + " bytes, its whole records"});
 }
 
 std::string clueRange(long long first, long long last, const char* mark) {
@@ -53,12 +56,26 @@ std::string clueRange(long long first, long long last, const char* mark) {
                        : std::string(mark) + std::to_string(first) + " to " + mark + std::to_string(last);
 }
 
-// As many clues as scrolls: clue n is shown for the n-th scroll found.
-void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Finding>& findings) {
+// clue.dat's size as a check learns it, and its findings, which stand after those of the
+// link files.
+struct ClueFileSize {
+  std::optional<long long> size;  // nothing when missing or unreadable
   bool unreadable = false;
-  const std::optional<long long> size = fileSize(scrolls::clueFileName, findings, unreadable);
-  if (unreadable) return;  // how many clues there are is not known
-  if (size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *size, findings);
+  std::vector<Finding> findings;
+};
+
+ClueFileSize clueFileSize() {
+  ClueFileSize clues;
+  clues.size = fileSize(scrolls::clueFileName, clues.findings, clues.unreadable);
+  if (clues.size) checkRecordSize(scrolls::clueFileName, scrolls::clueRecordLength, *clues.size, clues.findings);
+  return clues;
+}
+
+// As many clues as scrolls: clue n is shown for the n-th scroll found.
+void checkClues(const std::vector<compiler::ScrollLink>& links, const ClueFileSize& file, std::vector<Finding>& findings) {
+  findings.insert(findings.end(), file.findings.begin(), file.findings.end());
+  if (file.unreadable) return;  // how many clues there are is not known
+  const std::optional<long long>& size = file.size;
   const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
   const long long scrollCount = static_cast<long long>(links.size());
   if (clues > scrollCount) {
@@ -77,20 +94,34 @@ void checkClues(const std::vector<compiler::ScrollLink>& links, std::vector<Find
   }
 }
 
-}  // namespace
-
-std::vector<Finding> checkGame(console::Console& c) {
-  std::vector<Finding> findings;
-  const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
-  checkLinkFiles(links, findings);
-  checkClues(links, findings);
+void checkPlayers(std::vector<Finding>& findings) {
   bool unreadable = false;
   if (const std::optional<long long> size = fileSize(playerFileName, findings, unreadable)) {
     checkRecordSize(playerFileName, players::playerRecordLength, *size, findings);
   }
-  return findings;
 }
 
+}  // namespace
+
+std::vector<Finding> checkGame(console::Console& c) {
+  std::vector<Finding> findings;
+  if (!compiler::anyRoomPicture()) {
+    // Most likely the wrong folder: this one finding instead of a note for every room, and
+    // no advice to compile, which refuses to run here, nor findings of files that are not
+    // the game's.
+    findings.push_back({".", 0, 0, FindingLevel::Error, "rooms-none",
+                        "no room pictures (000.ans to 100.ans) in this folder: compile refuses to run here"});
+    return findings;
+  }
+  const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
+  const ClueFileSize clues = clueFileSize();
+  std::optional<long long> clueCount;
+  if (clues.size) clueCount = recordCount(*clues.size, scrolls::clueRecordLength);
+  checkLinkFiles(links, clueCount, findings);
+  checkClues(links, clues, findings);
+  checkPlayers(findings);
+  return findings;
+}
 int runCheckCommand(const std::string& format) {
   auto c = std::make_unique<console::Console>(console::headlessConsole());
   const std::vector<Finding> findings = checkGame(*c);

@@ -1,9 +1,13 @@
 #include "shell/check_links.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "common/files/game_files.h"
 #include "common/files/whole_file.h"
+#include "common/text/text.h"
+#include "compiler/link_difference.h"
+#include "scrolls/clue_file.h"
 
 namespace shell {
 
@@ -108,49 +112,120 @@ std::string firstDifference(const std::string& actual, const std::string& expect
   return "";
 }
 
-// One of the two files (its bytes, nothing when missing) against what compile writes now.
+// One of the two files (its bytes, nothing when missing) against what compile writes now,
+// `advice` ending the finding.
 void compareFile(const char* name, const std::optional<std::string>& actual, const std::string& expected,
-                 const char* missingCode, const char* staleCode, std::vector<Finding>& findings) {
+                 const char* missingCode, const char* staleCode, const std::string& advice,
+                 std::vector<Finding>& findings) {
   if (!actual) {
-    findings.push_back({name, 0, 0, FindingLevel::Warning, missingCode,
-                        std::string(name) + " is missing: run compile"});
+    findings.push_back({name, 0, 0, FindingLevel::Warning, missingCode, std::string(name) + " is missing: " + advice});
     return;
   }
   if (*actual == expected) return;
   int row = 0;
   const std::string difference = firstDifference(*actual, expected, row);
   findings.push_back({common::gameFilePath(name), row, row == 0 ? 0 : 1, FindingLevel::Warning, staleCode,
-                      std::string(name) + " is not what compile writes now (" + difference + "): run compile"});
+                      std::string(name) + " is not what compile writes now (" + difference + "): " + advice});
 }
 
-// One of the two files against what compile writes now, and, for the link file, its lines;
-// a file that cannot be read is one finding, and nothing more is said of it.
-void checkLinkFile(const char* name, const std::string& expected, const char* missingCode, const char* staleCode,
-                   bool lines, std::vector<Finding>& findings) {
-  const std::string file = common::gameFilePath(name);
-  bool unreadable = false;
-  const std::optional<std::string> actual = common::readCheckedFile(file, findings, &unreadable);
-  if (unreadable) return;
-  compareFile(name, actual, expected, missingCode, staleCode, findings);
-  if (lines && actual) checkLinkLines(file, *actual, findings);
+// One of the two files as a check reads it.
+struct ReadLinkFile {
+  std::string file;                   // its name in the folder
+  std::optional<std::string> bytes;   // nothing when missing or unreadable
+  bool unreadable = false;            // then a finding says so, and nothing more is said of it
+};
+
+ReadLinkFile readLinkFile(const char* name, std::vector<Finding>& findings) {
+  ReadLinkFile read;
+  read.file = common::gameFilePath(name);
+  read.bytes = common::readCheckedFile(read.file, findings, &read.unreadable);
+  return read;
+}
+
+std::vector<int> clueNumbers(const std::vector<ScrollLink>& links) {
+  std::vector<int> numbers;
+  for (const ScrollLink& link : links) numbers.push_back(link.clueNumber);
+  return numbers;
+}
+
+// What a compile would do to the clues, for an advice: empty when it moves none and
+// takes no scroll from any.
+std::string compileEffect(const compiler::LinkDifference& difference) {
+  std::string effect;
+  if (!difference.moves.empty()) {
+    effect = "compile would move " +
+             std::string(difference.moves.size() == 1 ? "clue " : "clues ") +
+             compiler::clueNumbersText(compiler::movedClues(difference)) + " to other scrolls (" +
+             compiler::moveText(difference.moves.front()) + (difference.moves.size() > 1 ? ", and so on" : "") + ")";
+  }
+  if (!difference.losses.empty()) {
+    effect += std::string(effect.empty() ? "compile would leave " : " and leave ") +
+              (difference.losses.size() == 1 ? "clue " : "clues ") + compiler::clueNumbersText(clueNumbers(difference.losses)) +
+              " without a scroll";
+  }
+  return effect;
+}
+
+// The rooms that linkscrl.dat links and that have no picture, or one that cannot be read,
+// in room order.
+std::vector<int> linkedMissingRooms(const std::vector<ScrollLink>& table, const std::vector<Finding>& findings) {
+  std::vector<int> rooms;
+  for (const Finding& finding : findings) {
+    if (finding.code != "room-missing" && finding.code != "room-unreadable") continue;
+    for (const ScrollLink& link : table) {
+      // An unreadable picture goes by its name in the folder, which may be in upper case.
+      if (common::upperCase(compiler::roomFileName(link.room)) == common::upperCase(finding.file)) {
+        rooms.push_back(link.room);
+        break;
+      }
+    }
+  }
+  return rooms;
+}
+
+// The advice that ends a finding about the two files.
+std::string compileAdvice(const compiler::LinkDifference& difference, const std::vector<int>& missingRooms,
+                          const std::string& cannotRun) {
+  if (!cannotRun.empty()) return "compile cannot replace it while " + cannotRun + " cannot be read";
+  const std::string effect = compileEffect(difference);
+  if (effect.empty()) return "run compile";
+  if (!missingRooms.empty()) {
+    std::string rooms;
+    for (const int room : missingRooms) rooms += (rooms.empty() ? "" : ", ") + compiler::roomFileName(room);
+    return effect + ": restore " + rooms + " before compiling, unless " +
+           (missingRooms.size() == 1 ? "that room is" : "those rooms are") + " gone for good (compile --dry-run lists every change)";
+  }
+  return effect + ": compile --dry-run lists every change; run compile once the clue texts are to follow them";
+}
+
+// A room-missing note turned into an error where linkscrl.dat links scrolls in that room.
+void markLinkedRooms(const std::vector<ScrollLink>& table, const compiler::LinkDifference& difference,
+                     std::vector<Finding>& findings) {
+  for (Finding& finding : findings) {
+    if (finding.code != "room-missing") continue;
+    std::string held;
+    int count = 0;
+    for (const ScrollLink& link : table) {
+      if (compiler::roomFileName(link.room) != finding.file) continue;
+      held += std::string(held.empty() ? "" : ", ") + "#" + std::to_string(link.clueNumber) + " (row " +
+              std::to_string(link.row) + " col " + std::to_string(link.column) + ")";
+      ++count;
+    }
+    if (count == 0) continue;
+    const std::string effect = compileEffect(difference);
+    finding.level = FindingLevel::Error;
+    finding.code = "linked-room-missing";
+    finding.message = "no room picture, but " + std::string(linkFileName) + " links " +
+                      (count == 1 ? "scroll " : "scrolls ") + held + " here" +
+                      (effect.empty() ? "" : ": " + effect) +
+                      "; put the picture back before compiling, unless the room is gone for good";
+  }
 }
 
 }  // namespace
 
-std::string linkFileText(const std::vector<ScrollLink>& links) {
-  std::string text;
-  for (const std::string_view line : LinkFileHeader) text += std::string(line) + "\r\n";
-  for (const ScrollLink& link : links) text += linkLine(link) + "\r\n";
-  return text;
-}
-
-std::string reportText(const std::vector<ScrollLink>& links) {
-  std::string text;
-  for (const ScrollLink& link : links) text += reportLine(link) + "\r\n";
-  return text;
-}
-
-void checkLinkLines(const std::string& file, const std::string& bytes, std::vector<Finding>& findings) {
+void checkLinkLines(const std::string& file, const std::string& bytes, std::vector<Finding>& findings,
+                    std::optional<long long> clues) {
   const std::vector<TextLine> lines = splitLines(bytes);
   const size_t headerLines = LinkFileHeader.size();
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -173,6 +248,18 @@ void checkLinkLines(const std::string& file, const std::string& bytes, std::vect
     if (!problem.empty()) {
       findings.push_back({file, row, column, FindingLevel::Error, "link-line",
                           "line " + std::to_string(row) + " " + problem});
+      continue;
+    }
+    const int clue = std::stoi(line.text.substr(7, 3));
+    // "000" is the field of the 1000th scroll, which no reader asks for.
+    if (clues && clue > *clues) {
+      const ScrollLink link{std::stoi(line.text.substr(0, 3)), std::stoi(line.text.substr(3, 2)),
+                            std::stoi(line.text.substr(5, 2)), clue};
+      findings.push_back({file, row, 8, FindingLevel::Warning, "link-clue-missing",
+                          "line " + std::to_string(row) + " links " + compiler::scrollPlaceText(link) + " to clue #" +
+                              std::to_string(clue) + ", but " + scrolls::clueFileName + " holds " +
+                              std::to_string(*clues) + (*clues == 1 ? " clue" : " clues") +
+                              ": that scroll has no text to show"});
     }
   }
   if (lines.size() < headerLines) {
@@ -182,9 +269,31 @@ void checkLinkLines(const std::string& file, const std::string& bytes, std::vect
   }
 }
 
-void checkLinkFiles(const std::vector<ScrollLink>& links, std::vector<Finding>& findings) {
-  checkLinkFile(linkFileName, linkFileText(links), "links-missing", "links-stale", true, findings);
-  checkLinkFile(reportFileName, reportText(links), "report-stale", "report-stale", false, findings);
+void checkLinkFiles(const std::vector<ScrollLink>& links, std::optional<long long> clues, std::vector<Finding>& findings) {
+  std::vector<Finding> fileFindings;
+  const ReadLinkFile linkFile = readLinkFile(linkFileName, fileFindings);
+  const ReadLinkFile report = readLinkFile(reportFileName, fileFindings);
+  const std::vector<ScrollLink> table = linkFile.bytes ? compiler::readLinkTable(*linkFile.bytes) : std::vector<ScrollLink>{};
+  const compiler::LinkDifference difference = compiler::linkDifference(table, links);
+  const std::vector<int> missingRooms = linkedMissingRooms(table, findings);
+  markLinkedRooms(table, difference, findings);
+  // A compile replaces both files or neither: one it cannot replace stops it for both.
+  const std::string cannotRun = linkFile.unreadable ? linkFileName : report.unreadable ? reportFileName : "";
+  const std::string advice = compileAdvice(difference, missingRooms, cannotRun);
+  // The file that cannot be read is named by its own finding (first, as it was read).
+  std::vector<Finding>::iterator reportFindings = fileFindings.begin() + (linkFile.unreadable ? 1 : 0);
+  findings.insert(findings.end(), fileFindings.begin(), reportFindings);
+  if (!linkFile.unreadable) {
+    compareFile(linkFileName, linkFile.bytes, linkFileText(links), "links-missing", "links-stale", advice, findings);
+    if (linkFile.bytes) checkLinkLines(linkFile.file, *linkFile.bytes, findings, clues);
+  }
+  findings.insert(findings.end(), reportFindings, fileFindings.end());
+  // The report follows the link file: what a compile does to the clues is told there once.
+  const std::string reportAdvice =
+      !cannotRun.empty() || compileEffect(difference).empty() ? advice : "compile rewrites it with " + std::string(linkFileName) + ", which see";
+  if (!report.unreadable) {
+    compareFile(reportFileName, report.bytes, reportText(links), "report-stale", "report-stale", reportAdvice, findings);
+  }
 }
 
 }  // namespace shell

@@ -165,12 +165,6 @@ std::string colourName(uint8_t colour) {
 
 std::vector<ScrollLink> checkRooms(Console& c, std::vector<Finding>& findings) {
   std::vector<ScrollLink> links;
-  if (!compiler::anyRoomPicture()) {
-    // Most likely the wrong folder: one finding instead of a note for every room.
-    findings.push_back({".", 0, 0, FindingLevel::Error, "rooms-none",
-                        "no room pictures (000.ans to 100.ans) in this folder: compile refuses to run here"});
-    return links;
-  }
   CompileRun run;  // its files stay closed: a check writes nothing
   screen::startPictureReadAhead(run.pictures, roomFileNames());
   for (int room = firstRoom; room <= lastRoom; ++room) checkRoom(c, room, run, links, findings);

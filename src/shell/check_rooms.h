@@ -18,8 +18,7 @@ namespace shell {
 using compiler::ScrollLink;
 
 // Every room 000.ans to 100.ans in order, its findings appended to `findings`. Returns the
-// links a compile run would write now, in its order. Only the screen of `c` is used. A
-// folder without any room picture gives the one error "rooms-none" and no links.
+// links a compile run would write now, in its order. Only the screen of `c` is used.
 std::vector<ScrollLink> checkRooms(console::Console& c, std::vector<common::Finding>& findings);
 
 // A colour byte in words: "yellow on brown", with ", blinking" when it blinks.

@@ -73,6 +73,7 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
     case OptionId::Scan: line.scan = true; break;
     case OptionId::Format: line.format = value; break;
     case OptionId::DryRun: line.dryRun = true; break;
+    case OptionId::KeepLinks: line.keepLinks = true; break;
     case OptionId::Line: line.clueLines.push_back(value[0] - '0'); break;
     case OptionId::NotCalledSince: line.notCalledSince = value; break;
     case OptionId::Charset: line.charset = value; break;
@@ -147,6 +148,10 @@ std::string applyOptions(const GivenOptions& given, CommandLine& line) {
       if (!error.empty()) return error;
     }
     for (const std::string& value : given.values[slot]) setOption(line, option.id, value);
+  }
+  // A compile prints its report as text; only the list of what would change has a JSON form.
+  if (line.command == Command::Compile && !line.format.empty() && !line.dryRun) {
+    return "option '--format' goes with compile --dry-run";
   }
   return "";
 }

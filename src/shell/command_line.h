@@ -25,11 +25,12 @@ struct CommandLine {
   std::string directory;      // -C DIR: the game's folder; empty for the current directory
   std::string menuWords;      // the menu's one word, OVERRIDE in any case, as typed; empty without it
   bool quiet = false;         // compile -q: nothing but errors
-  std::string format;         // check: "text" or "json"; show: "text", "ansi" or "ans"; empty unset
+  std::string format;         // check, compile --dry-run: "text" or "json"; show: "text", "ansi" or "ans"; empty unset
   bool scan = false;          // show --scan: list what the scan finds below the screen
   std::string file;           // show FILE
   std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
-  bool dryRun = false;        // players, clues import and set: say what would change, write nothing
+  bool dryRun = false;        // compile, players and clues import, set, delete and purge: say what would change, write nothing
+  bool keepLinks = false;     // compile: write nothing when a clue would move to another scroll
   std::string notCalledSince; // players purge: the day (mm-dd-yyyy) before which a last call makes a record go
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the

@@ -13,8 +13,9 @@ namespace {
 constexpr CommandSet compileOnly = commandBit(Command::Compile);
 constexpr CommandSet showOnly = commandBit(Command::Show);
 constexpr CommandSet withFormats =
-    commandBit(Command::Check) | commandBit(Command::Show) | commandBit(Command::Players) | commandBit(Command::Clues);
+    commandBit(Command::Compile) | commandBit(Command::Check) | commandBit(Command::Show) | commandBit(Command::Players) | commandBit(Command::Clues);
 constexpr CommandSet dataCommands = commandBit(Command::Players) | commandBit(Command::Clues);
+constexpr CommandSet dryRunCommands = compileOnly | dataCommands;
 constexpr CommandSet cluesOnly = commandBit(Command::Clues);
 constexpr CommandSet playersOnly = commandBit(Command::Players);
 
@@ -25,8 +26,9 @@ constexpr OptionRow options[] = {
     {OptionId::Quiet, nullptr, 'q', Argument::None, nullptr, compileOnly, false, nullptr},
     {OptionId::Scan, "--scan", 0, Argument::None, nullptr, showOnly, false, nullptr},
     {OptionId::Format, "--format", 0, Argument::Format, "FORMAT", withFormats, false, nullptr},
-    {OptionId::DryRun, "--dry-run", 0, Argument::None, nullptr, dataCommands, false,
-     "players, clues: say what import, set, delete or\npurge would change, and write nothing"},
+    {OptionId::DryRun, "--dry-run", 0, Argument::None, nullptr, dryRunCommands, false,
+     "say what compile, or players and clues import,\nset, delete or purge would change, and write\nnothing"},
+    {OptionId::KeepLinks, "--keep-links", 0, Argument::None, nullptr, compileOnly, false, nullptr},
     {OptionId::Line, "--line", 0, Argument::LineNumber, "K", cluesOnly, false, nullptr},
     {OptionId::NotCalledSince, "--not-called-since", 0, Argument::Date, "DATE", playersOnly, false, nullptr},
     {OptionId::Charset, "--charset", 0, Argument::Choice, "utf-8|cp437", everyCommand, false,
@@ -49,9 +51,16 @@ constexpr OptionRow options[] = {
 };
 
 constexpr CommandRow commands[] = {
-    {"compile", Command::Compile, Words::None, nullptr, "compile [-q]",
+    {"compile", Command::Compile, Words::None, "text|json",
+     "compile [-q] [--keep-links]\n"
+     "compile --dry-run [--keep-links] [--format=json]",
      "rebuild linkscrl.dat and report.lst from the rooms as the\n"
-     "Scroll Compiler does; -q prints nothing but errors"},
+     "Scroll Compiler does; -q prints nothing but errors. Clue n\n"
+     "goes to the n-th scroll in room order: a clue that would\n"
+     "move to another scroll is named on standard error, and\n"
+     "--keep-links then writes nothing (exit 1). --dry-run lists\n"
+     "the clues that would move, gain or lose a scroll, and\n"
+     "writes nothing; --format=json prints JSON Lines"},
     {"check", Command::Check, Words::None, "text|json", "check [--format=text|json]",
      "list what needs a look in the game's files, one finding a\n"
      "line (FILE:ROW:COLUMN: LEVEL: message [code]; ROW:COLUMN is\n"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compiler/scroll_compiler.h"
+#include "shell/command_line.h"
 
 namespace shell {
 
@@ -12,10 +13,16 @@ namespace shell {
 // and the merchant tally as the compiler's screen shows it at the end.
 std::string compileReport(const compiler::CompileSummary& summary);
 
-// Runs the command in the current directory; -q prints nothing but errors. Returns the
-// exit status; a refused file is thrown as a FileFailure. A folder without any room
-// picture is refused (status 1) before a file is touched, naming `folder` (-C's DIR),
-// or the current directory when it is empty.
-int runCompileCommand(bool quiet, const std::string& folder);
+// What a dry run prints: a line for each clue that would move, lose or gain a scroll, as
+// text or as JSON Lines.
+std::string differenceText(const compiler::LinkDifference& difference);
+std::string differenceJson(const compiler::LinkDifference& difference);
+
+// Runs the command in the current directory; -q prints nothing but errors, --dry-run the
+// difference alone, writing nothing; with --keep-links a run that would move a clue writes
+// nothing (status 1). Returns the exit status; a refused file is thrown as a FileFailure.
+// A folder without any room picture is refused (status 1) before a file is touched,
+// naming -C's DIR, or the current directory when none was given.
+int runCompileCommand(const CommandLine& line);
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include "common/files/file_failure.h"
 #include "common/files/file_io.h"
 #include "common/program_arguments.h"
+#include "common/files/signal_hold.h"
 #include "common/records/record_journal.h"
 #include "console/console.h"
 #include "players/player_file.h"
@@ -59,7 +60,7 @@ int runInteractive(Context& ctx, const CommandLine& line) {
 int runCommand(const CommandLine& line) {
   try {
     switch (line.command) {
-      case Command::Compile: return runCompileCommand(line.quiet, line.directory);
+      case Command::Compile: return runCompileCommand(line);
       case Command::Check: return runCheckCommand(line.format);
       case Command::Show: return runShowCommand(line);
       case Command::Players: return runPlayersCommand(line);
@@ -97,6 +98,7 @@ int finishCutShortImports() {
 
 int runProgram(int argc, char** argv) {
   common::prepareOutput();
+  common::ignoreFileSizeSignal();
   const std::vector<std::string> arguments = common::programArguments(argc, argv);
   std::vector<const char*> utf8Argv;
   for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());

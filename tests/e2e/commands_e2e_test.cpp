@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "common/formats/json_lines.h"
 #include "console/console.h"
 #include "console/picture_drawing.h"
 #include "e2e/tmux_session.h"
 #include "screen/cp437.h"
+#include "support/replacement_leftovers.h"
 
 namespace {
 
@@ -192,10 +194,118 @@ TEST(CommandsE2E, AFolderWithoutRoomsIsRefused) {
     EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links) << k.arguments;
     EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.arguments;
   }
+  // One error, and no advice to run the compile that refuses: not the link files' findings.
+  const ProcessRun check = runIn(parent, "-C " + name + " check");
+  EXPECT_EQ(check.status, 3);
+  EXPECT_EQ(check.out, ".:0:0: error: no room pictures (000.ans to 100.ans) in this folder: compile refuses to run "
+                       "here [rooms-none]\n");
+  EXPECT_EQ(check.err, "check: 0 notes, 0 warnings, 1 error\n");
+  e2e::removeScratchGame(dir);
+}
+
+// A scroll's place as the report writes it ("Scroll #004 - Room#: 007.ans at [06,12]") in
+// the words of the compile's messages ("007.ans row 6 col 12").
+std::string reportPlace(const std::string& line) {
+  return line.substr(21, 7) + " row " + std::to_string(std::stoi(line.substr(33, 2))) + " col " +
+         std::to_string(std::stoi(line.substr(36, 2)));
+}
+
+// The sample game without 007.ans, which held scrolls #4 and #5: each later clue goes to the
+// scroll two on, and the last two keep none. check says so before anything is written,
+// --dry-run lists exactly that and writes nothing, --keep-links refuses, compile says it
+// as it writes, and a compile that moves nothing says nothing more.
+TEST(CommandsE2E, ARoomGoneMovesTheLaterCluesAndTheCommandsSaySo) {
+  const std::string dir = e2e::copySampleGame("moves");
+  const std::string links = e2e::readFileBytes(dir + "/linkscrl.dat");
+  const std::string report = e2e::readFileBytes(dir + "/report.lst");
+  std::vector<std::string> before;  // the places of clues 1, 2, 3 ... as the sample links them
+  for (size_t at = 0; at + 39 <= report.size(); at += 41) before.push_back(reportPlace(report.substr(at, 39)));
+  ASSERT_EQ(before.size(), 52u);
+  std::vector<std::string> after;
+  for (const std::string& place : before) {
+    if (place.rfind("007.ans", 0) != 0) after.push_back(place);
+  }
+  std::string moves;
+  for (size_t n = 1; n <= before.size(); ++n) {
+    if (n <= after.size() && before[n - 1] != after[n - 1]) {
+      moves += "clue #" + std::to_string(n) + " moves from " + before[n - 1] + " to " + after[n - 1] + "\n";
+    } else if (n > after.size()) {
+      moves += "clue #" + std::to_string(n) + " loses its scroll at " + before[n - 1] + ", and is shown nowhere\n";
+    }
+  }
+  ASSERT_TRUE(fs::remove(dir + "/007.ans"));
+  const auto filesKept = [&](const char* what) {
+    EXPECT_EQ(e2e::readFileBytes(dir + "/linkscrl.dat"), links) << what;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << what;
+  };
+
   const ProcessRun check = runIn(dir, "check");
   EXPECT_EQ(check.status, 3);
-  EXPECT_NE(check.out.find(".:0:0: error: no room pictures (000.ans to 100.ans) in this folder"), std::string::npos)
+  EXPECT_NE(check.out.find("007.ans:0:0: error: no room picture, but linkscrl.dat links scrolls #4 (row 6 col 12), #5 "
+                           "(row 9 col 36) here: compile would move clues #4-#50 to other scrolls (clue #4 moves from "
+                           "007.ans row 6 col 12 to 009.ans row 6 col 14, and so on) and leave clues #51-#52 without a "
+                           "scroll"),
+            std::string::npos)
       << check.out;
+  EXPECT_EQ(check.out.find("run compile"), std::string::npos) << check.out;
+
+  const ProcessRun dry = runIn(dir, "compile --dry-run");
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, moves);
+  EXPECT_EQ(dry.err, "compile --dry-run: 47 clues move, 2 lose theirs, 0 gain a scroll, 3 stay; nothing written\n");
+  filesKept("--dry-run");
+
+  const ProcessRun json = runIn(dir, "compile --dry-run --format=json");
+  EXPECT_EQ(json.status, 0) << json.err;
+  const std::vector<common::JsonLine> changes = common::readJsonLines(json.out);
+  ASSERT_EQ(changes.size(), 49u);
+  EXPECT_EQ(json.out.substr(0, json.out.find('\n')),
+            "{\"change\":\"move\",\"clue\":4,\"from\":{\"file\":\"007.ans\",\"room\":7,\"row\":6,\"column\":12},"
+            "\"to\":{\"file\":\"009.ans\",\"room\":9,\"row\":6,\"column\":14}}");
+  for (const common::JsonLine& line : changes) EXPECT_EQ(line.error, "") << line.line;
+  EXPECT_NE(json.out.find("{\"change\":\"loss\",\"clue\":52,\"from\":{\"file\":\"099.ans\""), std::string::npos);
+  filesKept("--dry-run --format=json");
+
+  const ProcessRun kept = runIn(dir, "compile --keep-links");
+  EXPECT_EQ(kept.status, 1);
+  EXPECT_EQ(kept.out, "");
+  EXPECT_EQ(kept.err, moves + "vorlane-util: 47 clues would move to other scrolls, 2 clues would lose theirs: nothing "
+                              "written (--keep-links)\n");
+  filesKept("--keep-links");
+  EXPECT_EQ(testing_support::replacementLeftovers(dir), std::vector<std::string>{});
+
+  const ProcessRun written = runIn(dir, "compile -q");
+  EXPECT_EQ(written.status, 0);
+  EXPECT_EQ(written.err, moves + "vorlane-util: 47 clues moved to other scrolls, 2 clues lost theirs: the door game now "
+                                 "shows each clue's text at its new scroll\n");
+  EXPECT_NE(e2e::readFileBytes(dir + "/linkscrl.dat"), links);
+  const ProcessRun again = runIn(dir, "compile --keep-links");
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+  EXPECT_EQ(runIn(dir, "compile --dry-run").out, "");
+  e2e::removeScratchGame(dir);
+}
+
+// Both files written in place (each with a second name in the door's folder) under a file
+// size limit they do not fit: the program is not ended by SIGXFSZ halfway, and both files
+// stay as they were under both names.
+TEST(CommandsE2E, AFileSizeLimitLeavesTheInPlacePairAsItWas) {
+  const std::string dir = e2e::copySampleGame("size-limit");
+  const std::string links = "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n";
+  fs::remove(dir + "/report.lst");
+  std::system(("printf '%s' " + quote(links) + " >" + quote(dir + "/linkscrl.dat") + " && : >" +
+               quote(dir + "/report.lst") + " && mkdir " + quote(dir + "/door")).c_str());
+  for (const char* name : {"linkscrl.dat", "report.lst"}) {
+    fs::create_hard_link(dir + "/" + name, dir + "/door/" + name);
+  }
+  const ProcessRun run = runIn(dir, "compile -q", "ulimit -f 1;");  // 512 bytes in sh's blocks
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("file size limit, ulimit -f, is 512 bytes): nothing written"), std::string::npos) << run.err;
+  for (const std::string& folder : {dir, dir + "/door"}) {
+    EXPECT_EQ(e2e::readFileBytes(folder + "/linkscrl.dat"), links) << folder;
+    EXPECT_EQ(e2e::readFileBytes(folder + "/report.lst"), "") << folder;
+  }
+  EXPECT_EQ(testing_support::replacementLeftovers(dir), std::vector<std::string>{});
   e2e::removeScratchGame(dir);
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,13 +49,21 @@ const std::map<std::string, FindingLevel> levels = {
     {"report-stale", FindingLevel::Warning},     {"clues-unused", FindingLevel::Warning},
     {"scrolls-without-clue", FindingLevel::Warning}, {"record-size", FindingLevel::Warning},
     {"link-line", FindingLevel::Error},          {"file-unreadable", FindingLevel::Error},
-    {"rooms-none", FindingLevel::Error},
+    {"rooms-none", FindingLevel::Error},         {"linked-room-missing", FindingLevel::Error},
+    {"link-clue-missing", FindingLevel::Warning},
 };
 
 std::string describe(const std::vector<Finding>& findings) {
   std::string text;
   for (const Finding& f : findings) text += common::findingLine(f);
   return text;
+}
+
+std::string messageOf(const std::vector<Finding>& found, const std::string& code) {
+  for (const Finding& f : found) {
+    if (f.code == code) return f.message;
+  }
+  return "";
 }
 
 void expectFindings(const std::vector<Finding>& found, const std::vector<Expected>& expected) {
@@ -177,6 +186,10 @@ TEST_F(CheckCommand, TheOtherSideOfEachFileFinding) {
                         }));
   EXPECT_NE(found.back().message.find("clue 3 will never be displayed to the user"), std::string::npos)
       << found.back().message;
+  // What to do about a piece of a record: the size of the whole records to cut it to.
+  EXPECT_NE(messageOf(found, "record-size").find("put back a copy of the file from a backup, or cut it to 480 bytes"),
+            std::string::npos)
+      << messageOf(found, "record-size");
   EXPECT_FALSE(testing_support::fileExists("linkscrl.dat"));
 }
 
@@ -220,6 +233,73 @@ TEST_F(CheckCommand, FilesThatCannotBeReadAreFindingsAndTheRestIsChecked) {
 }
 #endif
 
+// Rooms 000-100 as empty pictures, but for scrolls at row r, column r in the rooms named,
+// and without the rooms in `missing`.
+void writeScrollRooms(const std::vector<int>& withScroll, const std::vector<int>& missing) {
+  for (int room = 0; room <= 100; ++room) {
+    if (std::find(missing.begin(), missing.end(), room) != missing.end()) continue;
+    const bool scroll = std::find(withScroll.begin(), withScroll.end(), room) != withScroll.end();
+    const std::string at = std::to_string(room % 13 + 1);
+    writeFile(compiler::roomFileName(room), scroll ? esc + "[2J" + esc + "[" + at + ";" + at + "H" + scrollMark : "");
+  }
+}
+
+// A room picture gone that held scrolls: following "run compile" would hand every later
+// clue to another scroll. The check names the room's scrolls and what a compile would move,
+// and advises to put the room back instead.
+TEST_F(CheckCommand, ALinkedRoomGoneIsAnErrorWithWhatACompileWouldMove) {
+  writeScrollRooms({1, 2, 5, 8}, {});
+  writeFile("clue.dat", std::string(4 * 160, ' '));
+  auto c = std::make_unique<console::Console>(console::headlessConsole());
+  compiler::compileRooms(*c);
+  ASSERT_TRUE(fs::remove("002.ans"));
+  ASSERT_TRUE(fs::remove("003.ans"));  // never linked: a note, as before
+  const std::vector<Finding> found = check();
+  expectFindings(found, {
+                            {"002.ans", 0, 0, "linked-room-missing"},
+                            {"003.ans", 0, 0, "room-missing"},
+                            {"linkscrl.dat", 7, 1, "links-stale"},
+                            {"report.lst", 2, 1, "report-stale"},
+                            {"clue.dat", 0, 0, "clues-unused"},
+                        });
+  EXPECT_EQ(messageOf(found, "linked-room-missing"),
+            "no room picture, but linkscrl.dat links scroll #2 (row 3 col 3) here: compile would move clues #2-#3 to "
+            "other scrolls (clue #2 moves from 002.ans row 3 col 3 to 005.ans row 6 col 6, and so on) and leave clue "
+            "#4 without a scroll; put the picture back before compiling, unless the room is gone for good");
+  const std::string stale = messageOf(found, "links-stale");
+  EXPECT_NE(stale.find("compile would move clues #2-#3"), std::string::npos) << stale;
+  EXPECT_NE(stale.find("restore 002.ans before compiling"), std::string::npos) << stale;
+  EXPECT_EQ(stale.find("run compile"), std::string::npos) << stale;
+  EXPECT_NE(messageOf(found, "report-stale").find("compile rewrites it with linkscrl.dat"), std::string::npos);
+
+  // Scrolls added after the last linked one move nothing: then the advice is to compile.
+  writeScrollRooms({1, 2, 5, 8, 9}, {3});
+  const std::vector<Finding> grown = check();
+  EXPECT_NE(messageOf(grown, "links-stale").find("): run compile"), std::string::npos) << messageOf(grown, "links-stale");
+}
+
+// Links that no compile writes: to a clue past the end of clue.dat, to a room without a
+// picture. Each is named as what it is.
+TEST_F(CheckCommand, LinksToAMissingClueOrRoomAreNamed) {
+  writeScrollRooms({1, 2}, {13});
+  writeFile("clue.dat", std::string(3 * 160, ' '));
+  writeFile("linkscrl.dat", compiler::linkFileText({{1, 2, 2, 1}, {2, 3, 3, 2}, {13, 4, 5, 3}, {50, 6, 7, 99}}));
+  writeFile("report.lst", compiler::reportText({{1, 2, 2, 1}, {2, 3, 3, 2}}));
+  const std::vector<Finding> found = check();
+  expectFindings(found, {
+                            {"013.ans", 0, 0, "linked-room-missing"},
+                            {"linkscrl.dat", 8, 1, "links-stale"},
+                            {"linkscrl.dat", 9, 8, "link-clue-missing"},
+                            {"clue.dat", 0, 0, "clues-unused"},
+                        });
+  EXPECT_NE(messageOf(found, "linked-room-missing").find("links scroll #3 (row 4 col 5) here: compile would leave "
+                                                         "clues #3, #99 without a scroll"),
+            std::string::npos)
+      << messageOf(found, "linked-room-missing");
+  EXPECT_EQ(messageOf(found, "link-clue-missing"),
+            "line 9 links 050.ans row 6 col 7 to clue #99, but clue.dat holds 3 clues: that scroll has no text to show");
+}
+
 // After a compile, a folder of rooms without trouble checks clean: the link file and the
 // report are exactly what compile wrote.
 TEST_F(CheckCommand, WhatCompileWritesIsWhatCheckExpects) {
@@ -254,7 +334,8 @@ TEST_F(CheckCommand, TheSampleGameChecksCleanApartFromItsMissingRooms) {
 }
 
 // A folder without a single room picture (a wrong -C, rooms moved away) is one error, not
-// a hundred and one notes, and checking it reads nothing of the record files.
+// a hundred and one notes, nor advice to run a compile that refuses to run there; checking
+// it reads nothing of the record files.
 TEST_F(CheckCommand, AFolderWithoutRoomsAndWithHugeRecordFiles) {
   writeFile("player.dat", "");
   writeFile("clue.dat", "");
@@ -273,13 +354,7 @@ TEST_F(CheckCommand, AFolderWithoutRoomsAndWithHugeRecordFiles) {
   const long long before = bytesRead();
   const std::vector<Finding> found = check();
   const long long read = bytesRead() - before;
-  expectFindings(found, {
-                            {".", 0, 0, "rooms-none"},
-                            {"linkscrl.dat", 0, 0, "links-missing"},
-                            {"report.lst", 0, 0, "report-stale"},
-                            {"clue.dat", 0, 0, "clues-unused"},
-                            {"player.dat", 0, 0, "record-size"},
-                        });
+  expectFindings(found, {{".", 0, 0, "rooms-none"}});
   EXPECT_NE(found.front().message.find("no room pictures (000.ans to 100.ans)"), std::string::npos);
   if (before >= 0) {
     EXPECT_LT(read, 1024 * 1024) << "bytes read by the check";

@@ -107,7 +107,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
 #endif
       {{"-q"}, "option '-q' belongs to a command"},
       {{"check", "-q"}, "option '-q' does not go with check"},
-      {{"compile", "--format=json"}, "option '--format' does not go with compile"},
+      {{"compile", "--format=json"}, "option '--format' goes with compile --dry-run"},
+      {{"compile", "--keep-links", "--format=csv", "--dry-run"}, "invalid argument 'csv' for '--format'\nValid arguments are: 'text' 'json'"},
       {{"check", "--format=ans"}, "invalid argument 'ans' for '--format'\nValid arguments are: 'text' 'json'"},
       {{"show"}, "show needs a picture file"},
       {{"show", "a.ans", "b.ans"}, "show takes one picture file"},

@@ -1,5 +1,5 @@
-// The command line of the players and clues commands: their words kept for the command,
-// --dry-run and --line K where they belong, and refused elsewhere.
+// The command line of the players, clues and compile commands: their words kept for the
+// command, --dry-run, --keep-links and --line K where they belong, and refused elsewhere.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,7 +22,10 @@ TEST(DataCommandsLine, WordsAndOptionsOfPlayersAndClues) {
     std::string format;
     bool dryRun;
     std::vector<int> clueLines;
+    bool keepLinks = false;
   } cases[] = {
+      {{"compile", "--dry-run", "--format", "json"}, shell::Command::Compile, {}, "json", true, {}},
+      {{"--keep-links", "compile"}, shell::Command::Compile, {}, "", false, {}, true},
       {{"players"}, shell::Command::Players, {}, "", false, {}},
       {{"players", "--format=csv"}, shell::Command::Players, {}, "csv", false, {}},
       {{"players", "import", "-", "--dry-run"}, shell::Command::Players, {"import", "-"}, "", true, {}},
@@ -39,6 +42,7 @@ TEST(DataCommandsLine, WordsAndOptionsOfPlayersAndClues) {
     EXPECT_EQ(line.format, c.format);
     EXPECT_EQ(line.dryRun, c.dryRun);
     EXPECT_EQ(line.clueLines, c.clueLines);
+    EXPECT_EQ(line.keepLinks, c.keepLinks);
   }
 }
 
@@ -47,7 +51,8 @@ TEST(DataCommandsLine, OptionsOutsideTheirCommandsAreRefused) {
     std::vector<const char*> words;
     const char* error;
   } cases[] = {
-      {{"compile", "--dry-run"}, "option '--dry-run' does not go with compile"},
+      {{"check", "--dry-run"}, "option '--dry-run' does not go with check"},
+      {{"players", "--keep-links"}, "option '--keep-links' does not go with players"},
       {{"players", "--line", "2"}, "option '--line' does not go with players"},
       {{"clues", "set", "1", "--line", "5", "x"}, "invalid line '5' for '--line' (1 to 4)"},
       {{"clues", "set", "1", "--line"}, "option '--line' requires an argument"},

@@ -168,6 +168,10 @@ int openFolder(const std::string& path, FolderHandle& folder);
 void closeFolder(FolderHandle& folder);
 // As createExclusive, openAnyForWriting, renameFile and removeFile, for names in `folder`.
 int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file);
+// An existing regular file in `folder` for reading and writing, never through a symbolic
+// link at the name and never waiting: a file to be written over in place whose old bytes
+// must stay at hand to be put back.
+int openForUpdateIn(const FolderHandle& folder, const std::string& name, FileHandle& file);
 int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file);
 int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to);
 int removeIn(const FolderHandle& folder, const std::string& name);
@@ -176,6 +180,15 @@ void flushFolder(const FolderHandle& folder);
 // True in `inside` when `folder` is `outer` or lies below it, as the folders stand now.
 // Windows: always true (its links are not followed here).
 int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside);
+
+// --- the running process -----------------------------------------------------------------
+
+// POSIX: true when the program runs as root (its effective user), whose writes no
+// permission stops; `user` its effective user's id. Windows: false, and -1.
+bool runningAsRoot(long long& user);
+// The largest file, in bytes, that this process may write (POSIX: its RLIMIT_FSIZE, the
+// shell's ulimit -f); -1 for no limit (and on Windows).
+long long fileSizeLimit();
 
 // True where the name is that of a regular file (a link to one counts).
 bool isRegularFile(const std::string& name);

@@ -7,6 +7,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -339,6 +340,10 @@ int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileH
   return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
 }
 
+int openForUpdateIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_NOFOLLOW, file, fd(folder.handle));
+}
+
 int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
   const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
   const int opened = ::openat(fd(folder.handle), name.c_str(), flags, newFileMode);
@@ -409,6 +414,17 @@ int folderNames(const std::string& folder, std::vector<std::string>& names) {
   }
   ::closedir(dir);
   return 0;
+}
+
+bool runningAsRoot(long long& user) {
+  user = static_cast<long long>(::geteuid());
+  return user == 0;
+}
+
+long long fileSizeLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+  return static_cast<long long>(limit.rlim_cur);
 }
 
 int changeFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0 ? 0 : errno; }

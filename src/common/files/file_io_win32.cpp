@@ -331,6 +331,10 @@ int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileH
   return createExclusive(nameIn(folder, name), file);
 }
 
+int openForUpdateIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(nameIn(folder, name), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, file);
+}
+
 int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
   return openAnyForWriting(nameIn(folder, name), create, file);
 }
@@ -375,6 +379,13 @@ int folderNames(const std::string& folder, std::vector<std::string>& names) {
   ::FindClose(search);
   return 0;
 }
+
+bool runningAsRoot(long long& user) {
+  user = -1;
+  return false;
+}
+
+long long fileSizeLimit() { return -1; }
 
 int changeFolder(const std::string& folder) {
   std::wstring wide;

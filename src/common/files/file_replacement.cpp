@@ -2,6 +2,7 @@
 // end, or the old file rewritten in place where no new file may take its place.
 #include "common/files/file_replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <vector>
@@ -117,28 +118,87 @@ void finishTemp(FileReplacement& file) {
   if (const int error = closeFile(file.handle); error != 0) failFile(file.tempName, error);
 }
 
-// The new contents take the old file's place: renamed over it, or written over it in
-// place and flushed.
-void putInPlace(FileReplacement& file) {
-  if (!file.inPlace) {
-    if (const int error = renameIn(file.folder, file.tempInFolder, file.targetName); error != 0) {
-      failFile(file.target, error);
+// --- the in-place path ---------------------------------------------------------------------
+
+// The old bytes of a regular file written in place, read before anything is written, and
+// what could not succeed refused now: nothing of the set is touched yet.
+void keepOldBytes(FileReplacement& file) {
+  if (!file.inPlace || !file.regular) return;
+  long long size = 0;
+  if (const int error = fileSize(file.handle, size); error != 0) failFile(file.target, error);
+  if (size > inPlaceKeepLimit) {
+    throw FileFailure{file.target, EFBIG,
+                      file.target + ": " + std::to_string(size) +
+                          " bytes, too large to keep a copy of while it is written over in place: nothing written"};
+  }
+  file.old.assign(static_cast<size_t>(size), '\0');
+  size_t got = 0;
+  if (const int error = readAt(file.handle, 0, file.old.data(), file.old.size(), got); error != 0) {
+    failFile(file.target, error);
+  }
+  file.old.resize(got);
+  const long long limit = fileSizeLimit();
+  const long long largest = static_cast<long long>(std::max(file.old.size(), file.held.size()));
+  if (limit >= 0 && largest > limit) {
+    throw FileFailure{file.target, EFBIG,
+                      file.target + ": " + std::to_string(largest) + " bytes to write, more than this process may (its " +
+                          "file size limit, ulimit -f, is " + std::to_string(limit) + " bytes): nothing written"};
+  }
+}
+
+// `bytes` over the file from its start, then the file cut to their length and flushed: a
+// write cut short leaves the old bytes after it, in blocks the file has already, so putting
+// them back needs no more room on the disk. A device takes the bytes as they come.
+int writeOver(FileReplacement& file, const std::string& bytes) {
+  if (!file.regular) return writeNext(file.handle, bytes);
+  if (const int error = writeAt(file.handle, 0, bytes); error != 0) return error;
+  if (const int error = setFileSize(file.handle, static_cast<long long>(bytes.size())); error != 0) return error;
+  return flushToDisk(file.handle);
+}
+
+// After a failure: the old bytes back in each file written in place so far, `upTo` (the
+// one that failed) included. The message of the failure says what became of the set.
+[[noreturn]] void putBackAndFail(const std::vector<FileReplacement*>& inPlace, size_t upTo, const std::string& failed,
+                                 int error) {
+  std::string notBack;
+  for (size_t i = 0; i <= upTo && i < inPlace.size(); ++i) {
+    FileReplacement& file = *inPlace[i];
+    if (!file.regular || writeOver(file, file.old) != 0) notBack += (notBack.empty() ? "" : ", ") + file.target;
+  }
+  std::string message = failed + ": " + fileErrorText(error);
+  if (notBack.empty()) {
+    message += ": nothing replaced, the old files are as they were";
+  } else {
+    message += ": " + notBack + " could not be put back as it was, and does not match the other files of the set: "
+               "write them again once the cause is mended";
+  }
+  throw FileFailure{failed, error, message};
+}
+
+// Every file of the set in its place: those written in place first, as their old bytes
+// can still be put back, then the renames, which cannot be undone.
+void putSetInPlace(std::initializer_list<FileReplacement*> files) {
+  std::vector<FileReplacement*> inPlace;
+  for (FileReplacement* file : files) {
+    if (file->inPlace) inPlace.push_back(file);
+  }
+  for (size_t i = 0; i < inPlace.size(); ++i) {
+    if (const int error = writeOver(*inPlace[i], inPlace[i]->held); error != 0) {
+      putBackAndFail(inPlace, i, inPlace[i]->target, error);
     }
-    file.tempName.clear();
-    return;
   }
-  FileInfo info;
-  if (const int error = fileInfo(file.handle, info); error != 0) failFile(file.target, error);
-  const bool regular = info.regular;
-  if (regular) {
-    if (const int error = setFileSize(file.handle, 0); error != 0) failFile(file.target, error);
+  for (FileReplacement* file : files) {
+    if (file->inPlace) continue;
+    if (const int error = renameIn(file->folder, file->tempInFolder, file->targetName); error != 0) {
+      putBackAndFail(inPlace, inPlace.size(), file->target, error);
+    }
+    file->tempName.clear();
   }
-  writeAll(file.handle, file.held, file.target);
-  if (regular) {
-    if (const int error = flushToDisk(file.handle); error != 0) failFile(file.target, error);
+  for (FileReplacement* file : inPlace) {
+    file->held.clear();
+    file->old.clear();
+    if (const int error = closeFile(file->handle); error != 0) failFile(file->target, error);
   }
-  file.held.clear();
-  if (const int error = closeFile(file.handle); error != 0) failFile(file.target, error);
 }
 
 // The old file checked and the temporary file made, or the old file opened to be written
@@ -174,12 +234,28 @@ void beginAtTarget(FileReplacement& file) {
     file.tempName.clear();
   }
   // In place, as in a folder the program may not add files to: the old file is written
-  // over at the end, and stays whole until then.
+  // over at the end, and stays whole until then. A regular file is opened to be read as
+  // well, so that its old bytes can be put back.
   file.inPlace = true;
-  if (isOpen(old)) {
+  if (isOpen(old) && oldInfo.regular) {
+    closeFile(old);
+    if (const int error = openForUpdateIn(file.folder, file.targetName, file.handle); error != 0) {
+      failFile(file.target, error);
+    }
+  } else if (isOpen(old)) {
     file.handle = old;
   } else if (const int error = openAnyForWritingIn(file.folder, file.targetName, true, file.handle); error != 0) {
     failFile(file.target, error);
+  }
+  FileInfo info;
+  if (const int error = fileInfo(file.handle, info); error != 0) failFile(file.target, error);
+  file.regular = info.regular;
+  long long user = -1;
+  if (runningAsRoot(user) && info.links > 1 && info.owner != user) {
+    throw FileFailure{file.target, EPERM,
+                      file.target + ": a file with other hard links that belongs to another user (" +
+                          std::to_string(info.owner) + "): not written over as root, as its other names may be files "
+                          "of the system; run the program as that user, or give the file a single name"};
   }
 }
 
@@ -209,10 +285,11 @@ void finishReplacements(std::initializer_list<FileReplacement*> files) {
   for (FileReplacement* file : files) writeRest(*file);
   for (FileReplacement* file : files) beginWriteback(*file);
   for (FileReplacement* file : files) finishTemp(*file);
-  // All or none: a signal between two renames would pair a new file with an old one.
+  for (FileReplacement* file : files) keepOldBytes(*file);
+  // All or none: a signal between two files would pair a new file with an old one.
   holdSignals();
   try {
-    for (FileReplacement* file : files) putInPlace(*file);
+    putSetInPlace(files);
   } catch (...) {
     releaseSignals();
     throw;
@@ -237,6 +314,7 @@ void abandonReplacement(FileReplacement& file) {
   if (!file.tempName.empty()) removeIn(file.folder, file.tempInFolder);
   file.tempName.clear();
   file.held.clear();
+  file.old.clear();
   closeFolder(file.folder);
 }
 

@@ -10,9 +10,18 @@
 // inside the folder holding the name (every link of a chain checked so): a program run as
 // root in a folder another user may write must not be led to replace any file of the
 // system. The target's folder is held open from the start to the end, so that what was
-// checked is where the files are made and renamed, whatever is renamed meanwhile. Where the old file cannot be replaced by another (a folder the program may not
-// add files to, a file with other hard links, a device), the new contents are kept in
-// memory and written over the old file in place at the end, flushed to the disk.
+// checked is where the files are made and renamed, whatever is renamed meanwhile.
+//
+// Where the old file cannot be replaced by another (a folder the program may not add files
+// to, a file with other hard links, a device), the new contents are kept in memory and
+// written over the old file in place at the end, flushed to the disk. A set of files
+// finished together stays a set on that path too: the old bytes of every file written in
+// place are read first and put back should any write of the set fail (a full disk, the
+// file size limit), so no failure leaves one new file beside a cut or an old one; a write
+// that could not succeed (more than the file size limit) is refused before any file is
+// touched. Run as root, a file with other hard links that belongs to another user is
+// refused: where the kernel does not stop it (protected_hardlinks off), any user may give
+// a file of the system a second name in the game folder.
 //
 // Every refusal by the system is thrown as a FileFailure (common/files/file_failure.h).
 #pragma once
@@ -42,7 +51,13 @@ struct FileReplacement {
   bool inPlace = false;  // written over in place at the end instead of renamed over
   std::string held;      // bytes not written yet: in place all of them, written at the end;
                          // else fewer than replacementPieceBytes
+  bool regular = false;  // in place: a regular file, whose old bytes can be put back
+  std::string old;       // in place: the old bytes, read at the end before anything is written
 };
+
+// A file written in place is read whole before it is written over: one larger than this is
+// refused rather than held in memory.
+constexpr long long inPlaceKeepLimit = 64LL * 1024 * 1024;
 
 // Begins replacing the file `name` (which need not exist yet). The old file stays as it
 // is until finishReplacements; one that could not be written at all (read-only, a
@@ -52,9 +67,10 @@ FileReplacement beginReplacement(const std::string& name);
 // Adds `bytes` to the new contents.
 void writeReplacement(FileReplacement& file, std::string_view bytes);
 
-// Puts each file's new contents in place of the old: everything written and flushed to the
-// disk first, then the files take their places one after another in the order given, with
-// the terminating signals held so that none comes between them, and the folders flushed.
+// Puts each file's new contents in place of the old: every temporary file written and
+// flushed to the disk first; then, with the terminating signals held so that none comes
+// between them, the files written in place (their old bytes put back on a failure), and the
+// others renamed over theirs in the order given; the folders flushed at the end.
 void finishReplacements(std::initializer_list<FileReplacement*> files);
 
 // A replacement that cannot finish: the temporary file is removed and the old file stays

@@ -29,4 +29,9 @@ void awaitSignalRelease();
 void beginHelperThreadStart();
 void endHelperThreadStart();
 
+// Once, at the start: a write past the file size limit (ulimit -f) fails with EFBIG, which
+// the writer can answer by putting the old bytes back, instead of ending the program by
+// SIGXFSZ in the middle of a file. Windows has no such limit: nothing.
+void ignoreFileSizeSignal();
+
 }  // namespace common

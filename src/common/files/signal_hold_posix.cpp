@@ -64,4 +64,6 @@ void beginHelperThreadStart() {
 
 void endHelperThreadStart() { pthread_sigmask(SIG_SETMASK, &beforeThreadStart, nullptr); }
 
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
 }  // namespace common

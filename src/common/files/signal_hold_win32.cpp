@@ -42,4 +42,6 @@ bool signalsPending() { return false; }
 void beginHelperThreadStart() {}
 void endHelperThreadStart() {}
 
+void ignoreFileSizeSignal() {}
+
 }  // namespace common
