@@ -11,13 +11,24 @@
 #   SEES   what the view holds beside the folder itself: folders ("screen") or single
 #          headers ("compiler/link_file.h")
 #   LINKS  the libraries it is built on
+# VORLANE_LAYER_PREFIX, empty for the program, goes before every target's name, so that a
+# fixture can build several programs of the same layers in one build folder.
 set(VORLANE_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 if(NOT DEFINED VORLANE_LAYER_ROOT)
   set(VORLANE_LAYER_ROOT ${CMAKE_SOURCE_DIR}/src)
 endif()
 function(vorlane_layer name)
   cmake_parse_arguments(PARSE_ARGV 1 layer "" "" "SEES;LINKS")
-  set(view ${CMAKE_BINARY_DIR}/layer-views/${name})
+  set(target ${VORLANE_LAYER_PREFIX}${name})
+  set(links)
+  foreach(library ${layer_LINKS})
+    if(library MATCHES "::")
+      list(APPEND links ${library})
+    else()
+      list(APPEND links ${VORLANE_LAYER_PREFIX}${library})
+    endif()
+  endforeach()
+  set(view ${CMAKE_BINARY_DIR}/layer-views/${target})
   file(REMOVE_RECURSE ${view})
   foreach(entry ${name} ${layer_SEES})
     get_filename_component(parent ${view}/${entry} DIRECTORY)
@@ -27,24 +38,30 @@ function(vorlane_layer name)
 
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${VORLANE_LAYER_ROOT}/${name}/*.cpp)
   vorlane_select_platform_sources(sources)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PRIVATE ${view})
-  target_link_libraries(${name} PUBLIC ${layer_LINKS})
-  vorlane_platform_settings(${name})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PRIVATE ${view})
+  target_link_libraries(${target} PUBLIC ${links})
+  vorlane_platform_settings(${target})
+
+  # Every object of the layer linked with the layers below it alone: a call into a layer
+  # above or beside it, which the program's own link would resolve, is left unresolved here.
+  add_executable(${target}_links_alone ${VORLANE_CMAKE_DIR}/link_alone.cpp)
+  target_link_libraries(${target}_links_alone PRIVATE -Wl,--whole-archive ${target} -Wl,--no-whole-archive)
 endfunction()
 
 # The codec is the terminal's language as bytes alone: its objects may call nothing that
 # reaches the system (no read, write, poll, terminal mode, signal, file or socket; on
 # Windows no import from a system library). Checked on the built library, so a call made
 # through any header is seen. The check leaves a stamp only when it passes, so a library
-# that failed it fails again at the next build; the layers above wait for it.
-function(vorlane_no_system_calls target)
+# that failed it fails again at the next build.
+function(vorlane_no_system_calls name)
+  set(target ${VORLANE_LAYER_PREFIX}${name})
   set(stamp ${CMAKE_BINARY_DIR}/${target}-no-system-calls.stamp)
   add_custom_command(OUTPUT ${stamp}
-    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}> -DLAYER=${target}
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}> -DLAYER=${name}
             -DSTAMP=${stamp} -P ${VORLANE_CMAKE_DIR}/no_system_calls.cmake
     DEPENDS ${target} ${VORLANE_CMAKE_DIR}/no_system_calls.cmake
-    COMMENT "Checking that ${target} makes no system calls"
+    COMMENT "Checking that ${name} makes no system calls"
     VERBATIM)
   add_custom_target(${target}_makes_no_system_calls ALL DEPENDS ${stamp})
 endfunction()

@@ -1,8 +1,8 @@
 # Run by the build (cmake/layers.cmake, vorlane_no_system_calls): fails when the library
 # LIBRARY refers to a function that reaches the system. The names are those of the POSIX
-# and C library calls for input and output, terminals, signals, processes, time and
-# sockets, and on Windows any import from a system library (__imp_). The C library's pure
-# memory and string functions stay allowed.
+# and C library calls for input and output, terminals, signals, processes, sleeps, sockets
+# and the environment, and on Windows any import from a system library (__imp_). The C
+# library's pure memory and string functions stay allowed.
 #   cmake -DNM=nm -DLIBRARY=libcodec.a -DLAYER=codec -DSTAMP=file -P no_system_calls.cmake
 cmake_minimum_required(VERSION 3.20)
 set(system_calls
@@ -15,7 +15,8 @@ set(system_calls
   socket accept connect bind listen send recv sendmsg recvmsg shutdown
   nanosleep clock_nanosleep usleep sleep
   fopen fdopen fclose fread fwrite fflush fputs fputc putchar puts printf fprintf vfprintf
-  _read _write _open _close _lseek)
+  _read _write _open _close _lseek
+  getenv secure_getenv _wgetenv)
 execute_process(COMMAND ${NM} -u ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${LAYER}: ${NM} could not list ${LIBRARY}")

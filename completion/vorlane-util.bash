@@ -14,8 +14,8 @@ declare -gA _vorlane_util_command_options=(
   [compile]="-q --dry-run --keep-links --format="
   [check]="--format="
   [show]="--format= --scan"
-  [players]="--format= --dry-run --not-called-since="
-  [clues]="--format= --dry-run --line="
+  [players]="--format= --dry-run --allow-duplicates --not-called-since="
+  [clues]="--format= --dry-run --allow-duplicates --line="
 )
 # The words a command takes after it ("@rooms": a room picture of the game folder, or any
 # file by its path); a command without a line takes none.

@@ -2,14 +2,20 @@
 // JSON Lines, the rows made of them and the plans against a few records. Any bytes read
 // without fault; a row read cleanly, written out again, reads back the same; every string
 // JSON gives back is written so that it reads back the same; code page 437 texts survive
-// the way to UTF-8 and back.
+// the way to UTF-8 and back. The bounds too: the plans keep at most the faults a report
+// shows and count the rest, no message holds a byte a terminal would obey, and the input
+// behind a first line padded to about the line limit ends the reading exactly where that
+// line is too long.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/formats/csv.h"
+#include "common/files/input_lines.h"
 #include "common/formats/json_lines.h"
+#include "common/records/line_faults.h"
+#include "common/text/utf8.h"
 #include "players/player_file.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
@@ -47,9 +53,51 @@ void checkCp437(const std::string& bytes) {
   if (screen::cp437FromUtf8(bytes, codes, error) && screen::utf8FromCp437(codes) != bytes) std::abort();
 }
 
+// Well-formed UTF-8 with no C0 or C1 control and no DEL: safe to print on a terminal.
+void checkShown(const std::string& message) {
+  for (size_t at = 0; at < message.size();) {
+    char32_t cp = 0;
+    const size_t length = common::decodeUtf8(message, at, cp);
+    if (length == 0 || cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) std::abort();
+    at += length;
+  }
+}
+
+void checkFaults(const std::vector<common::LineFault>& shown, long long count) {
+  if (shown.size() > static_cast<size_t>(common::faultsShown) || count < static_cast<long long>(shown.size())) std::abort();
+  if (count > 0 && shown.empty()) std::abort();
+  for (const common::LineFault& fault : shown) checkShown(fault.message);
+}
+
+// The bytes behind a first line of about inputLineLimit bytes: where that line (its CR
+// not counted) is longer, every reader stops there with "line too long" and reads nothing
+// after it.
+void checkLineLimit(const std::string& bytes) {
+  const size_t pad = common::inputLineLimit - 2 + bytes.size() % 5;
+  const std::string text = std::string(pad, 'a') + bytes;
+  size_t first = text.find('\n');
+  if (first == std::string::npos) first = text.size();
+  const bool crLf = first > 0 && text[first - 1] == '\r';
+  const bool tooLong = first - (crLf ? 1 : 0) > common::inputLineLimit;
+  const std::vector<common::CsvRow> rows = common::readCsv(text);
+  const std::vector<common::JsonLine> lines = common::readJsonLines(text);
+  if (tooLong) {
+    if (rows.size() != 1 || rows[0].line != 1 || rows[0].error != common::lineTooLong) std::abort();
+    if (lines.size() != 1 || lines[0].line != 1 || lines[0].error != common::lineTooLong) std::abort();
+  }
+  for (const common::CsvRow& row : rows) {
+    if (!tooLong && row.error == common::lineTooLong) std::abort();
+  }
+  const std::vector<players::PlayerRecord> records(3, players::decodePlayerRecord(players::emptyRecordBytes()));
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
+  checkFaults(plan.errors, plan.faultCount);
+}
+
 void checkPlans(const std::string& bytes) {
   const std::vector<players::PlayerRecord> records(3, players::decodePlayerRecord(players::emptyRecordBytes()));
   const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(bytes), records);
+  checkFaults(plan.errors, plan.faultCount);
+  checkFaults(plan.duplicates, plan.duplicateCount);
   for (const players::PlayerChange& change : plan.changes) {
     if (change.number < 0 || change.number > 3) std::abort();
     players::encodePlayerRecord(players::recordAsWritten(change.before, change, "12-22-2026"));
@@ -57,6 +105,8 @@ void checkPlans(const std::string& bytes) {
   players::describePlayerChanges(plan, 3, "12-22-2026");
   const std::vector<scrolls::ClueRecord> clues(2);
   const scrolls::CluePlan cluePlan = scrolls::planClueImport(scrolls::readClueRows(bytes), clues);
+  checkFaults(cluePlan.errors, cluePlan.faultCount);
+  checkFaults(cluePlan.duplicates, cluePlan.duplicateCount);
   scrolls::describeClueChanges(cluePlan, 2);
 }
 
@@ -68,5 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkJson(bytes);
   checkCp437(bytes);
   checkPlans(bytes);
+  // Inputs of 64 KB are slow to read: one in four is tried behind a padded line.
+  if (size % 4 == 0) checkLineLimit(bytes);
   return 0;
 }

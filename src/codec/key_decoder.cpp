@@ -9,6 +9,9 @@
 
 namespace codec {
 
+// The PC's scan codes, which the keys decoded here carry.
+namespace scan = screen::scan;
+
 namespace {
 
 // --- the sequence tables -----------------------------------------------------------------
@@ -22,16 +25,16 @@ struct FinalKey {
 // protocol's F1, F2 and F4 (its F3 is CSI 13~; CSI R is F3 only when no cursor position
 // report is awaited, see cursorReportOrKey).
 constexpr FinalKey csiFinals[] = {
-    {'A', screen::scan::up},      {'B', screen::scan::down},   {'C', screen::scan::right},   {'D', screen::scan::left},
-    {'H', screen::scan::home},    {'F', screen::scan::end},    {'K', screen::scan::end},     {'V', screen::scan::pageUp},
-    {'U', screen::scan::pageDown}, {'@', screen::scan::insert}, {'Z', 15}, // Shift-Tab
-    {'P', screen::scan::f1},      {'Q', 60},           {'S', 62},
+    {'A', scan::up},      {'B', scan::down},   {'C', scan::right},   {'D', scan::left},
+    {'H', scan::home},    {'F', scan::end},    {'K', scan::end},     {'V', scan::pageUp},
+    {'U', scan::pageDown}, {'@', scan::insert}, {'Z', 15}, // Shift-Tab
+    {'P', scan::f1},      {'Q', 60},           {'S', 62},
 };
 
 // SS3 final: cursor keys in application mode, Home/End, F1-F4.
 constexpr FinalKey ss3Finals[] = {
-    {'A', screen::scan::up},   {'B', screen::scan::down}, {'C', screen::scan::right}, {'D', screen::scan::left}, {'H', screen::scan::home},
-    {'F', screen::scan::end},  {'P', screen::scan::f1},   {'Q', 60},          {'R', 61},         {'S', 62},
+    {'A', scan::up},   {'B', scan::down}, {'C', scan::right}, {'D', scan::left}, {'H', scan::home},
+    {'F', scan::end},  {'P', scan::f1},   {'Q', 60},          {'R', 61},         {'S', 62},
 };
 
 // CSI <n> ~: the editing keys (1-8, with rxvt's 7 and 8) and the function keys.
@@ -40,18 +43,18 @@ struct NumberKey {
   uint8_t scan;  // the PC scan code
 };
 constexpr NumberKey csiTildes[] = {
-    {1, screen::scan::home}, {2, screen::scan::insert}, {3, screen::scan::del}, {4, screen::scan::end}, {5, screen::scan::pageUp},
-    {6, screen::scan::pageDown}, {7, screen::scan::home}, {8, screen::scan::end},
-    {11, screen::scan::f1}, {12, 60}, {13, 61}, {14, 62}, {15, 63},
-    {17, 64}, {18, 65}, {19, 66}, {20, 67}, {21, screen::scan::f10},
-    {23, screen::scan::f11}, {24, screen::scan::f12},
+    {1, scan::home}, {2, scan::insert}, {3, scan::del}, {4, scan::end}, {5, scan::pageUp},
+    {6, scan::pageDown}, {7, scan::home}, {8, scan::end},
+    {11, scan::f1}, {12, 60}, {13, 61}, {14, 62}, {15, 63},
+    {17, 64}, {18, 65}, {19, 66}, {20, 67}, {21, scan::f10},
+    {23, scan::f11}, {24, scan::f12},
 };
 
 // The kitty protocol's keypad keys that are extended keys on the PC.
 constexpr NumberKey kittyKeypad[] = {
-    {57417, screen::scan::left}, {57418, screen::scan::right}, {57419, screen::scan::up},     {57420, screen::scan::down},
-    {57421, screen::scan::pageUp}, {57422, screen::scan::pageDown}, {57423, screen::scan::home}, {57424, screen::scan::end},
-    {57425, screen::scan::insert}, {57426, screen::scan::del},
+    {57417, scan::left}, {57418, scan::right}, {57419, scan::up},     {57420, scan::down},
+    {57421, scan::pageUp}, {57422, scan::pageDown}, {57423, scan::home}, {57424, scan::end},
+    {57425, scan::insert}, {57426, scan::del},
 };
 
 // The kitty protocol's keypad keys that type a character: KP_0 is 57399.
@@ -374,7 +377,7 @@ KeyStep decodeData(KeyDecoder& d, const KeyInput& input, uint8_t byte, int64_t n
       return ground(d, input, byte, nowMs, out);
     }
     case KeyState::LinuxFunction:
-      if (byte >= 'A' && byte <= 'E') return emit(d, out, screen::extendedKey(static_cast<uint8_t>(screen::scan::f1 + (byte - 'A'))));
+      if (byte >= 'A' && byte <= 'E') return emit(d, out, screen::extendedKey(static_cast<uint8_t>(scan::f1 + (byte - 'A'))));
       finish(d, KeyStep::Drop);
       return byte == esc ? ground(d, input, byte, nowMs, out) : KeyStep::Drop;
     case KeyState::MouseX10:

@@ -1,6 +1,5 @@
 #include "codec/terminal_profile.h"
 
-#include <cstdlib>
 #include <iterator>
 #include <string_view>
 
@@ -159,19 +158,6 @@ ProfileChoice chooseProfile(const ProfileInputs& in) {
   if (repeat >= 0) p.repeatCharacter = repeat == 0;
   if (pacing >= 0) p.pacedFrames = pacing == 0;
   return choice;
-}
-
-ProfileInputs profileInputsFromEnvironment() {
-  ProfileInputs in;
-  in.term = std::getenv("TERM");
-  in.colorTerm = std::getenv("COLORTERM");
-  in.termProgram = std::getenv("TERM_PROGRAM");
-  in.charsetVariable = std::getenv("VORLANE_CHARSET");
-  in.coloursVariable = std::getenv("VORLANE_COLOURS");
-  in.blinkVariable = std::getenv("VORLANE_BLINK");
-  in.repeatVariable = std::getenv("VORLANE_REP");
-  in.pacingVariable = std::getenv("VORLANE_PACING");
-  return in;
 }
 
 }  // namespace codec

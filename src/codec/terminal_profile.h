@@ -118,7 +118,4 @@ struct ProfileChoice {
 // The profile for these settings. Pure: the same inputs give the same profile.
 ProfileChoice chooseProfile(const ProfileInputs& inputs);
 
-// The environment's part of the inputs (the options are the caller's).
-ProfileInputs profileInputsFromEnvironment();
-
 }  // namespace codec

@@ -9,6 +9,9 @@
 
 namespace codec {
 
+// The PC's scan codes, which the keys decoded here carry.
+namespace scan = screen::scan;
+
 namespace {
 
 // --- the key table -----------------------------------------------------------------------
@@ -20,9 +23,9 @@ struct ExtendedKey {
 
 // The keys that type no character on the PC but an extended key (0, then the scan code).
 constexpr ExtendedKey extendedKeys[] = {
-    {vk::up, screen::scan::up},         {vk::down, screen::scan::down},         {vk::left, screen::scan::left},     {vk::right, screen::scan::right},
-    {vk::home, screen::scan::home},     {vk::end, screen::scan::end},           {vk::prior, screen::scan::pageUp},  {vk::next, screen::scan::pageDown},
-    {vk::insert, screen::scan::insert}, {vk::del, screen::scan::del},           {vk::f11, screen::scan::f11},       {vk::f12, screen::scan::f12},
+    {vk::up, scan::up},         {vk::down, scan::down},         {vk::left, scan::left},     {vk::right, scan::right},
+    {vk::home, scan::home},     {vk::end, scan::end},           {vk::prior, scan::pageUp},  {vk::next, scan::pageDown},
+    {vk::insert, scan::insert}, {vk::del, scan::del},           {vk::f11, scan::f11},       {vk::f12, scan::f12},
 };
 
 constexpr uint8_t shiftTabScan = 15;
@@ -40,7 +43,7 @@ bool isModifierKey(uint16_t key) {
 }
 
 int extendedScan(uint16_t key) {
-  if (key >= vk::f1 && key <= vk::f10) return screen::scan::f1 + (key - vk::f1);
+  if (key >= vk::f1 && key <= vk::f10) return scan::f1 + (key - vk::f1);
   for (const ExtendedKey& k : extendedKeys) {
     if (k.virtualKey == key) return k.scan;
   }

@@ -21,4 +21,18 @@ void prepareOutput();
 void printOut(std::string_view bytes);
 void printError(std::string_view bytes);
 
+// The exit status of a run whose work ended with `status`, once standard output has been
+// flushed and closed. Output that did not all reach its file (a full disk, a device that
+// refuses it) is said on standard error, "vorlane-util: cannot write standard output: ...",
+// and a run that was otherwise done (0, or check's 3) ends with 1, so that a script never
+// takes a cut-short backup for a whole one. A reader that stopped reading (`| head`) is no
+// fault of the run: that ends quietly with 141, 128 + SIGPIPE, as the shell reports a
+// command that a closed pipe ended; the work itself was finished first, since a closed pipe
+// never stops the program half-way (no SIGPIPE). A status that says the work failed (1, 2)
+// stays.
+int finishOutput(int status);
+
+// The status finishOutput gives a run whose reader stopped reading.
+constexpr int closedPipeStatus = 141;
+
 }  // namespace common

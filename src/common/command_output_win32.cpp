@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
+#include <string>
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -16,6 +19,13 @@ UINT savedCodePage = 0;
 HANDLE savedOutput = nullptr;
 DWORD savedMode = 0;
 
+// The first refusal met writing standard output (errno's terms), 0 while none.
+int outputError = 0;
+
+void noteOutputError() {
+  if (outputError == 0) outputError = errno != 0 ? errno : EIO;
+}
+
 void giveConsoleBack() {
   if (savedOutput != nullptr) ::SetConsoleMode(savedOutput, savedMode);
   if (savedCodePage != 0) ::SetConsoleOutputCP(savedCodePage);
@@ -28,8 +38,9 @@ bool isConsole(HANDLE handle) {
 
 void print(std::FILE* stream, DWORD which, std::string_view bytes) {
   const HANDLE handle = ::GetStdHandle(which);
+  const bool output = stream == stdout;
   if (!isConsole(handle)) {
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size() && output) noteOutputError();
     return;
   }
   std::fflush(stream);
@@ -37,7 +48,10 @@ void print(std::FILE* stream, DWORD which, std::string_view bytes) {
   while (done < bytes.size()) {
     DWORD put = 0;
     const auto asked = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 20));
-    if (!::WriteFile(handle, bytes.data() + done, asked, &put, nullptr) || put == 0) return;
+    if (!::WriteFile(handle, bytes.data() + done, asked, &put, nullptr) || put == 0) {
+      if (output && outputError == 0) outputError = EIO;
+      return;
+    }
     done += put;
   }
 }
@@ -65,8 +79,21 @@ void prepareOutput() {
 void printOut(std::string_view bytes) { print(stdout, STD_OUTPUT_HANDLE, bytes); }
 
 void printError(std::string_view bytes) {
-  std::fflush(stdout);
+  if (std::fflush(stdout) != 0) noteOutputError();
   print(stderr, STD_ERROR_HANDLE, bytes);
+}
+
+int finishOutput(int status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) noteOutputError();
+  if (std::fclose(stdout) != 0) noteOutputError();
+  if (outputError == 0) return status;
+  const bool doneOtherwise = status == 0 || status == 3;
+  // A pipe whose reader has gone: EPIPE, or EINVAL where the runtime maps the pipe's closing so.
+  if (outputError == EPIPE || outputError == EINVAL) return doneOtherwise ? closedPipeStatus : status;
+  const std::string message = "vorlane-util: cannot write standard output: " + std::string(std::strerror(outputError)) + "\n";
+  std::fwrite(message.data(), 1, message.size(), stderr);
+  std::fflush(stderr);
+  return doneOtherwise ? 1 : status;
 }
 
 }  // namespace common

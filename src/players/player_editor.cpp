@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/text/text.h"
 #include "console/drawing.h"
 #include "console/frame.h"
@@ -22,7 +23,6 @@ namespace {
 
 enum Command { Show = 1, Add = 2, Edit = 3, Delete = 4, Quit = 5 };
 
-constexpr int16_t maxPlayerRecords = 32767;  // record numbers are 16-bit
 
 void showCommand(const PlayerEditor& ed) {
   console::Console& c = ed.console;
@@ -147,7 +147,7 @@ void editPlayerFields(const PlayerEditor& ed) {
 
 void addPlayer(const PlayerEditor& ed) {
   PlayerState& state = ed.state;
-  if (state.playerCount == maxPlayerRecords) {
+  if (state.playerCount == common::maxRecordCount) {
     // Record numbers are 16-bit: a full file takes no more players, and a file counted
     // as full may hold records beyond 32767 that an append would overwrite.
     console::ErrorBeep(ed.console);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/text/numbers.h"
+#include "common/text/quoted_input.h"
 #include "common/text/text.h"
 #include "screen/cp437_text.h"
 #include "players/player_file.h"
@@ -91,7 +92,7 @@ bool setPlayerFieldText(PlayerRecord& record, int field, std::string_view text, 
   }
   long long value = 0;
   if (!common::readWholeNumber(text, value)) {
-    error = "'" + std::string(text) + "' is not a whole number";
+    error = common::quotedInput(text) + " is not a whole number";
     return false;
   }
   if (value < playerFieldMinimum(field) || value > playerFieldMaximum(field)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/records/record_file.h"
 #include "common/text/text.h"
 
@@ -243,6 +244,8 @@ PlayerWrite writeChanges(const std::string& fileName, int n, const PlayerRecord*
     const PlayerRecord onDisk = decodePlayerRecord(common::readLockedRecord(file, n));
     if (original != nullptr && (offset >= file.length || (isDeletedPlayer(onDisk) && !isDeletedPlayer(*original)))) {
       result.outcome = common::WriteOutcome::Deleted;
+    } else if (rules.keepPartialRecord && common::meetsPartialRecord(common::recordShape(file.length, playerRecordLength), n)) {
+      result.outcome = common::WriteOutcome::CutShort;
     } else {
       result.record = storeLocked(file, n, original ? mergePlayerChanges(onDisk, *original, edited) : edited, rules);
     }
@@ -271,8 +274,11 @@ PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& 
     result.number = result.count + 1;
     // Record numbers are 16-bit: a full file takes no more players, and a file counted as
     // full may hold records beyond 32767 that an append would overwrite.
-    if (result.count >= 32767) {
+    if (result.count >= common::maxRecordCount) {
       result.outcome = common::WriteOutcome::Full;
+    } else if (rules.keepPartialRecord &&
+               common::meetsPartialRecord(common::recordShape(file.length, playerRecordLength), result.number)) {
+      result.outcome = common::WriteOutcome::CutShort;
     } else {
       result.record = storeLocked(file, result.number, record, rules);
     }
@@ -286,7 +292,7 @@ PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& 
 std::vector<std::string> readPlayerNames(PlayerState& state, const std::string& fileName) {
   common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
   state.playerCount = common::recordCount(file);
-  // The count stops at 32767, and so does the read: a huge file costs no more memory than
+  // The count stops at the most records there can be, and so does the read: a huge file costs no more memory than
   // the names that can be listed.
   const std::string all = common::readFirstRecords(file, state.playerCount);
   state.withoutLocks = state.withoutLocks || file.withoutLocks;

@@ -132,6 +132,10 @@ PlayerRecord mergePlayerChanges(const PlayerRecord& onDisk, const PlayerRecord& 
 struct WriteRules {
   std::string today;            // "mm-dd-yyyy": stored as the date of last call ...
   bool keepLastCalled = false;  // ... unless set: then the record's own date is stored
+  bool keepPartialRecord = false;  // a record the file holds only in part is neither
+                                   // rewritten nor filled out, nor written over by an added
+                                   // one (CutShort): the commands' rule, told to the operator,
+                                   // where the editor, which shows the record, completes it
 };
 
 // What came of one write.

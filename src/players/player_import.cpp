@@ -1,6 +1,8 @@
 #include "players/player_import.h"
 
+#include "common/records/duplicate_index.h"
 #include "common/formats/json_lines.h"
+#include "common/text/quoted_input.h"
 #include "common/records/record_claims.h"
 #include "common/text/text.h"
 #include "players/player_file.h"
@@ -47,6 +49,24 @@ std::string shownValue(const PlayerRecord& record, int field) {
   return isNumberField(field) ? playerFieldText(record, field) : common::jsonString(playerFieldText(record, field));
 }
 
+// A player's name as duplicates are told by: in upper case, as every write stores it, its
+// trailing blanks dropped.
+std::string nameKey(const PlayerRecord& record) { return common::upperCase(common::trimTrailingBlanks(record.playerName)); }
+
+// Why an added record is one already: a live record, or a row before, with its name.
+std::string duplicateOf(common::DuplicateIndex& names, const std::vector<PlayerRecord>& records, const PlayerRecord& added,
+                        int line) {
+  const std::string key = nameKey(added);
+  const std::string who = "a player " + common::quotedInput(playerFieldText(added, playerNameField));
+  for (const int number : common::recordsHashedAs(names, key)) {
+    if (nameKey(records[static_cast<size_t>(number - 1)]) == key) return who + " is record " + std::to_string(number) + " already";
+  }
+  if (const int earlier = common::rowBefore(names, key, line); earlier != 0) {
+    return who + " is added by line " + std::to_string(earlier) + " already";
+  }
+  return "";
+}
+
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
@@ -57,17 +77,26 @@ PlayerRecord newPlayerRecord() {
   return record;
 }
 
-ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records) {
+ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records,
+                            bool allowDuplicates) {
   ImportPlan plan;
   plan.changes.reserve(rows.size());  // no second copy of the changes while the vector grows
   common::RecordClaims claims = common::recordClaims(static_cast<long long>(records.size()), "player.dat", "record");
+  common::DuplicateIndex names;
+  if (!allowDuplicates) {
+    for (size_t i = 0; i < records.size(); ++i) {
+      if (!isDeletedPlayer(records[i])) common::addKnownKey(names, nameKey(records[i]), static_cast<int>(i + 1));
+    }
+    common::sortKnownKeys(names);
+  }
   for (const PlayerRow& row : rows) {
     std::vector<std::string> errors = row.errors;
     PlayerChange change;
     change.line = row.line;
     change.givesDate = row.named.test(lastCalledField);
     // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
-    const bool readable = row.errors.empty() || row.numbered || row.named.any();
+    const bool faulty = !row.errors.empty() || row.moreErrors > 0;
+    const bool readable = !faulty || row.numbered || row.named.any();
     const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
     if (number >= 0) {
       change.number = number;
@@ -75,8 +104,15 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vecto
       change.values = change.before;
       findChangedFields(row, change, errors);
     }
-    for (const std::string& error : errors) plan.errors.push_back({row.line, error});
-    if (!errors.empty()) continue;
+    for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
+    plan.faultCount += row.moreErrors;
+    if (!errors.empty() || row.moreErrors > 0) continue;
+    if (change.number == 0 && !allowDuplicates) {
+      if (const std::string twin = duplicateOf(names, records, change.values, row.line); !twin.empty()) {
+        common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
+        continue;
+      }
+    }
     if (change.number == 0 || change.changed.any()) {
       plan.changes.push_back(change);
     } else {

@@ -35,13 +35,22 @@ struct CapNote {
 
 struct ImportPlan {
   std::vector<PlayerChange> changes;  // in the rows' order; rows that change nothing are left out
-  std::vector<common::LineFault> errors;  // every fault of every row, in the rows' order
+  std::vector<common::LineFault> errors;  // the first faults of the rows, in the rows' order
+                                          // (at most common::faultsShown)
+  long long faultCount = 0;               // every fault of every row
   int unchanged = 0;                  // rows equal to their record
+  std::vector<common::LineFault> duplicates;  // the first rows left out as already there
+                                              // (at most common::faultsShown)
+  long long duplicateCount = 0;               // all such rows
 };
 
 // The plan for `rows` against `records` (record n is records[n - 1]). Any error means
-// the import must write nothing.
-ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records);
+// the import must write nothing. A row without a number whose player's name (in upper
+// case, as written) is a live record's name, or another such row's of the same import, is
+// left out as a duplicate, so an import run again after a partial failure adds nobody
+// twice; `allowDuplicates` adds it all the same.
+ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records,
+                            bool allowDuplicates = false);
 
 // What an added record starts from: an empty record with the new player's values.
 PlayerRecord newPlayerRecord();

@@ -1,8 +1,12 @@
 #include "players/player_rows.h"
 
+#include <unordered_set>
+
 #include "common/formats/csv.h"
 #include "common/formats/json_lines.h"
 #include "common/text/numbers.h"
+#include "common/text/quoted_input.h"
+#include "common/records/record_count.h"
 
 namespace players {
 
@@ -26,7 +30,7 @@ void readNumberText(PlayerRow& row, std::string_view text) {
   if (text.empty()) return;
   long long number = 0;
   if (!common::readWholeNumber(text, number)) {
-    row.errors.push_back(std::string(numberColumn) + ": '" + std::string(text) + "' is not a record number");
+    row.errors.push_back(std::string(numberColumn) + ": " + common::quotedInput(text) + " is not a record number");
     return;
   }
   row.numbered = true;
@@ -38,7 +42,7 @@ void readDeletedText(PlayerRow& row, std::string_view text) {
   if (text == "true" || text == "false") {
     row.deleted = text == "true" ? 1 : 0;
   } else {
-    row.errors.push_back(std::string(deletedColumn) + ": '" + std::string(text) + "' is neither true nor false");
+    row.errors.push_back(std::string(deletedColumn) + ": " + common::quotedInput(text) + " is neither true nor false");
   }
 }
 
@@ -58,15 +62,14 @@ std::vector<Column> readHeader(const common::CsvRow& header, std::vector<PlayerR
   PlayerRow faults;
   faults.line = header.line;
   std::vector<Column> columns;
-  for (size_t i = 0; i < header.cells.size(); ++i) {
-    const std::string& name = header.cells[i];
+  std::unordered_set<std::string> seen;
+  for (const std::string& name : header.cells) {
     Column column = columnNamed(name);
-    if (column.kind == Column::Ignored) faults.errors.push_back("unknown field '" + name + "'");
-    for (size_t j = 0; j < i && column.kind != Column::Ignored; ++j) {
-      if (header.cells[j] == name) {
-        faults.errors.push_back("the column '" + name + "' a second time");
-        column = Column{};
-      }
+    if (column.kind == Column::Ignored) {
+      faults.errors.push_back("unknown field " + common::quotedInput(name));
+    } else if (!seen.insert(name).second) {
+      faults.errors.push_back("the column " + common::quotedInput(name) + " a second time");
+      column = Column{};
     }
     columns.push_back(column);
   }
@@ -74,39 +77,26 @@ std::vector<Column> readHeader(const common::CsvRow& header, std::vector<PlayerR
   return columns;
 }
 
-std::vector<PlayerRow> readCsvRows(std::string_view text) {
-  const std::vector<common::CsvRow> table = common::readCsv(text);
-  std::vector<PlayerRow> rows;
-  if (table.empty()) return rows;
-  if (!table.front().error.empty()) {
-    rows.push_back(PlayerRow{table.front().line, false, 0, -1, {}, {}, {table.front().error}});
-    return rows;
-  }
-  const std::vector<Column> columns = readHeader(table.front(), rows);
-  for (size_t r = 1; r < table.size(); ++r) {
-    const common::CsvRow& cells = table[r];
-    PlayerRow row;
-    row.line = cells.line;
-    if (!cells.error.empty()) {
-      row.errors.push_back(cells.error);
-    } else if (cells.cells.size() != columns.size()) {
-      row.errors.push_back(std::to_string(cells.cells.size()) + " cells where the header has " +
-                           std::to_string(columns.size()));
-    } else {
-      for (size_t i = 0; i < columns.size(); ++i) {
-        switch (columns[i].kind) {
-          case Column::Number: readNumberText(row, cells.cells[i]); break;
-          case Column::Deleted: readDeletedText(row, cells.cells[i]); break;
-          case Column::Field:
-            if (!cells.cells[i].empty()) readFieldText(row, columns[i].field, cells.cells[i]);
-            break;
-          case Column::Ignored: break;
-        }
+PlayerRow csvRow(const common::CsvRow& cells, const std::vector<Column>& columns) {
+  PlayerRow row;
+  row.line = cells.line;
+  if (!cells.error.empty()) {
+    row.errors.push_back(cells.error);
+  } else if (cells.cells.size() != columns.size()) {
+    row.errors.push_back(std::to_string(cells.cells.size()) + " cells where the header has " + std::to_string(columns.size()));
+  } else {
+    for (size_t i = 0; i < columns.size(); ++i) {
+      switch (columns[i].kind) {
+        case Column::Number: readNumberText(row, cells.cells[i]); break;
+        case Column::Deleted: readDeletedText(row, cells.cells[i]); break;
+        case Column::Field:
+          if (!cells.cells[i].empty()) readFieldText(row, columns[i].field, cells.cells[i]);
+          break;
+        case Column::Ignored: break;
       }
     }
-    rows.push_back(std::move(row));
   }
-  return rows;
+  return row;
 }
 
 // --- JSON Lines ------------------------------------------------------------------------------
@@ -115,57 +105,124 @@ void readJsonMember(PlayerRow& row, const common::JsonMember& member) {
   const common::JsonValue& value = member.value;
   if (value.kind == common::JsonKind::Null) return;
   const Column column = columnNamed(member.name);
-  const bool scalar = value.kind == common::JsonKind::String || value.kind == common::JsonKind::Number;
   switch (column.kind) {
     case Column::Number:
-      if (scalar) readNumberText(row, value.text);
-      else row.errors.push_back(std::string(numberColumn) + ": a record number expected");
+      if (value.kind == common::JsonKind::Number) readNumberText(row, value.text);
+      else row.errors.push_back(std::string(numberColumn) + ": a record number expected (a JSON number)");
       break;
     case Column::Deleted:
       if (value.kind == common::JsonKind::Bool) row.deleted = value.flag ? 1 : 0;
       else row.errors.push_back(std::string(deletedColumn) + ": true or false expected");
       break;
-    case Column::Field:
-      if (isNumberField(column.field) ? scalar : value.kind == common::JsonKind::String) {
-        // A number given as a text is read as one; an empty one is left out, as in CSV.
-        if (!(isNumberField(column.field) && value.text.empty())) readFieldText(row, column.field, value.text);
+    case Column::Field: {
+      const bool number = isNumberField(column.field);
+      if (value.kind == (number ? common::JsonKind::Number : common::JsonKind::String)) {
+        readFieldText(row, column.field, value.text);
       } else {
+        const bool text = value.kind == common::JsonKind::String;
         row.errors.push_back(std::string(playerFieldNames[static_cast<size_t>(column.field)]) +
-                             (isNumberField(column.field) ? ": a number expected" : ": a text expected"));
+                             (!number ? ": a text expected" : text ? ": a number expected (a JSON number, not a text)"
+                                                                   : ": a number expected"));
       }
       break;
+    }
     case Column::Ignored:
-      row.errors.push_back("unknown field '" + member.name + "'");
+      row.errors.push_back("unknown field " + common::quotedInput(member.name));
       break;
   }
 }
 
-std::vector<PlayerRow> readJsonRows(std::string_view text) {
-  std::vector<PlayerRow> rows;
-  for (const common::JsonLine& line : common::readJsonLines(text)) {
-    PlayerRow row;
-    row.line = line.line;
-    if (!line.error.empty()) {
-      row.errors.push_back(line.error);
-    } else if (line.value.kind != common::JsonKind::Object) {
-      row.errors.push_back("a JSON object expected, one record a line");
-    } else {
-      for (const common::JsonMember& member : line.value.members) readJsonMember(row, member);
-    }
-    rows.push_back(std::move(row));
+PlayerRow jsonRow(const common::JsonLine& line) {
+  PlayerRow row;
+  row.line = line.line;
+  if (!line.error.empty()) {
+    row.errors.push_back(line.error);
+  } else if (line.value.kind != common::JsonKind::Object) {
+    row.errors.push_back("a JSON object expected, one record a line");
+  } else {
+    for (const common::JsonMember& member : line.value.members) readJsonMember(row, member);
   }
-  return rows;
+  return row;
+}
+
+// --- reading -----------------------------------------------------------------------------------
+
+// A row taken into what is read, unless it is one too many.
+bool keepRow(PlayerRowsRead& read, PlayerRow row, common::RowBudget& budget) {
+  if (!common::admitRow(budget, row.line, row.errors, row.moreErrors, read.stop, "player.dat")) return false;
+  read.rows.push_back(std::move(row));
+  return true;
+}
+
+void noteStop(PlayerRowsRead& read, common::LineRead why, const common::InputLines& lines) {
+  common::noteReadStop(why, lines, read.stop, read.error);
+}
+
+void readJsonRows(common::InputLines& lines, std::string_view first, PlayerRowsRead& read) {
+  common::RowBudget budget;
+  if (!keepRow(read, jsonRow(common::readJsonLine(first, lines.line)), budget)) return;
+  std::string_view text;
+  for (;;) {
+    const common::LineRead got = common::nextInputLine(lines, text);
+    if (got != common::LineRead::Line) return noteStop(read, got, lines);
+    if (common::isBlankJsonLine(text)) continue;
+    if (!keepRow(read, jsonRow(common::readJsonLine(text, lines.line)), budget)) return;
+  }
+}
+
+void readCsvRows(common::InputLines& lines, std::string_view first, PlayerRowsRead& read) {
+  common::CsvReader reader;
+  reader.pending.emplace_back(lines.line, std::string(first));
+  reader.lines = std::move(lines);
+  common::CsvRow cells;
+  common::RowBudget budget;
+  common::LineRead got = common::nextCsvRow(reader, cells);
+  std::vector<Column> columns;
+  if (got == common::LineRead::Line) {
+    if (!cells.error.empty()) {
+      PlayerRow faults;
+      faults.line = cells.line;
+      faults.errors.push_back(cells.error);
+      keepRow(read, std::move(faults), budget);
+    } else {
+      columns = readHeader(cells, read.rows);
+      if (!read.rows.empty()) common::keepFirstFaults(read.rows.back().errors, read.rows.back().moreErrors, budget.kept);
+      while ((got = common::nextCsvRow(reader, cells)) == common::LineRead::Line) {
+        if (!keepRow(read, csvRow(cells, columns), budget)) break;
+      }
+    }
+  }
+  noteStop(read, got, reader.lines);
+  lines = std::move(reader.lines);
 }
 
 }  // namespace
 
-std::vector<PlayerRow> readPlayerRows(std::string_view text) {
-  size_t first = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  while (first < text.size() && (text[first] == ' ' || text[first] == '\t' || text[first] == '\r' || text[first] == '\n')) {
-    ++first;
+PlayerRowsRead readPlayerRowsFrom(common::InputLines& lines) {
+  PlayerRowsRead read;
+  std::string_view first;
+  for (;;) {
+    const common::LineRead got = common::nextInputLine(lines, first);
+    if (got != common::LineRead::Line) {
+      noteStop(read, got, lines);
+      return read;
+    }
+    const size_t start = first.find_first_not_of(" \t\r");
+    if (start == std::string_view::npos) continue;
+    if (first[start] == '{') {
+      readJsonRows(lines, first, read);
+    } else {
+      readCsvRows(lines, first, read);
+    }
+    return read;
   }
-  if (first < text.size() && text[first] == '{') return readJsonRows(text);
-  return readCsvRows(text);
+}
+
+std::vector<PlayerRow> readPlayerRows(std::string_view text) {
+  common::InputLines lines = common::inputLinesOf(text);
+  PlayerRowsRead read = readPlayerRowsFrom(lines);
+  if (read.stop.line != 0) read.rows.push_back(PlayerRow{read.stop.line, false, 0, -1, {}, {}, {read.stop.message}, 0});
+  return std::move(read.rows);
 }
 
 PlayerRow playerRowFromAssignments(long long number, const std::vector<std::string>& assignments) {
@@ -176,14 +233,14 @@ PlayerRow playerRowFromAssignments(long long number, const std::vector<std::stri
     const std::string& word = assignments[i];
     const size_t equals = word.find('=');
     if (equals == std::string::npos) {
-      row.errors.push_back("'" + word + "' is not FIELD=VALUE");
+      row.errors.push_back(common::quotedInput(word) + " is not FIELD=VALUE");
       continue;
     }
     const std::string name = word.substr(0, equals);
     const int field = playerFieldIndex(name);
     if (field < 0) {
       row.errors.push_back(name == deletedColumn ? "deleting and undeleting are done in the Player Editor"
-                                                 : "unknown field '" + name + "'");
+                                                 : "unknown field " + common::quotedInput(name));
       continue;
     }
     if (row.named.test(static_cast<size_t>(field))) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files/input_lines.h"
+#include "common/records/line_faults.h"
 #include "players/player_fields.h"
 #include "players/player_record.h"
 
@@ -27,11 +29,27 @@ struct PlayerRow {
   FieldSet named;                    // the fields the row gives
   PlayerRecord values;               // their values; texts in code page 437, blank-filled
   std::vector<std::string> errors;   // what is wrong, one message each; such a row changes nothing
+  int moreErrors = 0;                // faults beyond those kept for the report (only counted)
 };
+
+// What reading an import's rows came to.
+struct PlayerRowsRead {
+  std::vector<PlayerRow> rows;
+  common::LineFault stop;  // line 0 where the input was read to its end; else the fault
+                           // that ended the reading at that line ("line too long", more
+                           // rows than the file can hold records)
+  int error = 0;           // a read the system refused (errno's terms): reading ended
+};
+
+// The rows of an input as they are read: the first line that is not blank tells CSV from
+// JSON Lines. The faults the rows keep, together, are at most common::faultsShown; the rest
+// are counted in their rows.
+PlayerRowsRead readPlayerRowsFrom(common::InputLines& lines);
 
 // Every row of an import's text. An empty cell (or a JSON null) gives nothing: the field
 // is left out, a row without a number is new. A fault in the CSV header is reported on a
-// row of its own (line 1) and its column left out of every row.
+// row of its own (line 1) and its column left out of every row; a fault that ends the
+// reading is a last row of its own.
 std::vector<PlayerRow> readPlayerRows(std::string_view text);
 
 // The row of `players set N FIELD=VALUE ...`; an empty VALUE is an empty text.

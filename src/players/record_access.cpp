@@ -1,5 +1,6 @@
 #include "players/record_access.h"
 
+#include "common/records/record_count.h"
 #include "console/frame.h"
 #include "players/player_file.h"
 
@@ -69,8 +70,11 @@ common::WriteOutcome writeCurrentRecord(const PlayerEditor& ed, Message& message
     case common::WriteOutcome::Deleted:
       message = {recordName(asked) + " was deleted meanwhile; nothing written", true};
       break;
+    case common::WriteOutcome::CutShort:  // the commands' refusal; the editor completes such a record
+      message = {recordName(asked) + " is cut short; nothing written", true};
+      break;
     case common::WriteOutcome::Full:
-      message = {ed.fileName + " holds 32767 records: no more can be added", true};
+      message = {ed.fileName + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added", true};
       break;
   }
   if (write.outcome != common::WriteOutcome::Written) console::ErrorBeep(ed.console);

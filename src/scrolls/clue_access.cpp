@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/records/record_count.h"
 #include "console/frame.h"
 
 namespace scrolls {
@@ -57,9 +58,10 @@ common::WriteOutcome writeCurrentClue(const ScrollEditor& ed, ClueFile& file, in
     case common::WriteOutcome::Busy:
       message = {heldPart(append, n) + " is in use; try again", true};
       break;
-    case common::WriteOutcome::Deleted:  // a clue has no deleted mark; never met
+    case common::WriteOutcome::Deleted:   // a clue has no deleted mark; never met
+    case common::WriteOutcome::CutShort:  // the commands' refusal; the editor completes such a clue
     case common::WriteOutcome::Full:
-      message = {std::string(clueFileName) + " holds 32767 records: no more can be added", true};
+      message = {std::string(clueFileName) + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added", true};
       break;
   }
   if (result.outcome != common::WriteOutcome::Written) console::ErrorBeep(ed.console);

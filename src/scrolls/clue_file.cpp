@@ -1,6 +1,7 @@
 #include "scrolls/clue_file.h"
 
 #include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/text/text.h"
 
 namespace scrolls {
@@ -41,6 +42,11 @@ namespace {
 // An empty record is four empty lines: all blanks.
 const std::string blankRecord(clueRecordLength, ' ');
 
+// Under the write lock, with the file's length learnt there.
+bool meetsPartialClue(const ClueFile& file, int n) {
+  return file.keepPartialRecord && common::meetsPartialRecord(common::recordShape(file.records.length, clueRecordLength), n);
+}
+
 // The lines of `edited` that differ from `original` onto the clue on the disk; with no
 // original, the whole of `edited`.
 ClueRecord mergeLines(const ClueRecord& onDisk, const ClueRecord* original, const ClueRecord& edited) {
@@ -57,6 +63,9 @@ ClueWrite rewrite(ClueFile& file, int n, const ClueRecord* original, const ClueR
   result.number = n;
   if (common::lockRecordForWriting(file.records, n, wait) == common::LockResult::Busy) {
     result.outcome = common::WriteOutcome::Busy;
+  } else if (meetsPartialClue(file, n)) {
+    result.outcome = common::WriteOutcome::CutShort;
+    common::unlockRecord(file.records);
   } else {
     result.clue = mergeLines(decodeClue(common::readLockedRecord(file.records, n)), original, edited);
     common::writeRecord(file.records, n, encodeClue(result.clue), blankRecord);
@@ -73,8 +82,10 @@ ClueWrite append(ClueFile& file, const ClueRecord& clue, const common::LockWait&
   } else {
     const int count = common::recordCount(file.records);
     result.number = count + 1;
-    if (count >= maxClueRecords) {
+    if (count >= common::maxRecordCount) {
       result.outcome = common::WriteOutcome::Full;  // record numbers are 16-bit
+    } else if (meetsPartialClue(file, result.number)) {
+      result.outcome = common::WriteOutcome::CutShort;
     } else {
       result.clue = clue;
       common::writeRecord(file.records, result.number, encodeClue(clue), blankRecord);

@@ -18,6 +18,10 @@ constexpr const char* clueFileName = "clue.dat";
 struct ClueFile {
   common::RecordFile records;  // clue.dat, open for reading by record, for writing once written
   int16_t count = 0;           // records at the opening, the last partial one rounded in
+  bool keepPartialRecord = false;  // the commands' rule: a clue the file holds only in part
+                                   // is neither rewritten nor filled out, nor written over by
+                                   // an added one (CutShort); the editor, which shows it,
+                                   // completes it
 };
 
 // The 160 bytes of a record: the four lines, each fitted to 40 characters.

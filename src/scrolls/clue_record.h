@@ -7,7 +7,6 @@ namespace scrolls {
 
 constexpr size_t clueLineWidth = 40;
 constexpr int clueRecordLength = 160;
-constexpr int maxClueRecords = 32767;  // record numbers are 16-bit
 
 struct ClueRecord {
   std::string line1 = std::string(clueLineWidth, ' ');

@@ -1,7 +1,10 @@
 #include "scrolls/clue_table.h"
 
+#include "common/records/duplicate_index.h"
 #include "common/formats/json_lines.h"
+#include "common/records/line_faults.h"
 #include "common/text/numbers.h"
+#include "common/text/quoted_input.h"
 #include "common/records/record_claims.h"
 #include "common/text/text.h"
 #include "screen/cp437_text.h"
@@ -28,11 +31,10 @@ bool readLineText(std::string_view text, std::string& line, std::string& error) 
 }
 
 void readNumber(ClueRow& row, const common::JsonValue& value) {
-  if (value.kind == common::JsonKind::Null || (value.kind == common::JsonKind::String && value.text.empty())) return;
+  if (value.kind == common::JsonKind::Null) return;
   long long number = 0;
-  if ((value.kind != common::JsonKind::Number && value.kind != common::JsonKind::String) ||
-      !common::readWholeNumber(value.text, number)) {
-    row.errors.push_back("number: a clue number expected");
+  if (value.kind != common::JsonKind::Number || !common::readWholeNumber(value.text, number)) {
+    row.errors.push_back("number: a clue number expected (a JSON number, whole)");
     return;
   }
   row.numbered = true;
@@ -59,6 +61,20 @@ void readLines(ClueRow& row, const common::JsonValue& value) {
       row.given.set(static_cast<size_t>(k - 1));
     }
   }
+}
+
+// Why an added clue is one already: a clue with the same four lines, or a row before.
+std::string duplicateOf(common::DuplicateIndex& known, const std::vector<ClueRecord>& clues, const ClueRecord& added, int line) {
+  const std::string key = encodeClue(added);
+  for (const int number : common::recordsHashedAs(known, key)) {
+    if (encodeClue(clues[static_cast<size_t>(number - 1)]) == key) {
+      return "a clue of these four lines is clue " + std::to_string(number) + " already";
+    }
+  }
+  if (const int earlier = common::rowBefore(known, key, line); earlier != 0) {
+    return "a clue of these four lines is added by line " + std::to_string(earlier) + " already";
+  }
+  return "";
 }
 
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
@@ -93,29 +109,54 @@ std::string cluesJsonLines(const std::vector<ClueRecord>& clues) {
   return text;
 }
 
-std::vector<ClueRow> readClueRows(std::string_view text) {
-  std::vector<ClueRow> rows;
-  for (const common::JsonLine& line : common::readJsonLines(text)) {
-    ClueRow row;
-    row.line = line.line;
-    if (!line.error.empty()) {
-      row.errors.push_back(line.error);
-    } else if (line.value.kind != common::JsonKind::Object) {
-      row.errors.push_back("a JSON object expected, one clue a line");
-    } else {
-      for (const common::JsonMember& member : line.value.members) {
-        if (member.name == "number") {
-          readNumber(row, member.value);
-        } else if (member.name == "lines") {
-          readLines(row, member.value);
-        } else {
-          row.errors.push_back("unknown member '" + member.name + "' (a clue has number and lines)");
-        }
+ClueRow clueRow(const common::JsonLine& line) {
+  ClueRow row;
+  row.line = line.line;
+  if (!line.error.empty()) {
+    row.errors.push_back(line.error);
+  } else if (line.value.kind != common::JsonKind::Object) {
+    row.errors.push_back("a JSON object expected, one clue a line");
+  } else {
+    for (const common::JsonMember& member : line.value.members) {
+      if (member.name == "number") {
+        readNumber(row, member.value);
+      } else if (member.name == "lines") {
+        readLines(row, member.value);
+      } else {
+        row.errors.push_back("unknown member " + common::quotedInput(member.name) + " (a clue has number and lines)");
       }
     }
-    rows.push_back(std::move(row));
   }
-  return rows;
+  return row;
+}
+
+ClueRowsRead readClueRowsFrom(common::InputLines& lines) {
+  ClueRowsRead read;
+  common::RowBudget budget;
+  std::string_view text;
+  for (;;) {
+    const common::LineRead got = common::nextInputLine(lines, text);
+    if (got != common::LineRead::Line) {
+      common::noteReadStop(got, lines, read.stop, read.error);
+      return read;
+    }
+    if (common::isBlankJsonLine(text)) continue;
+    ClueRow row = clueRow(common::readJsonLine(text, lines.line));
+    if (!common::admitRow(budget, row.line, row.errors, row.moreErrors, read.stop, clueFileName)) return read;
+    read.rows.push_back(std::move(row));
+  }
+}
+
+std::vector<ClueRow> readClueRows(std::string_view text) {
+  common::InputLines lines = common::inputLinesOf(text);
+  ClueRowsRead read = readClueRowsFrom(lines);
+  if (read.stop.line != 0) {
+    ClueRow stop;
+    stop.line = read.stop.line;
+    stop.errors.push_back(read.stop.message);
+    read.rows.push_back(std::move(stop));
+  }
+  return std::move(read.rows);
 }
 
 ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std::string>>& lines) {
@@ -135,14 +176,20 @@ ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std:
   return row;
 }
 
-CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues) {
+CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues, bool allowDuplicates) {
   CluePlan plan;
   common::RecordClaims claims = common::recordClaims(static_cast<long long>(clues.size()), clueFileName, "clue");
+  common::DuplicateIndex known;
+  if (!allowDuplicates) {
+    for (size_t i = 0; i < clues.size(); ++i) common::addKnownKey(known, encodeClue(clues[i]), static_cast<int>(i + 1));
+    common::sortKnownKeys(known);
+  }
   for (const ClueRow& row : rows) {
     std::vector<std::string> errors = row.errors;
     ClueChange change;
     change.line = row.line;
-    const bool readable = row.errors.empty() || row.numbered;
+    const bool faulty = !row.errors.empty() || row.moreErrors > 0;
+    const bool readable = !faulty || row.numbered;
     const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
     if (number >= 0) {
       change.number = number;
@@ -154,8 +201,15 @@ CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<Clue
         change.changed.set(static_cast<size_t>(k - 1));
       }
     }
-    for (const std::string& error : errors) plan.errors.push_back({row.line, error});
-    if (!errors.empty()) continue;
+    for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
+    plan.faultCount += row.moreErrors;
+    if (!errors.empty() || row.moreErrors > 0) continue;
+    if (change.number == 0 && !allowDuplicates) {
+      if (const std::string twin = duplicateOf(known, clues, change.after, row.line); !twin.empty()) {
+        common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
+        continue;
+      }
+    }
     if (change.number == 0 || change.changed.any()) {
       plan.changes.push_back(change);
     } else {

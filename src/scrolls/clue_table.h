@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/files/input_lines.h"
 #include "common/records/record_claims.h"
 #include "scrolls/clue_record.h"
 
@@ -33,8 +34,19 @@ struct ClueRow {
   ClueRecord lines;                 // the lines given, in code page 437, fitted to 40
   LineSet given;                    // which lines the row gives
   std::vector<std::string> errors;  // what is wrong; such a row changes nothing
+  int moreErrors = 0;               // faults beyond those kept for the report (only counted)
 };
 
+// What reading an import's rows came to, as for player rows (players/player_rows.h).
+struct ClueRowsRead {
+  std::vector<ClueRow> rows;
+  common::LineFault stop;  // line 0 where read to the end; else the fault that ended it
+  int error = 0;           // a refused read (errno's terms)
+};
+
+// The rows of JSON Lines as they are read, their kept faults at most common::faultsShown.
+ClueRowsRead readClueRowsFrom(common::InputLines& lines);
+// Every row of a text; a fault that ends the reading is a last row of its own.
 std::vector<ClueRow> readClueRows(std::string_view text);
 // The row of `clues set N --line K TEXT ...`: `lines` pairs each K with its TEXT.
 ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std::string>>& lines);
@@ -49,11 +61,18 @@ struct ClueChange {
 
 struct CluePlan {
   std::vector<ClueChange> changes;
-  std::vector<common::LineFault> errors;  // any error: nothing may be written
+  std::vector<common::LineFault> errors;  // the first faults (any: nothing may be written)
+  long long faultCount = 0;               // every fault
   int unchanged = 0;
+  std::vector<common::LineFault> duplicates;  // the first rows left out as already there
+  long long duplicateCount = 0;               // all such rows
 };
 
-CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues);
+// The plan for `rows` against `clues`. A row without a number whose four lines are a
+// clue's already, or another such row's of the same import, is left out as a duplicate,
+// so an import run again adds no clue twice; `allowDuplicates` adds it all the same.
+CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues,
+                        bool allowDuplicates = false);
 
 // The clue as a write stores it, from the clue on the disk at the time: the changed lines
 // put onto it.

@@ -4,20 +4,25 @@
 
 namespace scrolls {
 
-std::vector<ClueRecord> readAllClues() {
-  const common::RecordListing listing = common::readRecordListing(clueFileName, clueRecordLength);
-  std::vector<ClueRecord> clues;
-  clues.reserve(static_cast<size_t>(listing.count));
-  for (size_t i = 0; i < static_cast<size_t>(listing.count); ++i) {
+ClueList readClueList() {
+  ClueList list;
+  list.file = common::readRecordListing(clueFileName, clueRecordLength);
+  const std::string& bytes = list.file.bytes;
+  list.clues.reserve(static_cast<size_t>(list.file.shape.count));
+  for (size_t i = 0; i < static_cast<size_t>(list.file.shape.count); ++i) {
     const size_t start = i * clueRecordLength;
-    clues.push_back(decodeClue(start < listing.bytes.size() ? listing.bytes.substr(start, clueRecordLength) : std::string()));
+    list.clues.push_back(decodeClue(start < bytes.size() ? bytes.substr(start, clueRecordLength) : std::string()));
   }
-  return clues;
+  list.file.bytes = std::string();  // decoded: not kept twice
+  return list;
 }
+
+std::vector<ClueRecord> readAllClues() { return readClueList().clues; }
 
 ClueWrite writeClueChange(const ClueChange& change, const common::LockWait& wait) {
   ClueFile file;
   const int count = openClueFile(file);
+  file.keepPartialRecord = true;
   ClueWrite result;
   if (change.number == 0) {
     result = writeClue(file, count + 1, change.after, wait);

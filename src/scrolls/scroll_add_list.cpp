@@ -2,6 +2,7 @@
 // the pace of its pauses.
 #include <string>
 
+#include "common/records/record_count.h"
 #include "common/text/text.h"
 #include "compiler/link_file.h"
 #include "console/drawing.h"
@@ -47,7 +48,7 @@ bool addClue(const ScrollEditor& ed) {
   console::writeNumberLine(c, count);
   console::writeLine(c, "");
   console::writeLine(c, "       >" + std::string(clueLineWidth, ' ') + "<");
-  if (count >= maxClueRecords) {
+  if (count >= common::maxRecordCount) {
     // Record numbers are 16-bit: a full file takes no further clue.
     console::ErrorBeep(c);
     closeClueFile(file);

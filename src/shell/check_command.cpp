@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "common/files/game_files.h"
-#include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/files/whole_file.h"
 #include "compiler/scroll_compiler.h"
 #include "players/player_file.h"
@@ -29,26 +29,13 @@ std::optional<long long> fileSize(const std::string& name, std::vector<Finding>&
   return common::checkedFileSize(common::gameFilePath(name), findings, &unreadable);
 }
 
-// The record count as the editors compute it: the length over the record length, rounded
-// half to even, at most 32767.
-long long recordCount(long long size, int recordLength) {
-  const double rounded = common::roundHalfEven(static_cast<double>(size) / recordLength);
-  return rounded >= 32767.0 ? 32767 : static_cast<long long>(rounded);
-}
-
 void checkRecordSize(const char* name, int recordLength, long long size, std::vector<Finding>& findings) {
-  if (size % recordLength == 0) return;
-  const long long whole = size / recordLength;
-  const long long over = size % recordLength;
-  const bool counted = recordCount(size, recordLength) > whole;
+  const common::RecordShape shape = common::recordShape(size, recordLength);
+  const std::string text = common::partialRecordText(shape, size, recordLength);
+  if (text.empty()) return;
   findings.push_back({common::gameFilePath(name), 0, 0, FindingLevel::Warning, "record-size",
-                      std::to_string(size) + " bytes are not a whole number of " + std::to_string(recordLength) +
-                          "-byte records: " + std::to_string(whole) + " records and " + std::to_string(over) +
-                          " bytes, which the editors " +
-                          (counted ? "count as one more record, cut short"
-                                   : "do not count: the next record added is written over them") +
-                          "; with the door game closed, put back a copy of the file from a backup, or cut it to " +
-                          std::to_string(whole * recordLength) + " bytes, its whole records"});
+                      text + "; with the door game closed, put back a copy of the file from a backup, or cut it to " +
+                          std::to_string(shape.whole * recordLength) + " bytes, its whole records"});
 }
 
 std::string clueRange(long long first, long long last, const char* mark) {
@@ -76,7 +63,7 @@ void checkClues(const std::vector<compiler::ScrollLink>& links, const ClueFileSi
   findings.insert(findings.end(), file.findings.begin(), file.findings.end());
   if (file.unreadable) return;  // how many clues there are is not known
   const std::optional<long long>& size = file.size;
-  const long long clues = size ? recordCount(*size, scrolls::clueRecordLength) : 0;
+  const long long clues = size ? common::recordShape(*size, scrolls::clueRecordLength).count : 0;
   const long long scrollCount = static_cast<long long>(links.size());
   if (clues > scrollCount) {
     findings.push_back({common::gameFilePath(scrolls::clueFileName), 0, 0, FindingLevel::Warning, "clues-unused",
@@ -116,7 +103,7 @@ std::vector<Finding> checkGame(console::Console& c) {
   const std::vector<compiler::ScrollLink> links = checkRooms(c, findings);
   const ClueFileSize clues = clueFileSize();
   std::optional<long long> clueCount;
-  if (clues.size) clueCount = recordCount(*clues.size, scrolls::clueRecordLength);
+  if (clues.size) clueCount = common::recordShape(*clues.size, scrolls::clueRecordLength).count;
   checkLinkFiles(links, clueCount, findings);
   checkClues(links, clues, findings);
   checkPlayers(findings);

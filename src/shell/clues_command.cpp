@@ -1,14 +1,17 @@
 #include "shell/clues_command.h"
 
-#include "common/records/record_file.h"
+#include <algorithm>
+
 #include "common/text/numbers.h"
+#include "common/records/record_count.h"
+#include "common/records/record_file.h"
 #include "scrolls/clue_apply.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
-#include "common/command_output.h"
 #include "shell/import_writes.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -19,8 +22,11 @@ int usage(const std::string& message) { return commandUsage("clues", message); }
 int listClues(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import and set");
-  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  common::printOut(line.format == "json" ? scrolls::cluesJsonLines(clues) : scrolls::cluesText(clues));
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
+  const scrolls::ClueList list = scrolls::readClueList();
+  if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
+  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
+  common::printOut(line.format == "json" ? scrolls::cluesJsonLines(list.clues) : scrolls::cluesText(list.clues));
   return 0;
 }
 
@@ -29,7 +35,11 @@ std::string writeFailure(const scrolls::ClueChange& change, const common::Staged
   switch (staged.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
     case common::WriteOutcome::Deleted: return held + " is no longer in " + scrolls::clueFileName + "; nothing written";
-    case common::WriteOutcome::Full: return std::string(scrolls::clueFileName) + " holds 32767 clues: no more can be added";
+    case common::WriteOutcome::CutShort:
+      return change.number == 0 ? std::string(scrolls::clueFileName) + " ends in a clue it holds only in part; nothing added"
+                                : held + " is cut short in " + scrolls::clueFileName + "; nothing written";
+    case common::WriteOutcome::Full:
+      return std::string(scrolls::clueFileName) + " holds " + std::to_string(common::maxRecordCount) + " clues: no more can be added";
     case common::WriteOutcome::Written: break;
   }
   return "";
@@ -62,27 +72,36 @@ int writeChanges(const scrolls::CluePlan& plan, const char* what) {
   return status;
 }
 
-int carryOut(const scrolls::CluePlan& plan, const CommandLine& line, size_t clueCount, const char* what) {
-  if (line.dryRun) {
-    common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(clueCount)));
-    return 0;
-  }
-  return writeChanges(plan, what);
+// As the players command's: the rows that would meet a clue the file holds only in part
+// left out first.
+int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::ClueList& list, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, list.file, scrolls::clueFileName, "clue", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
+  const int status = line.dryRun ? 0 : writeChanges(plan, what);
+  return leftOut ? std::max(status, 1) : status;
 }
 
 int importClues(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   if (!line.clueLines.empty()) return usage("--line goes with set");
-  std::string text;
-  if (const int status = readImportText(line.words[1], text); status != 0) return status;
-  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(text), clues);
-  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  return carryOut(plan, line, clues.size(), "import");
+  common::InputLines input;
+  if (const int status = openImport(line.words[1], input); status != 0) return status;
+  const scrolls::ClueList list = scrolls::readClueList();
+  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
+  const scrolls::ClueRowsRead read = scrolls::readClueRowsFrom(input);
+  common::closeInputLines(input);
+  if (read.error != 0) return failImportRead(line.words[1], read.error);
+  const scrolls::CluePlan plan = scrolls::planClueImport(read.rows, list.clues, line.allowDuplicates);
+  if (!plan.errors.empty() || read.stop.line != 0) {
+    return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
+  }
+  tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
+  return carryOut(plan, line, list, "import");
 }
 
 int setClue(const CommandLine& line) {
   if (line.words.size() < 2 || line.clueLines.empty()) return usage("set needs a clue number and --line K TEXT");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a clue number");
   const size_t texts = line.words.size() - 2;
@@ -92,10 +111,12 @@ int setClue(const CommandLine& line) {
   }
   std::vector<std::pair<int, std::string>> lines;
   for (size_t i = 0; i < texts; ++i) lines.emplace_back(line.clueLines[i], line.words[i + 2]);
-  const std::vector<scrolls::ClueRecord> clues = scrolls::readAllClues();
-  const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, clues);
+  const scrolls::ClueList list = scrolls::readClueList();
+  if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
+  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
+  const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, list.clues);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
-  return carryOut(plan, line, clues.size(), "change");
+  return carryOut(plan, line, list, "change");
 }
 
 }  // namespace

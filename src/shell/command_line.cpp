@@ -73,6 +73,7 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
     case OptionId::Scan: line.scan = true; break;
     case OptionId::Format: line.format = value; break;
     case OptionId::DryRun: line.dryRun = true; break;
+    case OptionId::AllowDuplicates: line.allowDuplicates = true; break;
     case OptionId::KeepLinks: line.keepLinks = true; break;
     case OptionId::Line: line.clueLines.push_back(value[0] - '0'); break;
     case OptionId::NotCalledSince: line.notCalledSince = value; break;

@@ -31,6 +31,7 @@ struct CommandLine {
   std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
   bool dryRun = false;        // compile, players and clues import, set, delete and purge: say what would change, write nothing
   bool keepLinks = false;     // compile: write nothing when a clue would move to another scroll
+  bool allowDuplicates = false;  // players, clues import: add rows whose name (lines) a record has
   std::string notCalledSince; // players purge: the day (mm-dd-yyyy) before which a last call makes a record go
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the

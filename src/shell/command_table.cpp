@@ -29,6 +29,8 @@ constexpr OptionRow options[] = {
     {OptionId::DryRun, "--dry-run", 0, Argument::None, nullptr, dryRunCommands, false,
      "say what compile, or players and clues import,\nset, delete or purge would change, and write\nnothing"},
     {OptionId::KeepLinks, "--keep-links", 0, Argument::None, nullptr, compileOnly, false, nullptr},
+    {OptionId::AllowDuplicates, "--allow-duplicates", 0, Argument::None, nullptr, dataCommands, false,
+     "players, clues import: add a row without a\nnumber even where a live record has its name\n(a clue its four lines)"},
     {OptionId::Line, "--line", 0, Argument::LineNumber, "K", cluesOnly, false, nullptr},
     {OptionId::NotCalledSince, "--not-called-since", 0, Argument::Date, "DATE", playersOnly, false, nullptr},
     {OptionId::Charset, "--charset", 0, Argument::Choice, "utf-8|cp437", everyCommand, false,
@@ -86,13 +88,14 @@ constexpr CommandRow commands[] = {
      "json (JSON Lines); texts in UTF-8. import changes records\n"
      "from such a list (- reads standard input): a row with a\n"
      "number changes the fields it gives in that record, one\n"
-     "without is added at the end; every row is checked first,\n"
-     "and any fault writes nothing (exit 2). set changes fields\n"
-     "of record N as an import of one row. delete marks records\n"
-     "N... deleted as the Player Editor's Delete does; purge\n"
-     "deletes every record last called before DATE (MM-DD-YYYY).\n"
-     "Each of import, set, delete and purge is one transaction:\n"
-     "all its records are written, or (killed) none",
+     "without is added at the end, unless a live record has\n"
+     "its name (--allow-duplicates adds it); every row is\n"
+     "checked first, and any fault writes nothing (exit 2). set\n"
+     "changes fields of record N as an import of one row. delete\n"
+     "marks records N... deleted as the Player Editor's Delete\n"
+     "does; purge deletes every record last called before DATE\n"
+     "(MM-DD-YYYY). Each of import, set, delete and purge is one\n"
+     "transaction: all its records are written, or (killed) none",
      "list|import|set|delete|purge"},
     {"clues", Command::Clues, Words::Subcommand, "text|json",
      "clues [list] [--format=text|json]\n"

@@ -14,7 +14,8 @@ namespace shell {
 
 // The options, each once.
 enum class OptionId {
-  Directory, Quiet, Scan, Format, DryRun, KeepLinks, Line, NotCalledSince, Charset, Colours, Blink, Door, Telnet, IdleMinutes, Help, Version
+  Directory, Quiet, Scan, Format, DryRun, KeepLinks, AllowDuplicates, Line, NotCalledSince, Charset, Colours, Blink, Door,
+  Telnet, IdleMinutes, Help, Version
 };
 
 // What an option takes after it.

@@ -1,13 +1,13 @@
 #include "shell/compile_command.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <memory>
 
 #include "common/files/file_failure.h"
 #include "common/formats/json_lines.h"
 #include "common/text/text.h"
 #include "console/console.h"
+#include "shell/game_folder.h"
 #include "terminal/terminal.h"
 #include "common/command_output.h"
 
@@ -32,14 +32,6 @@ std::string tallyText(const compiler::MerchantTally& tally) {
   std::string text;
   for (const int row : {18, 20, 21, 22, 23}) text += common::trimTrailingBlanks(screen::rowText(c->screen, row)) + "\n";
   return text;
-}
-
-// The folder as the operator named it, or the current directory's full name.
-std::string folderName(const std::string& folder) {
-  if (!folder.empty()) return folder;
-  std::error_code failed;
-  const std::u8string name = std::filesystem::current_path(failed).u8string();
-  return failed ? std::string(".") : std::string(name.begin(), name.end());
 }
 
 std::string plural(size_t count, const char* one, const char* many) {
@@ -140,7 +132,7 @@ int runCompileCommand(const CommandLine& line) {
   // and the report by nothing. The menu's tool shows every room missing instead, and the
   // operator sees it.
   if (!compiler::anyRoomPicture()) {
-    common::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + folderName(line.directory) + "\n");
+    common::printError("vorlane-util: no room pictures (000.ans to 100.ans) in " + gameFolderName(line.directory) + "\n");
     return 1;
   }
   auto c = std::make_unique<console::Console>(console::headlessConsole());

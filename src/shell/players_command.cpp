@@ -1,19 +1,21 @@
 #include "shell/players_command.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/records/record_file.h"
 #include "console/console.h"
+#include "players/player_apply.h"
+#include "players/player_deletes.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
-#include "players/player_apply.h"
-#include "players/player_deletes.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
-#include "common/command_output.h"
 #include "shell/import_writes.h"
+#include "common/command_output.h"
 
 namespace shell {
 
@@ -31,7 +33,11 @@ std::string today() {
 int listPlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
   if (line.dryRun) return usage("--dry-run goes with import, set, delete and purge");
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const std::vector<players::PlayerRecord>& records = list.records;
   if (line.format == "csv") {
     common::printOut(players::playersCsv(records));
   } else if (line.format == "json") {
@@ -43,20 +49,21 @@ int listPlayers(const CommandLine& line) {
 }
 
 // Why a change was left out; empty for one that is written.
-std::string writeFailure(const players::PlayerChange& change, const common::StagedChange& applied) {
+std::string writeFailure(const players::PlayerChange& change, const common::StagedChange& staged) {
   const std::string held = change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
-  switch (applied.outcome) {
+  switch (staged.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
     case common::WriteOutcome::Deleted: return held + " was deleted meanwhile; nothing written";
-    case common::WriteOutcome::Full: return std::string(playerFileName) + " holds 32767 records: no more can be added";
+    case common::WriteOutcome::CutShort:
+      return change.number == 0 ? std::string(playerFileName) + " ends in a record it holds only in part; nothing added"
+                                : held + " is cut short in " + playerFileName + "; nothing written";
+    case common::WriteOutcome::Full:
+      return std::string(playerFileName) + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added";
     case common::WriteOutcome::Written: break;
   }
   return "";
 }
 
-// Every change written as one transaction: all of them or, killed, none. A change whose
-// record a game node holds past the wait is reported and left out, the others written
-// together (the import run again finds the rows written equal and leaves them).
 // A delete or a purge tells each record it marked, and how many.
 int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::vector<common::StagedChange>& staged,
                  const ImportTally& tally) {
@@ -69,6 +76,9 @@ int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::v
   return tally.failed == 0 ? 0 : 1;
 }
 
+// Every change written as one transaction: all of them or, killed, none. A change whose
+// record a game node holds past the wait is reported and left out, the others written
+// together (the import run again finds the rows written equal and leaves them).
 int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what, bool deletes = false) {
   // Rows equal to their records open nothing for writing.
   if (changes.empty()) return deletes ? closeDeletes({}, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
@@ -101,56 +111,79 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
   return status;
 }
 
-// The plan carried out, or only told (--dry-run).
-int carryOut(const players::ImportPlan& plan, const CommandLine& line, size_t recordCount, const char* what) {
-  if (line.dryRun) {
-    common::printOut(players::describePlayerChanges(plan, static_cast<int>(recordCount), today()));
-    return 0;
-  }
-  return writeChanges(plan.changes, plan.unchanged, what);
+// The plan carried out, or only told (--dry-run), once the rows that would meet a record
+// the file holds only in part are left out (said, and the run ends with 1).
+int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
+  const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.unchanged, what);
+  return leftOut ? std::max(status, 1) : status;
 }
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
-  std::string text;
-  if (const int status = readImportText(line.words[1], text); status != 0) return status;
-  std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
-  if (!plan.errors.empty()) return reportImportFaults(plan.errors, importName(line.words[1]));
-  // The plan holds what the write needs: the records and the text go before it.
-  const size_t count = records.size();
-  std::vector<players::PlayerRecord>().swap(records);
-  std::string().swap(text);
-  return carryOut(plan, line, count, "import");
+  common::InputLines input;
+  if (const int status = openImport(line.words[1], input); status != 0) return status;
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  // Read as it comes, bounded: a line too long (or more rows than records can be) ends the
+  // reading at once, with nothing written.
+  const players::PlayerRowsRead read = players::readPlayerRowsFrom(input);
+  common::closeInputLines(input);
+  if (read.error != 0) return failImportRead(line.words[1], read.error);
+  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records, line.allowDuplicates);
+  if (!plan.errors.empty() || read.stop.line != 0) {
+    return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
+  }
+  // Rows already there are no fault: an import run again after a partial failure is meant
+  // to add nothing twice and to apply the rest.
+  tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
+  return carryOut(plan, line, list, "import");
 }
 
 int setPlayer(const CommandLine& line) {
   if (line.words.size() < 3) return usage("set needs a record number and FIELD=VALUE");
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
-  const std::vector<players::PlayerRecord> records = players::readAllPlayers(playerFileName);
-  const players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, records);
+  const players::PlayerList list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  const players::ImportPlan plan =
+      players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, list.records);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, records.size(), "change");
+  return carryOut(plan, line, list, "change");
 }
 
 // What a delete or a purge found, then the records marked, or with --dry-run those it would mark.
-int carryOutDeletes(const players::DeletePlan& plan, const CommandLine& line, const char* what) {
+int carryOutDeletes(players::DeletePlan plan, const CommandLine& line, const players::PlayerList& list, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
   std::string told;
   for (const int n : plan.deletedAlready) told += "record " + std::to_string(n) + " is deleted already; left as it is\n";
   if (plan.undated > 0) {
     told += std::to_string(plan.undated) + (plan.undated == 1 ? " record has" : " records have") +
             " no date of last call; kept\n";
   }
+  int status = 0;
   if (line.dryRun) {
     for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change) + "\n";
     const size_t n = plan.changes.size();
     common::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
-    return 0;
+  } else {
+    common::printOut(told);
+    status = writeChanges(plan.changes, 0, what, true);
   }
-  common::printOut(told);
-  return writeChanges(plan.changes, 0, what, true);
+  return leftOut ? std::max(status, 1) : status;
+}
+
+// The players file as delete and purge read it: refused where it is missing.
+int readForDeletes(const CommandLine& line, players::PlayerList& list) {
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
+  list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  return 0;
 }
 
 int deletePlayers(const CommandLine& line) {
@@ -161,21 +194,24 @@ int deletePlayers(const CommandLine& line) {
     if (!common::readWholeNumber(line.words[i], number)) return usage("'" + line.words[i] + "' is not a record number");
     numbers.push_back(number);
   }
-  const players::DeletePlan plan = players::planPlayerDeletes(numbers, players::readAllPlayers(playerFileName));
+  players::PlayerList list;
+  if (const int status = readForDeletes(line, list); status != 0) return status;
+  const players::DeletePlan plan = players::planPlayerDeletes(numbers, list.records);
   if (!plan.errors.empty()) {
     std::string told;
     for (const common::LineFault& fault : plan.errors) told += "vorlane-util: players delete: " + fault.message + "\n";
     common::printError(told + "vorlane-util: nothing written\n");
     return 2;
   }
-  return carryOutDeletes(plan, line, "delete");
+  return carryOutDeletes(plan, line, list, "delete");
 }
 
 int purgePlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("purge takes no further word ('" + line.words[1] + "')");
   if (line.notCalledSince.empty()) return usage("purge needs --not-called-since MM-DD-YYYY");
-  return carryOutDeletes(players::planPlayerPurge(line.notCalledSince, players::readAllPlayers(playerFileName)), line,
-                         "purge");
+  players::PlayerList list;
+  if (const int status = readForDeletes(line, list); status != 0) return status;
+  return carryOutDeletes(players::planPlayerPurge(line.notCalledSince, list.records), line, list, "purge");
 }
 
 }  // namespace

@@ -94,11 +94,7 @@ int finishCutShortImports() {
   return 0;
 }
 
-}  // namespace
-
-int runProgram(int argc, char** argv) {
-  common::prepareOutput();
-  common::ignoreFileSizeSignal();
+int runWithOutput(int argc, char** argv) {
   const std::vector<std::string> arguments = common::programArguments(argc, argv);
   std::vector<const char*> utf8Argv;
   for (const std::string& argument : arguments) utf8Argv.push_back(argument.c_str());
@@ -129,6 +125,15 @@ int runProgram(int argc, char** argv) {
   static Context ctx;
   ctx.console.commandTail = line.menuWords;
   return runInteractive(ctx, line);
+}
+
+}  // namespace
+
+int runProgram(int argc, char** argv) {
+  common::prepareOutput();
+  common::ignoreFileSizeSignal();
+  // Whatever the run printed, it reached standard output whole or the exit status says not.
+  return common::finishOutput(runWithOutput(argc, argv));
 }
 
 }  // namespace shell

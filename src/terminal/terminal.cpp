@@ -22,6 +22,21 @@ namespace terminal {
 
 namespace {
 
+// The environment's part of the profile's inputs (the options are the caller's): read here,
+// so that the codec stays pure.
+codec::ProfileInputs profileInputsFromEnvironment() {
+  codec::ProfileInputs in;
+  in.term = std::getenv("TERM");
+  in.colorTerm = std::getenv("COLORTERM");
+  in.termProgram = std::getenv("TERM_PROGRAM");
+  in.charsetVariable = std::getenv("VORLANE_CHARSET");
+  in.coloursVariable = std::getenv("VORLANE_COLOURS");
+  in.blinkVariable = std::getenv("VORLANE_BLINK");
+  in.repeatVariable = std::getenv("VORLANE_REP");
+  in.pacingVariable = std::getenv("VORLANE_PACING");
+  return in;
+}
+
 constexpr int flushIntervalMs = 50;
 
 double msPerTick() { return 1000.0 / 18.2; }
@@ -117,7 +132,7 @@ void sendToTerminal(TerminalState& t, const std::string& bytes) {
 
 codec::ProfileChoice chooseTerminalProfile(const TerminalSetup& setup, const char* termWhenUnset,
                                     const char* colorTermWhenUnset, const std::string& callerType) {
-  codec::ProfileInputs inputs = codec::profileInputsFromEnvironment();
+  codec::ProfileInputs inputs = profileInputsFromEnvironment();
   const auto unset = [](const char* value) { return value == nullptr || *value == '\0'; };
   if (termWhenUnset != nullptr && unset(inputs.term)) inputs.term = termWhenUnset;
   if (colorTermWhenUnset != nullptr && unset(inputs.colorTerm)) inputs.colorTerm = colorTermWhenUnset;

@@ -1,5 +1,7 @@
 #include "common/formats/json_lines.h"
 
+#include "common/files/input_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +59,7 @@ TEST(JsonLines, RefusesWhatIsNotStrictJsonSayingWhere) {
   } cases[] = {
       {"{\"a\":1,}", "a member name in double quotes expected at column 8"},
       {"{\"a\":1 \"b\":2}", "',' or '}' expected at column 8"},
-      {"{\"a\":1,\"a\":2}", "the member \"a\" a second time at column 8"},
+      {"{\"a\":1,\"a\":2}", "the member 'a' a second time at column 8"},
       {"{\"a\":01}", "',' or '}' expected at column 7"},
       {"{\"a\":1}{}", "more after the value (one value a line) at column 8"},
       {"{\"a\":-}", "a number without digits at column 7"},
@@ -84,7 +86,7 @@ TEST(JsonLines, RefusesWhatIsNotStrictJsonSayingWhere) {
 TEST(JsonLines, NestingDeeperThanTheLimitIsAnErrorNotACrash) {
   const std::string deep = std::string(common::jsonDepthLimit, '[') + std::string(common::jsonDepthLimit, ']');
   EXPECT_EQ(common::readJsonLines(deep)[0].error, "");
-  const std::string deeper = std::string(100000, '[');
+  const std::string deeper = std::string(common::inputLineLimit, '[');
   EXPECT_NE(common::readJsonLines(deeper)[0].error.find("nested more than"), std::string::npos);
 }
 

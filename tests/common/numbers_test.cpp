@@ -51,14 +51,14 @@ TEST(Rounding, SaturatesAtTheEndsOfTheFieldInsteadOfWrapping) {
   EXPECT_EQ(common::clampToInt16(-40000), -32768);
 }
 
-TEST(WholeNumber, TakesOnlyAWholeNumberWrittenOutInFull) {
+TEST(WholeNumber, TakesOnlyPlainDigitsWithAnOptionalMinus) {
   const struct {
     const char* text;
     bool whole;
     long long value;
   } cases[] = {
-      {"5000", true, 5000},  {"-5", true, -5},     {"+7", true, 7},      {"2.5e3", true, 2500}, {"250.0", true, 250},
-      {"1E2", true, 100},    {"007", true, 7},     {"abc", false, 0},    {"", false, 0},        {"2.5", false, 0},
+      {"5000", true, 5000},  {"-5", true, -5},     {"+7", false, 0},     {"2.5e3", false, 0},   {"250.0", false, 0},
+      {"1E2", false, 0},     {"007", true, 7},     {"abc", false, 0},    {"", false, 0},        {"2.5", false, 0},
       {" 5", false, 0},      {"5 ", false, 0},     {"1e", false, 0},     {".5", false, 0},      {"5.", false, 0},
       {"0x10", false, 0},    {"inf", false, 0},    {"1e400", false, 0},  {"12,5", false, 0},    {"-", false, 0},
       {"9007199254740993", false, 0},

@@ -6,9 +6,14 @@
 # ends and the policy they share) -> codec (the terminal profile, the renderer, keys from
 # bytes, the telnet layer: bytes both ways, no system calls) -> screen (the grid, pictures,
 # code page 437). The tools take the console and the screen, never the terminal or the
-# codec. The tools never include each
-# other, except that the Scroll Editor reads the compiler's link format
-# (compiler/link_file.h).
+# codec; the console reaches the codec only through the terminal. The tools never include
+# each other, except that the Scroll Editor reads the compiler's link format
+# (compiler/link_file.h). A folder's subfolders (common/files/ ...) are of its layer.
+#
+# The build refuses most of this itself (cmake/layers.cmake: each layer compiles against
+# only the folders it may see); this check also sees what the build cannot: the console
+# naming the codec, whose headers the terminal's bring in anyway, and main.cpp naming
+# anything but the shell.
 # Usage: check_layers.sh SRC
 src=${1:?usage: check_layers.sh SRC}
 status=0

@@ -48,7 +48,7 @@ cases=(
   "clues i|import"
   "players --format = |csv json text"
   "clues --format |json text"
-  "players -|--blink= --charset= --colours= --door --dry-run --format= --help --idle-minutes= --not-called-since= --telnet --version -C"
+  "players -|--allow-duplicates --blink= --charset= --colours= --door --dry-run --format= --help --idle-minutes= --not-called-since= --telnet --version -C"
   "clues --l|--line="
   "players import pl|player.dat"
   "players import player.dat |"

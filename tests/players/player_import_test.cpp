@@ -133,7 +133,7 @@ TEST(PlayerImport, BadRowsAreEachReportedWithTheirLine) {
        "2: playerName: record 3 is deleted; its name and alias keep the deleted mark\n"
        "3: playerName, alias: the deleted mark is set by the Player Editor's Delete\n"},
       {"{\"number\":1,\"gld\":5}\n{\"number\":2,\"gold\":\"abc\"}\n{\"number\":2,\"playerName\":5}\n",
-       "1: unknown field 'gld'\n2: gold: 'abc' is not a whole number\n3: playerName: a text expected\n"
+       "1: unknown field 'gld'\n2: gold: a number expected (a JSON number, not a text)\n3: playerName: a text expected\n"
        "3: record 2 a second time: line 2 changes it already\n"},
       {"{\"number\":1,\"gold\":5}\n{\"number\":1,\"gold\":[5]}\n{\"gold\":5,}\n[1]\n",
        "2: gold: a number expected\n2: record 1 a second time: line 1 changes it already\n"
@@ -185,6 +185,28 @@ TEST(PlayerImport, ARowWithoutANumberIsAddedWithTheNewPlayersValuesForWhatItLeav
   EXPECT_EQ(players::encodePlayerRecord(added), players::encodePlayerRecord(expected));
   EXPECT_EQ(players::recordAsWritten(players::newPlayerRecord(), plan.changes[1], "12-22-2026").playerName,
             fixed("ADDED PLAYER", 30));
+}
+
+// A row without a number whose name a live record (or a row before) has is left out, so an
+// import run twice adds nobody twice; a deleted record's name is free again.
+TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllowed) {
+  std::vector<PlayerRecord> records = threeRecords();
+  records.push_back(players::decodePlayerRecord(sampleRecord("Old Friend")));
+  players::markPlayerDeleted(records.back());
+  const std::string rows = "playerName,gold\ngandor THE grey,1\nNew Two,2\nNEW TWO,3\n,4\n,5\nOld Friend,6\n";
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(rows), records);
+  EXPECT_EQ(errorsOf(plan), "");
+  std::string left;
+  for (const common::LineFault& row : plan.duplicates) left += std::to_string(row.line) + ": " + row.message + "\n";
+  EXPECT_EQ(left,
+            "2: a player 'GANDOR THE GREY' is record 1 already\n4: a player 'NEW TWO' is added by line 3 already\n"
+            "6: a player 'ADDED PLAYER' is added by line 5 already\n");
+  EXPECT_EQ(plan.duplicateCount, 3);
+  ASSERT_EQ(plan.changes.size(), 3u);
+  EXPECT_EQ(plan.changes[2].line, 7);  // the deleted player's name
+  const players::ImportPlan allowed = players::planPlayerImport(players::readPlayerRows(rows), records, true);
+  EXPECT_EQ(allowed.changes.size(), 6u);
+  EXPECT_EQ(allowed.duplicateCount, 0);
 }
 
 TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {

@@ -107,6 +107,19 @@ TEST(ClueTable, LinesLeftOutAreNotTouched) {
   EXPECT_EQ(written.line4, scrolls::fitClueLine("a node's line 4"));
 }
 
+TEST(ClueTable, AnAddedClueOfAClueFourLinesIsLeftOutUnlessDuplicatesAreAllowed) {
+  const std::string rows = "{\"lines\":[\"\",\"\",\"\",\"" + std::string(40, 'x') + "\"]}\n"
+                           "{\"lines\":[\"a\",\"b\",\"c\",\"d\"]}\n{\"lines\":[\"a\",\"b\",\"c\",\"d  \"]}\n"
+                           "{\"lines\":[\"a\",\"b\",\"c\",\"e\"]}\n";
+  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(rows), twoClues());
+  EXPECT_EQ(errorsOf(plan), "");
+  ASSERT_EQ(plan.duplicates.size(), 2u);
+  EXPECT_EQ(plan.duplicates[0].message, "a clue of these four lines is clue 2 already");
+  EXPECT_EQ(plan.duplicates[1].message, "a clue of these four lines is added by line 2 already");
+  EXPECT_EQ(plan.changes.size(), 2u);
+  EXPECT_EQ(scrolls::planClueImport(scrolls::readClueRows(rows), twoClues(), true).changes.size(), 4u);
+}
+
 TEST(ClueTable, SetTakesEachLineWithItsText) {
   const scrolls::CluePlan plan =
       scrolls::planClueImport({scrolls::clueRowFromLines(2, {{4, ""}, {1, "top"}, {1, "again"}})}, twoClues());

@@ -6,29 +6,32 @@
 
 namespace common {
 
-namespace {
+int openInputFile(const std::string& path, InputFile& file) {
+  file = InputFile{};
+  if (path == "-") {
+    file.fd = STDIN_FILENO;
+    return 0;
+  }
+  file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (file.fd < 0) return errno;
+  file.owned = true;
+  return 0;
+}
 
-int readAll(int fd, std::string& bytes) {
-  char buffer[64 * 1024];
+int readInputChunk(InputFile& file, char* buffer, size_t size, size_t& got) {
+  got = 0;
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    bytes.append(buffer, static_cast<size_t>(got));
+    const ssize_t read = ::read(file.fd, buffer, size);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) return errno;
+    got = static_cast<size_t>(read);
+    return 0;
   }
 }
 
-}  // namespace
-
-int readInputFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
-  if (path == "-") return readAll(STDIN_FILENO, bytes);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return errno;
-  const int error = readAll(fd, bytes);
-  ::close(fd);
-  return error;
+void closeInputFile(InputFile& file) {
+  if (file.owned && file.fd >= 0) ::close(file.fd);
+  file = InputFile{};
 }
 
 }  // namespace common

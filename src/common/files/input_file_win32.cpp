@@ -1,7 +1,6 @@
 #include "common/files/input_file.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <io.h>
 
@@ -9,33 +8,30 @@
 
 namespace common {
 
-namespace {
-
-int readAll(std::FILE* stream, std::string& bytes) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const size_t got = std::fread(buffer, 1, sizeof buffer, stream);
-    bytes.append(buffer, got);
-    if (got < sizeof buffer) return std::ferror(stream) ? EIO : 0;
-  }
-}
-
-}  // namespace
-
-int readInputFile(const std::string& path, std::string& bytes) {
-  bytes.clear();
+int openInputFile(const std::string& path, InputFile& file) {
+  file = InputFile{};
   if (path == "-") {
     // Binary, so CR LF and a byte 26 arrive as they are.
     _setmode(_fileno(stdin), _O_BINARY);
-    return readAll(stdin, bytes);
+    file.stream = stdin;
+    return 0;
   }
   std::wstring wide;
   if (!utf16FromUtf8(path, wide)) return EILSEQ;
-  std::FILE* stream = ::_wfopen(wide.c_str(), L"rb");
-  if (stream == nullptr) return errno;
-  const int error = readAll(stream, bytes);
-  std::fclose(stream);
-  return error;
+  file.stream = ::_wfopen(wide.c_str(), L"rb");
+  if (file.stream == nullptr) return errno;
+  file.owned = true;
+  return 0;
+}
+
+int readInputChunk(InputFile& file, char* buffer, size_t size, size_t& got) {
+  got = std::fread(buffer, 1, size, file.stream);
+  return got == 0 && std::ferror(file.stream) ? EIO : 0;
+}
+
+void closeInputFile(InputFile& file) {
+  if (file.owned && file.stream != nullptr) std::fclose(file.stream);
+  file = InputFile{};
 }
 
 }  // namespace common

@@ -1,7 +1,11 @@
 #include "common/formats/json_lines.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
+#include "common/files/input_lines.h"
+#include "common/text/quoted_input.h"
 #include "common/text/utf8.h"
 
 namespace common {
@@ -150,6 +154,7 @@ bool readArray(JsonReader& r, JsonValue& value, int depth) {
 }
 
 bool readObject(JsonReader& r, JsonValue& value, int depth) {
+  std::unordered_set<std::string> names;
   value.kind = JsonKind::Object;
   ++r.at;
   skipSpace(r);
@@ -163,11 +168,18 @@ bool readObject(JsonReader& r, JsonValue& value, int depth) {
     const size_t nameAt = r.at;
     JsonMember member;
     if (!readString(r, member.name)) return false;
-    for (const JsonMember& earlier : value.members) {
-      if (earlier.name == member.name) {
-        r.at = nameAt;
-        return fail(r, "the member \"" + member.name + "\" a second time");
-      }
+    // A set of the names once there are many, so a line of thousands of members costs no
+    // more than its length.
+    if (value.members.size() == 8) {
+      for (const JsonMember& earlier : value.members) names.insert(earlier.name);
+    }
+    const bool again = value.members.size() >= 8
+                           ? !names.insert(member.name).second
+                           : std::any_of(value.members.begin(), value.members.end(),
+                                         [&member](const JsonMember& earlier) { return earlier.name == member.name; });
+    if (again) {
+      r.at = nameAt;
+      return fail(r, "the member " + quotedInput(member.name) + " a second time");
     }
     skipSpace(r);
     if (r.at >= r.text.size() || r.text[r.at] != ':') return fail(r, "':' expected");
@@ -216,29 +228,31 @@ bool readValue(JsonReader& r, JsonValue& value, int depth) {
 
 }  // namespace
 
+bool isBlankJsonLine(std::string_view text) { return text.find_first_not_of(" \t\r") == std::string_view::npos; }
+
+JsonLine readJsonLine(std::string_view text, int number) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  JsonLine line;
+  line.line = number;
+  JsonReader r{text, 0, ""};
+  if (readValue(r, line.value, 1)) {
+    skipSpace(r);
+    if (r.at < r.text.size()) fail(r, "more after the value (one value a line)");
+  }
+  line.error = r.error;
+  return line;
+}
+
 std::vector<JsonLine> readJsonLines(std::string_view text) {
   std::vector<JsonLine> lines;
-  size_t at = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  int number = 0;
-  while (at < text.size()) {
-    ++number;
-    size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view body = text.substr(at, end - at);
-    at = end + 1;
-    if (!body.empty() && body.back() == '\r') body.remove_suffix(1);
-    if (body.find_first_not_of(" \t") == std::string_view::npos) continue;
-    JsonLine line;
-    line.line = number;
-    JsonReader r{body, 0, ""};
-    if (readValue(r, line.value, 1)) {
-      skipSpace(r);
-      if (r.at < r.text.size()) fail(r, "more after the value (one value a line)");
-    }
-    line.error = r.error;
-    lines.push_back(std::move(line));
+  InputLines input = inputLinesOf(text);
+  std::string_view body;
+  for (;;) {
+    const LineRead read = nextInputLine(input, body);
+    if (read == LineRead::TooLong) lines.push_back(JsonLine{input.line, {}, lineTooLong});
+    if (read != LineRead::Line) return lines;
+    if (!isBlankJsonLine(body)) lines.push_back(readJsonLine(body, input.line));
   }
-  return lines;
 }
 
 std::string jsonString(std::string_view text) {

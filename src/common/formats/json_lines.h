@@ -39,6 +39,12 @@ struct JsonLine {
 // Values nest at most this deep; deeper is an error, so no input can exhaust the stack.
 constexpr int jsonDepthLimit = 32;
 
+// A line (its LF taken away; a CR before it is passed over) that holds only blanks.
+bool isBlankJsonLine(std::string_view text);
+// The value of one line that is not blank, line `number` of its text.
+JsonLine readJsonLine(std::string_view text, int number);
+// Every line of `text` that is not blank; a line too long (common/input_lines.h) ends them
+// with a line of its own that says so.
 std::vector<JsonLine> readJsonLines(std::string_view text);
 
 // `text` (UTF-8) as a JSON string, quotes included: the quote, the backslash and the

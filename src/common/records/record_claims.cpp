@@ -1,10 +1,12 @@
 #include "common/records/record_claims.h"
 
+#include "common/records/record_count.h"
+
 namespace common {
 
 namespace {
 
-constexpr long long maxRecords = 32767;  // record numbers are 16-bit
+constexpr long long maxRecords = maxRecordCount;
 
 }  // namespace
 

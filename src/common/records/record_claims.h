@@ -1,19 +1,15 @@
 // The record numbers of an import's rows, checked against the file before anything is
 // written: each row names a record that exists, no record twice, and rows without a
-// number (records to add) fit below the 32767 that 16-bit record numbers allow. The same
+// number (records to add) fit below the most that 16-bit record numbers allow (common/record_count.h). The same
 // rules for player.dat and clue.dat; only the words differ.
 #pragma once
 
 #include <string>
 #include <vector>
 
-namespace common {
+#include "common/records/line_faults.h"
 
-// A fault of one line of an import, as reported: FILE:LINE: message.
-struct LineFault {
-  int line = 0;
-  std::string message;
-};
+namespace common {
 
 // What the rows checked so far have claimed.
 struct RecordClaims {

@@ -9,7 +9,7 @@
 #include "common/files/file_failure.h"
 #include "common/files/file_io.h"
 #include "common/files/game_files.h"
-#include "common/text/numbers.h"
+#include "common/records/record_count.h"
 #include "common/files/signal_hold.h"
 
 namespace common {
@@ -119,9 +119,21 @@ RecordFile openRecordFile(const std::string& name, int recordLength) {
 }
 
 int16_t recordCount(const RecordFile& file) {
-  const double exact = static_cast<double>(file.length) / file.recordLength;
-  const double rounded = roundHalfEven(exact);
-  return rounded >= 32767.0 ? int16_t{32767} : static_cast<int16_t>(rounded);
+  return static_cast<int16_t>(recordShape(file.length, file.recordLength).count);
+}
+
+RecordFile openRecordFileToList(const std::string& name, int recordLength, bool& missing) {
+  RecordFile file;
+  file.name = gameFilePath(name);
+  file.recordLength = recordLength;
+  missing = false;
+  if (const int error = openForReading(file.name, file.handle); error != 0) {
+    if (error != ENOENT) failFile(file.name, error);
+    missing = true;
+    return file;
+  }
+  learnLength(file);
+  return file;
 }
 
 LockResult readRecord(RecordFile& file, int n, std::string& bytes, const LockWait& wait) {

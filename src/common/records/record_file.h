@@ -64,6 +64,8 @@ enum class WriteOutcome {
   Deleted,  // the record was deleted (or is no longer in the file) since it was read:
             // nothing written, and it stays so
   Full,     // an append to a file of 32767 records: nothing written
+  CutShort, // the record, or for an append the file's end, is a record the file holds only
+            // in part, which the commands neither rewrite, fill out nor write over
 };
 
 struct RecordFile {
@@ -86,7 +88,12 @@ RecordFile openRecordFile(const std::string& name, int recordLength);
 // Opens the file again, for writing too, if it is not yet (a write opens it so itself).
 void openRecordFileForWriting(RecordFile& file);
 
-// The rounded record count, saturated at 32767 so a 16-bit count never wraps.
+// Opens the game file `name` for reading alone, for a listing by those who only look: a
+// missing file is left missing (`missing` set, the file reading as empty), so a listing in
+// the wrong folder leaves no empty file behind.
+RecordFile openRecordFileToList(const std::string& name, int recordLength, bool& missing);
+
+// The record count by the rule of common/record_count.h, at most maxRecordCount.
 int16_t recordCount(const RecordFile& file);
 
 // The bytes of record n as the file holds them, read under a shared lock on them: fewer

@@ -5,11 +5,15 @@
 
 #include <string>
 
+#include "common/records/record_count.h"
+
 namespace common {
 
 struct RecordListing {
-  int count = 0;      // the record count as every opening computes it (at most 32767)
-  std::string bytes;  // records 1 to count as the file holds them: the last may be short
+  bool missing = false;  // there is no such file
+  long long length = 0;  // its length in bytes, as the file system gave it
+  RecordShape shape;     // its count (at most maxRecordCount) and what is short
+  std::string bytes;     // records 1 to the count as the file holds them: the last may be short
 };
 
 // The records of the game file `name` (resolved by gameFilePath); none where it is

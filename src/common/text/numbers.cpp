@@ -65,18 +65,8 @@ bool readWholeNumber(std::string_view text, long long& value) {
     while (pos < text.size() && isDigit(text[pos])) ++pos;
     return pos - from;
   };
-  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-  if (digits() == 0) return false;
-  if (pos < text.size() && text[pos] == '.') {
-    ++pos;
-    if (digits() == 0) return false;
-  }
-  if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
-    ++pos;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
-    if (digits() == 0) return false;
-  }
-  if (pos != text.size()) return false;
+  if (pos < text.size() && text[pos] == '-') ++pos;
+  if (digits() == 0 || pos != text.size()) return false;
   // Only the form checked above reaches strtod, and it has no locale-dependent part but
   // the decimal point, which the program never changes from ".".
   const double number = std::strtod(std::string(text).c_str(), nullptr);

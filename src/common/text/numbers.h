@@ -21,10 +21,10 @@ double roundHalfEven(double value);
 int16_t roundToInt16(double value);
 int32_t roundToInt32(double value);
 
-// A whole number written out in full, as an imported table holds one: an optional sign,
-// digits, and optionally a decimal point with digits and an exponent (2.5e3), whose value
-// must be whole; nothing before or after it. False for anything else, "" and "abc"
-// included, and for a value of 2^53 or more in size, where whole numbers stop being exact.
+// A whole number as an imported table or a command line holds one: decimal digits, a
+// minus sign before a negative one, nothing else (no plus sign, blank, decimal point or
+// exponent: "5.0" and "1e2" are a spreadsheet's or a script's slip, not a record's value).
+// False for anything else, "" and "abc" included, and for a value of 2^53 or more in size.
 bool readWholeNumber(std::string_view text, long long& value);
 
 // Saturating narrowings of a whole number.
