@@ -1,5 +1,6 @@
 # Bash completion for vorlane-util: its commands, its options and their values, the room
-# pictures of the game folder for show, folders for -C. Installed as
+# pictures of the game folder for show, folders for -C and for map -o, files for scores -o.
+# Installed as
 # share/bash-completion/completions/vorlane-util, where bash-completion finds it the first
 # time the command is completed; it needs nothing of bash-completion's own.
 #
@@ -16,6 +17,8 @@ declare -gA _vorlane_util_command_options=(
   [show]="--format= --scan"
   [players]="--format= --dry-run --allow-duplicates --not-called-since="
   [clues]="--format= --dry-run --allow-duplicates --line="
+  [map]="--output="
+  [scores]="--format= --output= --top= --by="
 )
 # The words a command takes after it ("@rooms": a room picture of the game folder, or any
 # file by its path); a command without a line takes none.
@@ -45,6 +48,8 @@ declare -gA _vorlane_util_values=(
   [show --format]="text ansi ans"
   [players --format]="text csv json"
   [clues --format]="text json"
+  [scores --format]="ans asc html json"
+  [--by]="gold lastRoom level handWeapon rangeWeapon armor keys experience health projectiles speed"
 )
 
 # The room pictures (000.ans to 100.ans, in any case) in a folder.
@@ -82,9 +87,10 @@ _vorlane_util() {
     option=${last%=}
   elif [[ $cur == --*=* ]]; then
     option=${cur%%=*} prefix="${cur%%=*}=" cur=${cur#*=}
-  elif [[ $last == -C || $every == *" $last= "* ]]; then
+  elif [[ $last == -C || $last == -o || $every == *" $last= "* ]]; then
     option=$last
   fi
+  [[ $option == -o ]] && option=--output
 
   # The command, the game folder and any other word from the words before; after a command
   # its first word (players import) and how many came after that.
@@ -93,6 +99,7 @@ _vorlane_util() {
     word=${words[i]}
     case $word in
       -C) ((++i)); folder=${words[i]-.} ;;
+      -o) ((++i)) ;;
       -C*) folder=${word#-C} ;;
       --*=*) ;;
       --*) [[ $every == *" $word= "* ]] && ((++i)) ;;
@@ -110,6 +117,16 @@ _vorlane_util() {
   if [[ $option == -C ]]; then
     compopt -o filenames 2>/dev/null
     mapfile -t COMPREPLY < <(compgen -d -- "$cur")
+    return
+  fi
+  if [[ $option == --output ]]; then
+    # map writes into a folder, scores a file.
+    compopt -o filenames 2>/dev/null
+    if [[ $command == map ]]; then
+      mapfile -t COMPREPLY < <(compgen -P "$prefix" -d -- "$cur")
+    else
+      mapfile -t COMPREPLY < <(compgen -P "$prefix" -f -- "$cur")
+    fi
     return
   fi
   if [[ -n $option ]]; then

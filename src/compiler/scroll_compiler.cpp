@@ -84,6 +84,10 @@ void announceScroll(Console& c, CompileRun& run, const ScrollLink& link) {
 
 }  // namespace
 
+std::string scanAreaText() {
+  return "rows 1-" + std::to_string(scanRows) + ", columns 1-" + std::to_string(scanColumns);
+}
+
 int levelBand(int room) {
   if (room <= 24) return 1;
   if (room <= 49) return 2;

@@ -43,6 +43,9 @@ struct ScreenPlace {
   bool operator==(const ScreenPlace&) const = default;
 };
 
+// The scanned area in words, "rows 1-13, columns 1-40", for the messages that name it.
+std::string scanAreaText();
+
 // The marks in the scanned area (rows 1-13, columns 1-40) of a screen, each list in scan
 // order: row by row, left to right.
 struct RoomMarks {

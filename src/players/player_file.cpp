@@ -52,7 +52,7 @@ namespace {
 
 // --- little-endian fields ---
 
-uint32_t readLittleEndian(const std::string& bytes, int offset, int width) {
+uint32_t readLittleEndian(std::string_view bytes, int offset, int width) {
   uint32_t value = 0;
   for (int i = width - 1; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>(offset + i)]);
   return value;
@@ -128,14 +128,21 @@ const FieldLayout& playerFieldLayout(std::string PlayerRecord::*text, int16_t Pl
   return playerLayout[0];  // every member of a record has its field: not reached
 }
 
-PlayerRecord decodePlayerRecord(const std::string& stored) {
-  std::string bytes = emptyRecordBytes();
-  bytes.replace(0, std::min(stored.size(), bytes.size()), stored.substr(0, bytes.size()));
+PlayerRecord decodePlayerRecord(std::string_view stored) {
+  // A whole record is read where it lies (a listing decodes thousands); a short one over
+  // the empty record.
+  std::string padded;
+  std::string_view bytes = stored.substr(0, std::min<size_t>(stored.size(), playerRecordLength));
+  if (bytes.size() < playerRecordLength) {
+    padded = emptyRecordBytes();
+    padded.replace(0, bytes.size(), bytes);
+    bytes = padded;
+  }
   PlayerRecord record;
   for (const FieldLayout& field : playerLayout) {
     switch (field.encoding) {
       case Encoding::Text:
-        record.*field.text = bytes.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width));
+        (record.*field.text).assign(bytes.substr(static_cast<size_t>(field.offset), static_cast<size_t>(field.width)));
         break;
       case Encoding::Int16:
         record.*field.small = static_cast<int16_t>(static_cast<uint16_t>(readLittleEndian(bytes, field.offset, field.width)));

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/records/record_file.h"
@@ -100,7 +101,7 @@ const FieldLayout& playerFieldLayout(std::string PlayerRecord::*text, int16_t Pl
 // The record from its bytes; missing bytes at the end read as in emptyRecordBytes. Singles
 // are rounded half to even; one that is not a number gives 0, one beyond the 32-bit range
 // the range's end.
-PlayerRecord decodePlayerRecord(const std::string& bytes);
+PlayerRecord decodePlayerRecord(std::string_view bytes);
 
 // True when `text` is a date in the file's form of the date of last call, "mm-dd-yyyy",
 // and a real day of the Gregorian calendar (29 February only in leap years).

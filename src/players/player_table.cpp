@@ -62,19 +62,20 @@ std::string playersCsv(const std::vector<PlayerRecord>& records) {
   return text;
 }
 
+std::string playerJsonMembers(const PlayerRecord& record, size_t number) {
+  std::string text = "\"" + std::string(numberColumn) + "\":" + std::to_string(number) + ",\"" + deletedColumn +
+                     "\":" + (isDeletedPlayer(record) ? "true" : "false");
+  for (int field = 0; field < playerFieldCount; ++field) {
+    const std::string value = playerFieldText(record, field);
+    text += ",\"" + std::string(playerFieldNames[static_cast<size_t>(field)]) +
+            "\":" + (isNumberField(field) ? value : common::jsonString(value));
+  }
+  return text;
+}
+
 std::string playersJsonLines(const std::vector<PlayerRecord>& records) {
   std::string text;
-  for (size_t i = 0; i < records.size(); ++i) {
-    const PlayerRecord& record = records[i];
-    text += "{\"" + std::string(numberColumn) + "\":" + std::to_string(i + 1) + ",\"" + deletedColumn +
-            "\":" + (isDeletedPlayer(record) ? "true" : "false");
-    for (int field = 0; field < playerFieldCount; ++field) {
-      const std::string value = playerFieldText(record, field);
-      text += ",\"" + std::string(playerFieldNames[static_cast<size_t>(field)]) +
-              "\":" + (isNumberField(field) ? value : common::jsonString(value));
-    }
-    text += "}\n";
-  }
+  for (size_t i = 0; i < records.size(); ++i) text += "{" + playerJsonMembers(records[i], i + 1) + "}\n";
   return text;
 }
 

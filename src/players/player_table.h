@@ -15,4 +15,8 @@ std::string playersText(const std::vector<PlayerRecord>& records);
 std::string playersCsv(const std::vector<PlayerRecord>& records);
 std::string playersJsonLines(const std::vector<PlayerRecord>& records);
 
+// The members of one record's JSON object, without the braces: "number", "deleted" and
+// every field by its name, as playersJsonLines writes them.
+std::string playerJsonMembers(const PlayerRecord& record, size_t number);
+
 }  // namespace players

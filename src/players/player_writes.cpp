@@ -13,7 +13,7 @@ PlayerList readPlayerList(const std::string& fileName) {
   for (size_t i = 0; i < static_cast<size_t>(list.file.shape.count); ++i) {
     const size_t start = i * playerRecordLength;
     // A last record held only in part reads over the empty record, as the editor reads it.
-    list.records.push_back(decodePlayerRecord(start < bytes.size() ? bytes.substr(start, playerRecordLength) : std::string()));
+    list.records.push_back(decodePlayerRecord(start < bytes.size() ? std::string_view(bytes).substr(start, playerRecordLength) : std::string_view()));
   }
   list.file.bytes = std::string();  // decoded: not kept twice
   return list;

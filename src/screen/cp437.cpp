@@ -108,4 +108,27 @@ int cp437FromCodePoint(char32_t codePoint) {
   return -1;
 }
 
+namespace {
+
+// 0-31, then 128-255, sixteen a line; 127 (a house) is '^'.
+constexpr char lowLookalikes[33] = " oo*****#o#oodd*><|!PS-|^v><L-^v";
+constexpr char highLookalikes[129] =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--24!<>"
+    ".:#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFTOd8fen"
+    "=+><()/~o..vn2# ";
+
+}  // namespace
+
+char asciiLookalike(uint8_t code) {
+  if (code < 32) return lowLookalikes[code];
+  if (code < 127) return static_cast<char>(code);
+  if (code == 127) return '^';
+  return highLookalikes[code - 128];
+}
+
 }  // namespace screen

@@ -24,4 +24,9 @@ int cp437FromCodePoint(char32_t codePoint);
 // look-alike, so a data byte never reaches the terminal as a control.
 uint8_t cp437WireByte(uint8_t code);
 
+// The printable ASCII character (32-126) nearest in look to a code's glyph, for boards
+// whose callers have no code page 437: box lines as - | = +, blocks and shades as # and
+// : ., accented letters as their base letter. Printable ASCII stands for itself.
+char asciiLookalike(uint8_t code);
+
 }  // namespace screen

@@ -27,8 +27,12 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
+// One row of cells, column 1 first: what a bulletin or a map page is made of, a screen's
+// rows or more.
+using CellRow = std::array<Cell, screenColumns>;
+
 struct Screen {
-  std::array<std::array<Cell, screenColumns>, screenRows> cells{};  // [row - 1][column - 1]
+  std::array<CellRow, screenRows> cells{};  // [row - 1][column - 1]
   int row = 1;                 // cursor row, 1-25
   int column = 1;              // cursor column, 1-80
   bool pendingWrap = false;    // a character stands in column 80: the next one wraps first

@@ -35,11 +35,9 @@ std::string sgr(uint8_t colour, bool brightAsBold) {
   return "\x1b[" + codes + "m";
 }
 
-bool obeyedByPictures(uint8_t ch) {
-  return ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13 || ch == 26 || ch == 27;
-}
-
 }  // namespace
+
+bool pictureObeys(uint8_t ch) { return ch == 7 || ch == 8 || ch == 9 || ch == 10 || ch == 13 || ch == 26 || ch == 27; }
 
 std::string screenText(const Screen& screen) {
   std::string text;
@@ -71,32 +69,59 @@ std::string screenAnsi(const Screen& screen) {
   return text;
 }
 
-std::string screenAns(const Screen& screen) {
+std::string screenAns(const Screen& screen) { return rowsAns(screen.cells); }
+
+std::string rowsAns(std::span<const CellRow> rows) {
   const auto plain = [](const Cell& cell) { return cell == Cell{' ', plainColour}; };
-  int lastRow = screenRows;
-  while (lastRow >= 1 && lastKept(screen, lastRow, plain) == 0) --lastRow;
+  const auto lastKeptIn = [&](const CellRow& row) {
+    int last = screenColumns;
+    while (last >= 1 && plain(row[static_cast<size_t>(last - 1)])) --last;
+    return last;
+  };
+  size_t lastRow = rows.size();
+  while (lastRow >= 1 && lastKeptIn(rows[lastRow - 1]) == 0) --lastRow;
   // From no attributes, the screen cleared in light grey on black and the cursor home.
   std::string bytes = "\x1b[0m\x1b[2J";
   int shown = plainColour;
-  for (int row = 1; row <= lastRow; ++row) {
-    const int last = lastKept(screen, row, plain);
+  for (size_t row = 1; row <= lastRow; ++row) {
+    const CellRow& cells = rows[row - 1];
+    // A row below the screen comes in by a scroll, blank in the colours of the moment: it is
+    // written whole, so that none of those blanks is left.
+    const int last = row > static_cast<size_t>(screenRows) ? screenColumns : lastKeptIn(cells);
     const bool fullRow = last == screenColumns;
-    if (row == screenRows && fullRow) bytes += "\x1b[?7l";
+    // The bottom row of a screen: a viewer that wraps at once would scroll past it.
+    const bool bottom = row == lastRow && row >= static_cast<size_t>(screenRows);
+    if (bottom && fullRow) bytes += "\x1b[?7l";
     for (int column = 1; column <= last; ++column) {
-      const Cell& cell = cellAt(screen, row, column);
+      const Cell& cell = cells[static_cast<size_t>(column - 1)];
       if (cell.colour != shown) {
         bytes += sgr(cell.colour, true);
         shown = cell.colour;
       }
-      bytes += static_cast<char>(obeyedByPictures(cell.ch) ? ' ' : cell.ch);
+      bytes += static_cast<char>(pictureObeys(cell.ch) ? ' ' : cell.ch);
     }
-    if (row == screenRows) {
+    if (bottom) {
       if (fullRow) bytes += "\x1b[?7h";
     } else if (!fullRow) {
+      if (row >= static_cast<size_t>(screenRows) && shown != plainColour) {
+        bytes += sgr(plainColour, true);  // the line end scrolls: the new row in plain blanks
+        shown = plainColour;
+      }
       bytes += "\r\n";
     }
   }
   return bytes + "\x1b[0m";
+}
+
+std::string rowsAscii(std::span<const CellRow> rows) {
+  std::string text;
+  for (const CellRow& cells : rows) {
+    std::string line;
+    for (const Cell& cell : cells) line += asciiLookalike(cell.ch);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    text += line + "\r\n";
+  }
+  return text;
 }
 
 }  // namespace screen

@@ -2,6 +2,7 @@
 // plain text, text with colours for a pager, or a picture in the form room pictures have.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "screen/screen.h"
@@ -25,5 +26,20 @@ std::string screenAnsi(const Screen& screen);
 // obeys rather than shows (7, 8, 9, 10, 13, 26, 27) never come from a picture; they are
 // written as blanks.
 std::string screenAns(const Screen& screen);
+
+// The codes that a picture's display obeys rather than shows (bell, backspace, tab, line
+// feed, carriage return, SUB, Esc): no picture leaves them in a cell.
+bool pictureObeys(uint8_t code);
+
+// Rows of cells, as many as there are, as such a picture: the rows that follow row 25
+// scroll the screen up as the PC's writing does, so a picture of more rows leaves its last
+// 25 on the screen (those rows are written to column 80). The last row is written with
+// wrapping off where it fills column 80, so that no viewer scrolls past it. Plain blanks at
+// the end are dropped.
+std::string rowsAns(std::span<const CellRow> rows);
+
+// Rows of cells as plain ASCII text: each glyph as its look-alike (asciiLookalike), no
+// colour, lines ended by CR LF without their trailing blanks. Every byte is below 128.
+std::string rowsAscii(std::span<const CellRow> rows);
 
 }  // namespace screen

@@ -38,8 +38,6 @@ using common::Finding;
 using common::FindingLevel;
 using console::Console;
 
-const std::string areaText = "rows 1-13, columns 1-40";
-
 bool insideArea(int row, int column) { return row <= scanRows && column <= scanColumns; }
 
 std::string place(int row, int column) { return std::to_string(row) + "," + std::to_string(column); }
@@ -57,11 +55,11 @@ void findNearMisses(const screen::Screen& screen, const std::string& file, std::
                              colourName(symbolColour) + "): compile does not link it"});
       } else if (cell.ch == scrollSymbol && !inside && cell.colour == symbolColour) {
         found.push_back({file, row, column, FindingLevel::Warning, "scroll-outside",
-                         "scroll symbol in the scroll's colour outside " + areaText +
+                         "scroll symbol in the scroll's colour outside " + compiler::scanAreaText() +
                              " (as compile draws the room): compile does not link it"});
       } else if (cell.ch == merchantSymbol && !inside && cell.colour == symbolColour) {
         found.push_back({file, row, column, FindingLevel::Note, "merchant-outside",
-                         "merchant (M in the merchant's colour) outside " + areaText +
+                         "merchant (M in the merchant's colour) outside " + compiler::scanAreaText() +
                              " (as compile draws the room): it is not counted"});
       }
     }

@@ -50,6 +50,13 @@ std::string minutesError(const std::string& value) {
   return digits ? "" : "invalid number of minutes '" + value + "'";
 }
 
+std::string countError(const std::string& option, const std::string& value) {
+  bool digits = !value.empty() && value.size() <= 5;
+  for (const char ch : value) digits = digits && ch >= '0' && ch <= '9';
+  if (digits && std::stoi(value) >= 1 && std::stoi(value) <= 32767) return "";
+  return "invalid number '" + value + "' for '" + option + "' (1 to 32767)";
+}
+
 // An option's value checked as far as it can be without the command.
 std::string valueError(const OptionRow& option, const std::string& value) {
   switch (option.argument) {
@@ -58,6 +65,8 @@ std::string valueError(const OptionRow& option, const std::string& value) {
     case Argument::Format: return value.empty() ? "option '" + optionName(option) + "' needs a value" : "";
     case Argument::Minutes: return minutesError(value);
     case Argument::LineNumber: return lineNumberError(optionName(option), value);
+    case Argument::Path: return value.empty() ? "option " + optionName(option) + " needs a file or folder" : "";
+    case Argument::Count: return countError(optionName(option), value);
     case Argument::Date:
       return players::isLastCalledDate(value) ? "" : "invalid date '" + value + "' for '" + optionName(option) + "' (MM-DD-YYYY)";
     case Argument::None: break;
@@ -76,6 +85,9 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
     case OptionId::AllowDuplicates: line.allowDuplicates = true; break;
     case OptionId::KeepLinks: line.keepLinks = true; break;
     case OptionId::Line: line.clueLines.push_back(value[0] - '0'); break;
+    case OptionId::Output: line.output = value; break;
+    case OptionId::Top: line.top = std::stoi(value); break;
+    case OptionId::By: line.by = value; break;
     case OptionId::NotCalledSince: line.notCalledSince = value; break;
     case OptionId::Charset: line.charset = value; break;
     case OptionId::Colours: line.colours = value; break;

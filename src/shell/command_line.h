@@ -16,6 +16,8 @@ enum class Command {
   Show,     // draw one picture
   Players,  // list, import or set player.dat's records
   Clues,    // list, import or set clue.dat's records
+  Map,      // the rooms with their scrolls and clues as static web pages
+  Scores,   // the best players as a bulletin
   Help,     // -h, --help
   Version,  // -V, --version
 };
@@ -34,6 +36,10 @@ struct CommandLine {
   bool allowDuplicates = false;  // players, clues import: add rows whose name (lines) a record has
   std::string notCalledSince; // players purge: the day (mm-dd-yyyy) before which a last call makes a record go
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
+  std::string output;         // -o: map's folder, scores' file; as typed, until runProgram makes
+                              // it absolute from where the program was started
+  int top = 0;                // scores --top N: players on the list; 0 unset (the command's default)
+  std::string by;             // scores --by FIELD: the field ranked by; empty for experience
   // Terminal settings (the menu, and show on a terminal); empty where not given, so the
   // environment or the terminal type decides.
   std::string charset;        // "utf-8" or "cp437"

@@ -12,12 +12,18 @@ namespace {
 
 constexpr CommandSet compileOnly = commandBit(Command::Compile);
 constexpr CommandSet showOnly = commandBit(Command::Show);
-constexpr CommandSet withFormats =
-    commandBit(Command::Compile) | commandBit(Command::Check) | commandBit(Command::Show) | commandBit(Command::Players) | commandBit(Command::Clues);
+constexpr CommandSet withFormats = commandBit(Command::Compile) | commandBit(Command::Check) | commandBit(Command::Show) |
+                                   commandBit(Command::Players) | commandBit(Command::Clues) | commandBit(Command::Scores);
 constexpr CommandSet dataCommands = commandBit(Command::Players) | commandBit(Command::Clues);
 constexpr CommandSet dryRunCommands = compileOnly | dataCommands;
 constexpr CommandSet cluesOnly = commandBit(Command::Clues);
 constexpr CommandSet playersOnly = commandBit(Command::Players);
+constexpr CommandSet scoresOnly = commandBit(Command::Scores);
+constexpr CommandSet withOutput = commandBit(Command::Map) | commandBit(Command::Scores);
+
+// The fields scores ranks by: the record's number fields (players::scoreFieldNames, held to
+// it by the command table's test).
+constexpr const char* scoreFields = "gold|lastRoom|level|handWeapon|rangeWeapon|armor|keys|experience|health|projectiles|speed";
 
 // In this order in --help's list, and the options of one command are checked against the
 // command in this order.
@@ -33,6 +39,10 @@ constexpr OptionRow options[] = {
      "players, clues import: add a row without a\nnumber even where a live record has its name\n(a clue its four lines)"},
     {OptionId::Line, "--line", 0, Argument::LineNumber, "K", cluesOnly, false, nullptr},
     {OptionId::NotCalledSince, "--not-called-since", 0, Argument::Date, "DATE", playersOnly, false, nullptr},
+    {OptionId::Output, "--output", 'o', Argument::Path, "PATH", withOutput, false,
+     "map: the folder of the pages; scores: the file of\nthe bulletin, written in one piece"},
+    {OptionId::Top, "--top", 0, Argument::Count, "N", scoresOnly, false, nullptr},
+    {OptionId::By, "--by", 0, Argument::Choice, scoreFields, scoresOnly, false, nullptr},
     {OptionId::Charset, "--charset", 0, Argument::Choice, "utf-8|cp437", everyCommand, false,
      "characters as UTF-8 or as code page 437 bytes"},
     {OptionId::Colours, "--colours", 0, Argument::Choice, "16|bold|24bit", everyCommand, false,
@@ -107,6 +117,23 @@ constexpr CommandRow commands[] = {
      "players import; set replaces line K (1-4) of clue N by\n"
      "TEXT (at most 40 characters), --line K TEXT once a line",
      "list|import|set"},
+    {"map", Command::Map, Words::None, nullptr, "map -o DIR",
+     "write the game as static web pages into DIR (made if\n"
+     "missing, never the game folder): index.html with every\n"
+     "room small, its scrolls, merchants and the compile's tally,\n"
+     "and a page a room (007.html) with each scroll marked, its\n"
+     "clue beside it, and where a compile would link it\n"
+     "differently than linkscrl.dat does now"},
+    {"scores", Command::Scores, Words::None, "ans|asc|html|json",
+     "scores [--top N] [--by FIELD] [--format=FORMAT]\n"
+     "scores [--top N] [--by FIELD] [--format=F] -o FILE",
+     "the best N players (10) by a number field of players list\n"
+     "(experience; ties by experience, level, gold), deleted\n"
+     "ones left out, as a bulletin: --format=ans (code page 437\n"
+     "ANSI with SAUCE), asc (plain ASCII), html (a page of the\n"
+     "same cells) or json (JSON Lines with rank); -o FILE writes\n"
+     "it in one piece, the format then following FILE's ending\n"
+     "(.ans .asc .txt .html .htm .json .jsonl) unless given"},
 };
 
 }  // namespace

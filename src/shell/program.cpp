@@ -1,6 +1,7 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "shell/command_line.h"
 #include "shell/compile_command.h"
 #include "shell/main_menu.h"
+#include "shell/map_command.h"
 #include "shell/players_command.h"
+#include "shell/scores_command.h"
 #include "shell/show_command.h"
 #include "shell/version_text.h"
 #include "common/command_output.h"
@@ -25,6 +28,14 @@
 namespace shell {
 
 namespace {
+
+std::string startedFrom(const std::string& path) {
+  std::error_code failed;
+  const std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(std::u8string(path.begin(), path.end())), failed);
+  if (failed) return path;
+  const std::u8string name = absolute.u8string();
+  return std::string(name.begin(), name.end());
+}
 
 int fail(const std::string& message, int status) {
   common::printError("vorlane-util: " + message + "\n");
@@ -65,6 +76,8 @@ int runCommand(const CommandLine& line) {
       case Command::Show: return runShowCommand(line);
       case Command::Players: return runPlayersCommand(line);
       case Command::Clues: return runCluesCommand(line);
+      case Command::Map: return runMapCommand(line);
+      case Command::Scores: return runScoresCommand(line);
       default: return fail("no such command", 2);
     }
   } catch (const common::FileFailure& failure) {
@@ -114,6 +127,9 @@ int runWithOutput(int argc, char** argv) {
     default:
       break;
   }
+  // -o names a place as the operator typed it, where the program was started: the game
+  // folder of -C is not where a relative one lands.
+  if (!line.output.empty()) line.output = startedFrom(line.output);
   if (!line.directory.empty()) {
     if (const int error = common::changeFolder(line.directory); error != 0) {
       return fail(common::fileFailureMessage(line.directory, error), 1);

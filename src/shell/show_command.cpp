@@ -76,9 +76,9 @@ std::string scanListing(const screen::Screen& shown, const compiler::RoomMarks& 
   const compiler::RoomMarks marks = compiler::findMarks(shown);
   std::string text = "\n";
   if (marks.scrolls.empty() && marks.merchants.empty()) {
-    text += "No scroll or merchant in rows 1-13, columns 1-40.\n";
+    text += "No scroll or merchant in " + compiler::scanAreaText() + ".\n";
   } else {
-    text += "Scrolls and merchants in rows 1-13, columns 1-40:\n" + markLines(marks);
+    text += "Scrolls and merchants in " + compiler::scanAreaText() + ":\n" + markLines(marks);
   }
   if (!sameMarks(marks, asCompiled)) {
     text += "Compile draws this picture from the cursor below its tally and finds ";

@@ -65,7 +65,7 @@ TEST(CommandLineE2E, CommandWordsAndOptionValues) {
   } cases[] = {
       {c + "compil", 2, "", "vorlane-util: unknown command 'compil'\ndid you mean 'compile'?\n" + tryHelp},
       {"frobnicate", 2, "",
-       "vorlane-util: unknown command 'frobnicate'\nThe commands are compile, check, show, players and clues; without one the menu "
+       "vorlane-util: unknown command 'frobnicate'\nThe commands are compile, check, show, players, clues, map and scores; without one the menu "
        "starts.\n" + tryHelp},
       // The menu's word is no command: it gets as far as asking for a terminal.
       {c + "OVERRIDE", 2, "",

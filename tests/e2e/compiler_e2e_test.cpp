@@ -60,7 +60,7 @@ class CompilerE2E : public ::testing::Test {
 
 TEST_F(CompilerE2E, CompilesTheSampleGame) {
   session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
-  ASSERT_EQ(e2e::runCompilerFromTheMenu(session, 30000), "");
+  ASSERT_EQ(e2e::runCompilerFromTheMenu(session), "");
 
   const fs::path expected = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";  // the sample ships compiled
   EXPECT_EQ(readAll(dir / "linkscrl.dat"), readAll(expected / "linkscrl.dat"));
@@ -112,7 +112,7 @@ TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
     }
     ASSERT_TRUE(begun) << sig.name << ": no temporary file appeared\n" << e2e::capturePane(session);
     ASSERT_EQ(::kill(pid, sig.number), 0);
-    EXPECT_EQ(e2e::waitForExit(session, 20000), 128 + sig.number) << sig.name;
+    EXPECT_EQ(e2e::waitForExit(session), 128 + sig.number) << sig.name;
     EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{}) << sig.name;
     EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n") << sig.name;
     EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n") << sig.name;

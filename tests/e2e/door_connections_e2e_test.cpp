@@ -144,7 +144,7 @@ TEST_F(DoorConnectionsE2E, ADoorOnACookedPtyTakesKeysWithoutEnterAndGivesTheMode
 
     std::string bytes;
     ASSERT_TRUE(e2e::type(program, down));  // no Enter after it
-    ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) { return barOn(m, 11); }, 5000, &bytes));
+    ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) { return barOn(m, 11); }, testing_support::patientMs, &bytes));
     EXPECT_EQ(bytes.find("[B"), std::string::npos) << "Down echoed";
     EXPECT_EQ(bytes.find("^["), std::string::npos) << "Down echoed";
 
@@ -189,7 +189,7 @@ TEST_F(DoorConnectionsE2E, TelnetNegotiatesAndTheClientsTerminalTypeChoosesThePr
     model.boldAllowed = test.bold;
     model.repeatAllowed = true;  // xterm's own type has REP
     std::string bytes;
-    ASSERT_TRUE(e2e::readThroughClient(program, client, model, "Quit and Exit", 5000, &bytes)) << stderrText();
+    ASSERT_TRUE(e2e::readThroughClient(program, client, model, "Quit and Exit", testing_support::patientMs, &bytes)) << stderrText();
     EXPECT_EQ(bytes.substr(0, opening.size()), opening) << "the server's opening first";
     EXPECT_NE(client.commands.find(sendType), std::string::npos) << "the terminal type asked for";
     EXPECT_NE(client.commands.find(telnetCommand(dont, newEnviron)), std::string::npos) << "NEW-ENVIRON refused";
@@ -236,7 +236,7 @@ TEST_F(DoorConnectionsE2E, ATelnetClientThatAnswersNothingStillGetsTheMainMenu) 
   client.answers = false;
   TerminalModel model = cp437Model();
   std::string bytes;
-  ASSERT_TRUE(e2e::readThroughClient(program, client, model, "Quit and Exit", 5000, &bytes)) << stderrText();
+  ASSERT_TRUE(e2e::readThroughClient(program, client, model, "Quit and Exit", testing_support::patientMs, &bytes)) << stderrText();
   EXPECT_NE(bytes.find('\xdb'), std::string::npos) << "code page 437, as a door";
   EXPECT_TRUE(model.faults.empty()) << model.faults.front();
 }
@@ -261,7 +261,7 @@ TEST_F(DoorConnectionsE2E, ACallerWhoStopsReadingEndsTheRunWithinTheIdleLimit) {
     ASSERT_TRUE(e2e::type(program, down + down + "\r"));  // Scroll Compiler
     ASSERT_TRUE(e2e::readUntilShown(program, model, "Do you wish to Continue"));
     ASSERT_TRUE(e2e::type(program, "Y\r"));  // and nothing is read from here on
-    EXPECT_EQ(e2e::waitForEnd(program, 30000), 0) << (paced ? "paced" : "unpaced");
+    EXPECT_EQ(e2e::waitForEnd(program), 0) << (paced ? "paced" : "unpaced");
     EXPECT_EQ(stderrText(), "");
     const fs::path shipped = fs::path(VORLANE_SOURCE_DIR) / "examples" / "game";
     EXPECT_EQ(e2e::readFileBytes((dir / "linkscrl.dat").string()),

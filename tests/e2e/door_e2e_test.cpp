@@ -65,7 +65,7 @@ TEST_F(DoorE2E, EditsAGoldValueAndEndsCleanlyWhenTheConnectionCloses) {
   program = e2e::startOnSocket({"--door"}, dir.string());
   ASSERT_GT(program.pid, 0);
   std::string bytes;
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes))
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", testing_support::patientMs, &bytes))
       << e2e::readFileBytes((dir / "stderr.txt").string());
   EXPECT_TRUE(cellsHold(model, 4, 22, "   Vorlane Registered User Utilities    "));
   EXPECT_EQ(model.cells[3][24].fg, 14) << "the title in yellow, as bold brown";

@@ -23,9 +23,13 @@ std::string readAll(const fs::path& path) { return e2e::readFileBytes(path.strin
 
 std::string threePlayers() { return sampleRecord("Mara Stonewell") + sampleRecord("Oswin Bracken") + sampleRecord("Tally Fenwick"); }
 
-// The longest the program waits for a node's lock is 5 s; a message is looked for this
-// long after it.
-constexpr int afterTheWaitMs = 15000;
+// The program's wait for a node's lock, in seconds: short where the node holds the lock
+// throughout, so that the test need not wait out the 5 s; long where two editors meet, so
+// that one's write, however slow the machine, never outlasts the other's wait.
+const std::string heldThroughout = "VORLANE_LOCK_SECONDS=1";
+const std::string waitedFor = "VORLANE_LOCK_SECONDS=120";
+// A message that comes after the program's wait is looked for this long.
+constexpr int afterTheWaitMs = 60000;
 
 class LiveBoardE2E : public ::testing::Test {
  protected:
@@ -58,10 +62,13 @@ class LiveBoardE2E : public ::testing::Test {
     if (!testing_support::waitForLine(locker, "locked")) return ::testing::AssertionFailure() << "the node took no lock";
     return ::testing::AssertionSuccess();
   }
-  // A new session (under `prefix`, a command such as strace) at the Player Editor's list.
-  ::testing::AssertionResult openPlayerEditor(e2e::TmuxSession& s, const std::string& prefix = "") {
+  // A new session (under `prefix`, a command such as strace) at the Player Editor's list,
+  // with `lockWait` as the program's wait for a lock.
+  ::testing::AssertionResult openPlayerEditor(e2e::TmuxSession& s, const std::string& lockWait,
+                                              const std::string& prefix = "") {
     // The leak check of a sanitized build cannot run under a tracer.
-    s = e2e::startSession(prefix + VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", "ASAN_OPTIONS=detect_leaks=0"});
+    s = e2e::startSession(prefix + VORLANE_BINARY, dir.string(), 80, 25,
+                          {"COLORTERM=", "ASAN_OPTIONS=detect_leaks=0", lockWait});
     if (!e2e::waitForText(s, "Player Editor")) return ::testing::AssertionFailure() << "no main menu";
     keys(s, "Enter");
     if (!e2e::waitForText(s, "3-Tally Fenwick")) return ::testing::AssertionFailure() << e2e::capturePane(s);
@@ -94,7 +101,7 @@ class LiveBoardE2E : public ::testing::Test {
 
 TEST_F(LiveBoardE2E, AnEditWaitsForANodesLockThenWritesNothingUntilItLetsGo) {
   const std::string before = readAll(dir / "player.dat");
-  ASSERT_TRUE(openPlayerEditor(session));
+  ASSERT_TRUE(openPlayerEditor(session, heldThroughout));
   ASSERT_TRUE(editPlayer(session, 2));
   ASSERT_TRUE(hold("player.dat", 100, 100));  // record 2, as a node writing it
   ASSERT_TRUE(typeGold(session, "4321"));
@@ -111,8 +118,8 @@ TEST_F(LiveBoardE2E, AnEditWaitsForANodesLockThenWritesNothingUntilItLetsGo) {
 }
 
 TEST_F(LiveBoardE2E, TwoEditorsAddingAtOnceAddTwoPlayers) {
-  ASSERT_TRUE(openPlayerEditor(session));
-  ASSERT_TRUE(openPlayerEditor(second));
+  ASSERT_TRUE(openPlayerEditor(session, waitedFor));
+  ASSERT_TRUE(openPlayerEditor(second, waitedFor));
   keys(session, "Right Enter");  // Add, in both at once
   keys(second, "Right Enter");
   for (const e2e::TmuxSession* s : {&session, &second}) {
@@ -134,7 +141,7 @@ TEST_F(LiveBoardE2E, TwoEditorsAddingAtOnceAddTwoPlayers) {
 TEST_F(LiveBoardE2E, AClueAddWaitsForANodeAtTheEndThenAddsOnceItLetsGo) {
   const std::string before = readAll(dir / "clue.dat");
   ASSERT_TRUE(hold("clue.dat", static_cast<long long>(before.size()), 0));  // as a node adding a clue
-  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
+  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", heldThroughout});
   ASSERT_TRUE(e2e::waitForText(session, "Scroll Editor"));
   keys(session, "Down Enter");  // Scroll Editor
   ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
@@ -170,7 +177,7 @@ TEST_F(LiveBoardE2E, StraceShowsTheLocksOnTheBytesWritten) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace may not trace here";
   const fs::path trace = dir / "fcntl.trace";
-  ASSERT_TRUE(openPlayerEditor(session, "strace -f -e trace=fcntl -o " + trace.string() + " "));
+  ASSERT_TRUE(openPlayerEditor(session, waitedFor, "strace -f -e trace=fcntl -o " + trace.string() + " "));
   ASSERT_TRUE(editPlayer(session, 2));
   ASSERT_TRUE(typeGold(session, "4321"));
   ASSERT_TRUE(e2e::waitForText(session, "D)        Gold:  4321 ")) << e2e::capturePane(session);

@@ -169,7 +169,10 @@ class MainScreenE2E : public ::testing::Test {
     return attributes.size() > 40 && attributes[39] == of256("38", 0) + "/" + of256("48", 7);
   }
   bool waitForBar(int row) {
-    for (int i = 0; i < 60 && !barOn(row); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::patientMs);
+    while (!barOn(row) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     return barOn(row);
   }
   std::string dir;
@@ -255,8 +258,10 @@ TEST_F(MainScreenE2E, TooSmallWindowShowsANoticeAndTheScreenComesBack) {
   const std::string resize = "tmux -L " + session.socket + " resize-window -t " + session.name;
   std::system((resize + " -x 60 -y 20").c_str());
   ASSERT_TRUE(e2e::waitForText(session, "Please make this window at least 80 x 25")) << e2e::capturePane(session);
+  const long long read = e2e::programBytesRead(session);
+  ASSERT_GE(read, 0) << "the program's io counts cannot be read";
   e2e::sendKeys(session, "Down");  // not acted on while the screen cannot be seen
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(e2e::waitForBytesRead(session, read, 3)) << "the key (ESC [ B) was never read";
   std::system((resize + " -x 80 -y 25").c_str());
   ASSERT_TRUE(e2e::waitForText(session, "Quit and Exit")) << e2e::capturePane(session);
   ASSERT_TRUE(waitForBar(10));

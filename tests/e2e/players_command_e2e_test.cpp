@@ -280,19 +280,19 @@ TEST(PlayersCommandE2E, ARecordCutShortIsSaidAndNeverFilledOut) {
 }
 
 // A game node (the record locker) holds record 3 until the program has ended: the write
-// waits its few seconds, says so, writes nothing there, and the other rows go on.
+// waits (here a second, not the 5 s), says so, writes nothing there, and the other rows go on.
 TEST(PlayersCommandE2E, ARecordANodeHoldsIsWaitedForThenReportedAndWrittenOnceFree) {
   const std::string dir = e2e::copySampleGame("players-locked");
   const std::string before = e2e::readFileBytes(dir + "/player.dat");
   testing_support::LockerProcess node = testing_support::startLocker({"hold", dir + "/player.dat", "200", "100"});
   ASSERT_TRUE(testing_support::waitForLine(node, "locked"));
 
-  const ScriptRun set = runScript(dir, "\"$VU\" players set 3 gold=5000");
+  const ScriptRun set = runScript(dir, "VORLANE_LOCK_SECONDS=1 \"$VU\" players set 3 gold=5000");
   EXPECT_EQ(set.status, 1);
   EXPECT_EQ(set.err, "vorlane-util: record 3 is in use; waiting\nvorlane-util: record 3 is in use; try again\n");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
 
-  const ScriptRun import = runScript(dir, "printf 'number,gold\\n3,5000\\n5,5000\\n' | \"$VU\" players import -");
+  const ScriptRun import = runScript(dir, "printf 'number,gold\\n3,5000\\n5,5000\\n' | VORLANE_LOCK_SECONDS=1 \"$VU\" players import -");
   EXPECT_EQ(import.status, 1);
   EXPECT_EQ(import.err, "vorlane-util: record 3 is in use; waiting\nvorlane-util: record 3 is in use; try again\n");
   EXPECT_EQ(import.out, "1 record changed, 0 added, 0 rows unchanged\n");
@@ -315,7 +315,7 @@ TEST(PlayersCommandE2E, AnImportRunAgainAfterInUseAddsNobodyTwice) {
   writeFile(dir + "/again.csv", "number,playerName,gold\n3,,5000\n,New Two,77\n");
   testing_support::LockerProcess node = testing_support::startLocker({"hold", dir + "/player.dat", "200", "100"});
   ASSERT_TRUE(testing_support::waitForLine(node, "locked"));
-  const ScriptRun first = runScript(dir, "\"$VU\" players import again.csv");
+  const ScriptRun first = runScript(dir, "VORLANE_LOCK_SECONDS=1 \"$VU\" players import again.csv");
   EXPECT_EQ(first.status, 1);
   EXPECT_EQ(first.out, "0 records changed, 1 added (7), 0 rows unchanged\n");
   EXPECT_EQ(testing_support::finishLocker(node), 0);

@@ -131,6 +131,21 @@ std::string readQuiet(const PtyProgram& p, int quietMs, int firstWaitMs) {
   return bytes;
 }
 
+std::string readToEnd(const PtyProgram& p, int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string bytes;
+  for (;;) {
+    const int64_t left = timeoutMs - msSince(start);
+    if (left <= 0 || !readSome(p, static_cast<int>(left), bytes)) return bytes;
+  }
+}
+
+std::string withoutCursorRequests(std::string bytes) {
+  const std::string request = "\x1b[6n";
+  for (size_t at = bytes.find(request); at != std::string::npos; at = bytes.find(request, at)) bytes.erase(at, request.size());
+  return bytes;
+}
+
 std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutMs) {
   const auto start = std::chrono::steady_clock::now();
   std::string bytes;
@@ -174,13 +189,20 @@ bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model, 
       timeoutMs, bytes);
 }
 
+bool showsWholeMainMenu(const testing_support::TerminalModel& m) {
+  const std::string backdrop = testing_support::rowCodes(m, 2);
+  return testing_support::shows(m, "Quit and Exit") && backdrop.find("Vorlane") != std::string::npos &&
+         testing_support::rowCodes(m, 24) == backdrop;
+}
+
 bool type(const PtyProgram& p, const std::string& keys) {
   return ::write(p.master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
 }
 
 int waitForEnd(PtyProgram& p, int timeoutMs) {
   int status = 0;
-  for (int waited = 0; waited < timeoutMs; waited += 20) {
+  const auto start = std::chrono::steady_clock::now();
+  while (msSince(start) < timeoutMs) {
     if (::waitpid(p.pid, &status, WNOHANG) == p.pid) {
       p.pid = -1;
       return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

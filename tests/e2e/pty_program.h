@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/patience.h"
 #include "support/terminal_model.h"
 
 namespace e2e {
@@ -45,31 +46,43 @@ PtyProgram startOnSocket(const std::vector<std::string>& arguments, const std::s
 
 // What the program sends until it has been quiet for `quietMs` (or after `firstWaitMs`
 // without anything).
-std::string readQuiet(const PtyProgram& p, int quietMs, int firstWaitMs = 3000);
+std::string readQuiet(const PtyProgram& p, int quietMs, int firstWaitMs = testing_support::patientMs);
+
+// What the program sends until it has ended (the terminal or the connection closed at its
+// end), or until `timeoutMs` has passed.
+std::string readToEnd(const PtyProgram& p, int timeoutMs = testing_support::patientMs);
+
+// The bytes without the cursor position requests that follow each frame on a terminal (the
+// frame pacing's), which draw nothing.
+std::string withoutCursorRequests(std::string bytes);
 
 // What the program sends until the bytes so far hold `text`; all of them ("" after
 // `timeoutMs` without it).
-std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutMs = 5000);
+std::string readUntil(const PtyProgram& p, const std::string& text, int timeoutMs = testing_support::patientMs);
 
 // Reads what the program sends into the model until `done` holds for it; false after
 // `timeoutMs`. The bytes read are added to `bytes` when given.
 bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model,
-                    const std::function<bool(const testing_support::TerminalModel&)>& done, int timeoutMs = 5000,
+                    const std::function<bool(const testing_support::TerminalModel&)>& done, int timeoutMs = testing_support::patientMs,
                     std::string* bytes = nullptr);
 // The same until some row of the model holds `text`.
 bool readUntilShown(const PtyProgram& p, testing_support::TerminalModel& model, const std::string& text,
-                    int timeoutMs = 5000, std::string* bytes = nullptr);
+                    int timeoutMs = testing_support::patientMs, std::string* bytes = nullptr);
 
 // The same with the terminal at our end as the model.
 bool readUntilShown(const PtyProgram& p, const std::function<bool(const testing_support::TerminalModel&)>& done,
-                    int timeoutMs = 5000, std::string* bytes = nullptr);
+                    int timeoutMs = testing_support::patientMs, std::string* bytes = nullptr);
+
+// Whether the model shows the main menu's first frame whole: the menu, and the backdrop's
+// last row (the last drawn) as whole as its second.
+bool showsWholeMainMenu(const testing_support::TerminalModel& m);
 
 // Writes the bytes as typed; false when they could not all be written.
 bool type(const PtyProgram& p, const std::string& keys);
 
 // The exit status (128 + the signal for a killed program), -1 when it has not ended within
 // `timeoutMs` (it is then killed).
-int waitForEnd(PtyProgram& p, int timeoutMs = 3000);
+int waitForEnd(PtyProgram& p, int timeoutMs = testing_support::patientMs);
 
 // Kills the program if it still runs and closes our end.
 void stop(PtyProgram& p);

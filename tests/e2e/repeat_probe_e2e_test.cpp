@@ -99,11 +99,11 @@ TEST_F(RepeatProbeE2E, TerminalsThatDoNotRepeatABlockGetNoRepAndEveryCellRight) 
     std::string bytes;
     EXPECT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
       return testing_support::screenDifference(m, menu, profile).empty();
-    }, 5000, &bytes)) << test.name << "\n" << testing_support::screenDifference(*program.terminal, menu, profile);
+    }, testing_support::patientMs, &bytes)) << test.name << "\n" << testing_support::screenDifference(*program.terminal, menu, profile);
     ASSERT_TRUE(e2e::type(program, down + down + enter));  // Scroll Compiler
     ASSERT_TRUE(e2e::readUntilShown(program, [](const TerminalModel& m) {
       return testing_support::shows(m, "Do you wish to Continue");
-    }, 5000, &bytes)) << test.name;
+    }, testing_support::patientMs, &bytes)) << test.name;
     ASSERT_TRUE(e2e::type(program, "Y" + enter));
     EXPECT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
       return testing_support::screenDifference(m, compiled, profile).empty();
@@ -134,7 +134,7 @@ TEST_F(RepeatProbeE2E, ATerminalThatRepeatsEverythingGetsRepInItsFirstFrame) {
     std::string bytes;
     ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
       return testing_support::screenDifference(m, menu, profile).empty();
-    }, 5000, &bytes)) << name << "\n" << testing_support::screenDifference(*program.terminal, menu, profile);
+    }, testing_support::patientMs, &bytes)) << name << "\n" << testing_support::screenDifference(*program.terminal, menu, profile);
     const std::string frame = afterTheProbe(bytes);
     EXPECT_TRUE(sendsRepeat(frame)) << name;
     EXPECT_LE(frame.size(), test.most) << name << ": the first frame, with REP";
@@ -152,7 +152,7 @@ TEST_F(RepeatProbeE2E, ATerminalThatAnswersNothingGetsNoRep) {
   std::string bytes;
   ASSERT_TRUE(e2e::readUntilShown(program, [&](const TerminalModel& m) {
     return testing_support::screenDifference(m, menu, profile).empty();
-  }, 5000, &bytes)) << testing_support::screenDifference(*program.terminal, menu, profile);
+  }, testing_support::patientMs, &bytes)) << testing_support::screenDifference(*program.terminal, menu, profile);
   EXPECT_FALSE(sendsRepeat(afterTheProbe(bytes)));
   ASSERT_TRUE(e2e::type(program, up + enter));
   EXPECT_EQ(e2e::waitForEnd(program), 0);

@@ -54,7 +54,7 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
   ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue"));
   text("Y");
   keys("Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities", 30000)) << e2e::capturePane(session);
+  ASSERT_TRUE(e2e::waitForText(session, "Registered User Utilities")) << e2e::capturePane(session);
   const std::string link = e2e::firstClueLink((dir / "linkscrl.dat").string());
   ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
   const int row = std::stoi(link.substr(3, 2));

@@ -44,7 +44,7 @@ int freePort() {
 // Polls until `ready` holds, up to `timeoutMs`: the panes and socat's log are read as they
 // are, there is nothing to block on.
 template <typename Ready>
-bool waitUntil(Ready ready, int timeoutMs = 5000) {
+bool waitUntil(Ready ready, int timeoutMs = testing_support::patientMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!ready()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -108,8 +108,8 @@ TEST_F(TelnetClientE2E, TheClientGoesToCharacterModeAndShowsTheTerminalEndsCells
   // 437, which luit turns into what tmux reads. The terminal end the same way.
   client = e2e::startSession("TERM=ansi luit -encoding CP437 telnet 127.0.0.1 " + std::to_string(port), dir);
   terminal = e2e::startSession(std::string("TERM=ansi luit -encoding CP437 ") + VORLANE_BINARY, dir);
-  ASSERT_TRUE(e2e::waitForText(client, "Quit and Exit", 10000)) << e2e::capturePane(client) << socatLog();
-  ASSERT_TRUE(e2e::waitForText(terminal, "Quit and Exit", 10000)) << e2e::capturePane(terminal);
+  ASSERT_TRUE(e2e::waitForText(client, "Quit and Exit")) << e2e::capturePane(client) << socatLog();
+  ASSERT_TRUE(e2e::waitForText(terminal, "Quit and Exit")) << e2e::capturePane(terminal);
   const auto samePanes = [&] { return e2e::capturePane(client, true) == e2e::capturePane(terminal, true); };
   EXPECT_TRUE(waitUntil(samePanes)) << e2e::capturePane(client, true) << "\nthe terminal end:\n"
                                     << e2e::capturePane(terminal, true);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "e2e/pty_program.h"
+#include "support/patience.h"
 #include "support/telnet_client.h"
 #include "support/terminal_model.h"
 
@@ -17,11 +18,11 @@ namespace e2e {
 // program sent them are added to `bytes` when given.
 bool readThroughClient(const PtyProgram& p, testing_support::TelnetClient& client,
                        testing_support::TerminalModel& model,
-                       const std::function<bool(const testing_support::TerminalModel&)>& done, int timeoutMs = 5000,
+                       const std::function<bool(const testing_support::TerminalModel&)>& done, int timeoutMs = testing_support::patientMs,
                        std::string* bytes = nullptr);
 // The same until some row of the model holds `text`.
 bool readThroughClient(const PtyProgram& p, testing_support::TelnetClient& client,
-                       testing_support::TerminalModel& model, const std::string& text, int timeoutMs = 5000,
+                       testing_support::TerminalModel& model, const std::string& text, int timeoutMs = testing_support::patientMs,
                        std::string* bytes = nullptr);
 
 // Keys typed at the client, sent as it sends them.

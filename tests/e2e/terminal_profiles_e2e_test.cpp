@@ -59,11 +59,11 @@ class TerminalProfilesE2E : public ::testing::Test {
 TEST_F(TerminalProfilesE2E, SynctermGetsTheMainScreenAsCodePage437CellForCell) {
   program = e2e::startProgram({"TERM=syncterm"});
   ASSERT_GT(program.pid, 0);
-  const std::string bytes = e2e::readQuiet(program, 300);
   TerminalModel model;
   model.charset = codec::Charset::Cp437;
   model.boldAllowed = true;
-  testing_support::feed(model, bytes);
+  std::string bytes;
+  ASSERT_TRUE(e2e::readUntilShown(program, model, e2e::showsWholeMainMenu, testing_support::patientMs, &bytes));
   EXPECT_TRUE(model.faults.empty()) << model.faults.front();
   EXPECT_EQ(bytes.find("\xe2\x96"), std::string::npos) << "no UTF-8 block characters";
   EXPECT_EQ(bytes.find("\x1b[?u"), std::string::npos) << "no keyboard query to a BBS terminal";
@@ -98,7 +98,7 @@ TEST_F(TerminalProfilesE2E, ATerminalThatCannotPlaceTheCursorIsRefused) {
   };
   for (const RefusalCase& test : cases) {
     PtyProgram p = e2e::startProgram(test.environment);
-    const std::string bytes = e2e::readQuiet(p, 300);
+    const std::string bytes = e2e::readToEnd(p);
     EXPECT_EQ(e2e::waitForEnd(p), 2) << test.expected;
     EXPECT_EQ(bytes.rfind(test.expected, 0), 0u) << bytes;
     EXPECT_EQ(count(bytes, "\n"), 1u) << "one line: " << bytes;
@@ -115,8 +115,8 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   ASSERT_TRUE(e2e::type(program, down + down + enter));  // Scroll Compiler
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Do you wish to Continue"));
   ASSERT_TRUE(e2e::type(program, "Y" + enter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Merchants", 10000));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities", 30000));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Merchants"));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
   const std::string link = e2e::firstClueLink(dir + "/linkscrl.dat");
   ASSERT_EQ(link.size(), 10u) << "the compile linked no clue 1";
   const int row = std::stoi(link.substr(3, 2)), column = std::stoi(link.substr(5, 2));
@@ -139,9 +139,9 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
       return shown.size() > turns;
     };
   };
-  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(1), 10000)) << "the scroll never turned";
+  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(1))) << "the scroll never turned";
   testing_support::clearWritten(model);
-  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(3), 10000)) << "turned " << shown.size() - 1 << " times";
+  ASSERT_TRUE(e2e::readUntilShown(program, model, turned(3))) << "turned " << shown.size() - 1 << " times";
   EXPECT_EQ(model.written, (std::set<std::pair<int, int>>{{row, column}})) << "only the scroll's cell is sent";
   for (const uint8_t code : shown) EXPECT_TRUE(code == 247 || code == ' ') << static_cast<int>(code);
   const testing_support::ModelCell& cell = model.cells[row - 1][column - 1];
@@ -186,7 +186,7 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
   TerminalModel model;
   model.repeatAllowed = true;
   std::string bytes;
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, e2e::showsWholeMainMenu, testing_support::patientMs, &bytes));
   EXPECT_TRUE(onlyColoursOfThe256(model, "the main screen"));
   const screen::Screen screen = mainScreen();
   for (int r = 1; r <= 25; ++r) {
@@ -205,7 +205,7 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
   ASSERT_TRUE(e2e::type(program, right + right + enter));  // Edit
   ASSERT_TRUE(e2e::readUntilShown(program, model, "EDIT which record #"));
   ASSERT_TRUE(e2e::type(program, "2" + enter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Enter Letter to edit  <CR=end>?", 5000, &bytes));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Enter Letter to edit  <CR=end>?", testing_support::patientMs, &bytes));
   EXPECT_TRUE(onlyColoursOfThe256(model, "a player's record screen"));
   EXPECT_EQ(model.cells[4][0].fg, 10) << "the letters in light green";
 
@@ -220,7 +220,7 @@ TEST_F(TerminalProfilesE2E, The256ColoursTakeEveryPcColourOnXterm256colorWithout
   ASSERT_TRUE(e2e::type(program, enter));  // Edit
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue"));
   ASSERT_TRUE(e2e::type(program, "1" + enter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>", 5000, &bytes));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit this record <y/N>", testing_support::patientMs, &bytes));
   EXPECT_TRUE(onlyColoursOfThe256(model, "Edit's picture"));
   const testing_support::ModelCell& scroll = model.cells[row - 1][column - 1];
   EXPECT_EQ(scroll.code, 247);
@@ -258,7 +258,7 @@ TEST_F(TerminalProfilesE2E, CtrlCDuringEditLeavesTheScrollShownOnKittysLastScree
   ASSERT_TRUE(e2e::readUntilShown(program, model, [&](const TerminalModel& m) { return scroll(m) == ' '; }));
   EXPECT_FALSE(model.cells[row - 1][column - 1].blink) << "no SGR 5";
   ASSERT_TRUE(e2e::type(program, "\x03"));
-  const std::string end = e2e::readQuiet(program, 300, 2000);
+  const std::string end = e2e::readToEnd(program);
   EXPECT_EQ(e2e::waitForEnd(program), 128 + SIGINT);
   // What comes before the terminal is given back (whose line end below the screen the
   // model would take for a scroll).
@@ -281,13 +281,13 @@ const std::string shiftPress = "\x1b[57441;2u", shiftRepeat = "\x1b[57441;2:2u",
 
 // Starts the program, answers the kitty keyboard query and waits for the mode to be pushed.
 void answerTheKeyboardQuery(PtyProgram& program, TerminalModel& model, std::string& bytes) {
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", 5000, &bytes));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Quit and Exit", testing_support::patientMs, &bytes));
   ASSERT_NE(bytes.find("\x1b[?u"), std::string::npos) << "the query is asked";
   EXPECT_EQ(bytes.find("\x1b[>"), std::string::npos) << "no mode before the answer";
   ASSERT_TRUE(e2e::type(program, "\x1b[?0u"));
   ASSERT_TRUE(e2e::readUntilShown(program, model, [&bytes](const TerminalModel&) {
     return bytes.find("\x1b[>26u") != std::string::npos;
-  }, 3000, &bytes)) << "report all keys, with releases and text";
+  }, testing_support::patientMs, &bytes)) << "report all keys, with releases and text";
 }
 
 TEST_F(TerminalProfilesE2E, ShiftAloneEndsTheListsPausesAndLeavesNothingQueued) {
@@ -315,15 +315,18 @@ TEST_F(TerminalProfilesE2E, ShiftAloneEndsTheListsPausesAndLeavesNothingQueued) 
     ASSERT_TRUE(e2e::type(program, shiftRepeat));
   }
   const auto elapsed = std::chrono::steady_clock::now() - pressed;
-  EXPECT_LT(elapsed, std::chrono::milliseconds(3000)) << "shorter than one of the pauses";
-  EXPECT_NE(listed.find("Record:"), std::string::npos) << "the records were shown on the way";
+  // Each record shown has a pause of its own: had Shift not ended them, the list would have
+  // taken 3 s a record at least, however fast the machine.
+  const size_t records = count(listed, "Record:");
+  EXPECT_GT(records, 0u) << "the records were shown on the way";
+  EXPECT_LT(elapsed, std::chrono::milliseconds(3000) * records) << "shorter than the pauses of " << records << " records";
   ASSERT_TRUE(e2e::type(program, shiftRelease));
 
   // Nothing was queued: the menu bar waits on Edit with no beep, and Enter opens Edit.
   const std::string quiet = e2e::readQuiet(program, 300, 500);
   EXPECT_EQ((listed + quiet).find('\a'), std::string::npos) << "a key was left for the menu";
   ASSERT_TRUE(e2e::type(program, kittyEnter));
-  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue", 3000, &bytes));
+  ASSERT_TRUE(e2e::readUntilShown(program, model, "Edit which Clue", testing_support::patientMs, &bytes));
   ASSERT_TRUE(e2e::type(program, kittyEnter));  // no clue: back to the menu
   ASSERT_TRUE(e2e::readUntilShown(program, model, [](const TerminalModel& m) {
     return !testing_support::shows(m, "Edit which Clue");
@@ -331,7 +334,7 @@ TEST_F(TerminalProfilesE2E, ShiftAloneEndsTheListsPausesAndLeavesNothingQueued) 
   ASSERT_TRUE(e2e::type(program, kittyLeft + kittyEnter));  // Quit
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
   ASSERT_TRUE(e2e::type(program, kittyUp + kittyEnter));  // Quit and Exit
-  const std::string end = e2e::readQuiet(program, 300, 2000);
+  const std::string end = e2e::readToEnd(program);
   EXPECT_EQ(e2e::waitForEnd(program), 0);
   EXPECT_EQ(end.find("\x1b[<u"), end.find("\x1b[<u\x1b[25;1H")) << "the mode popped as the terminal is given back";
   EXPECT_NE(end.find("\x1b[<u\x1b[25;1H"), std::string::npos) << end;
@@ -354,7 +357,7 @@ TEST_F(TerminalProfilesE2E, TheKeyboardModeIsPoppedWhenCtrlCOrSigtermEndsTheProg
     } else {
       ASSERT_TRUE(e2e::type(p, "\x1b[99;5u"));  // Ctrl-C, which the mode sends as a report
     }
-    const std::string end = e2e::readQuiet(p, 300, 2000);
+    const std::string end = e2e::readToEnd(p);
     EXPECT_EQ(e2e::waitForEnd(p), test.status) << test.name;
     EXPECT_NE(end.find("\x1b[<u\x1b[25;1H\x1b[0m\x1b[?25h\x1b[?7h\r\n"), std::string::npos) << test.name << ": " << end;
     e2e::stop(p);

@@ -129,6 +129,30 @@ int waitForExit(const TmuxSession& session, int timeoutMs) {
   }
 }
 
+long long programBytesRead(const TmuxSession& session) {
+  const std::string shell = runCommand(tmux(session) + "display-message -p -t " + session.name + " '#{pane_pid}'");
+  std::ifstream children("/proc/" + std::to_string(std::atol(shell.c_str())) + "/task/" +
+                         std::to_string(std::atol(shell.c_str())) + "/children");
+  long child = 0;
+  if (!(children >> child)) return -1;
+  std::ifstream io("/proc/" + std::to_string(child) + "/io");
+  std::string name;
+  long long value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  return -1;
+}
+
+bool waitForBytesRead(const TmuxSession& session, long long before, long long count, int timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (before >= 0 && programBytesRead(session) >= before + count) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
 PaneCursor paneCursor(const TmuxSession& session) {
   PaneCursor cursor;
   const std::string out = runCommand(tmux(session) + "display-message -p -t " + session.name +
@@ -215,7 +239,7 @@ std::string runCompilerFromTheMenu(const TmuxSession& session, int finishMs) {
   sendKeys(session, "Y", true);
   sendKeys(session, "Enter");
   // Some room passes on the way: its name at the top and the merchant tally below.
-  if (!waitForText(session, " Merchants", 10000)) return missing("the merchant tally");
+  if (!waitForText(session, " Merchants")) return missing("the merchant tally");
   // Back at the main menu once the last room has stood for its two seconds.
   if (!waitForText(session, "Registered User Utilities", finishMs)) return missing("the main menu after the run");
   return "";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/patience.h"
+
 namespace e2e {
 
 struct TmuxSession {
@@ -30,11 +32,17 @@ std::string capturePane(const TmuxSession& session, bool escapes = false);
 std::vector<std::string> paneLines(const TmuxSession& session);
 
 // Waits until the pane shows `text`; false after `timeoutMs`.
-bool waitForText(const TmuxSession& session, const std::string& text, int timeoutMs = 5000);
+bool waitForText(const TmuxSession& session, const std::string& text, int timeoutMs = testing_support::patientMs);
 // Waits until row `row` of the pane holds `text` from column `column` (both from 1).
-bool waitForCells(const TmuxSession& session, int row, int column, const std::string& text, int timeoutMs = 5000);
+bool waitForCells(const TmuxSession& session, int row, int column, const std::string& text, int timeoutMs = testing_support::patientMs);
 // Waits until the program has ended; its exit status, or -1 after the timeout.
-int waitForExit(const TmuxSession& session, int timeoutMs = 5000);
+int waitForExit(const TmuxSession& session, int timeoutMs = testing_support::patientMs);
+// The bytes that the program in the pane (the child of the pane's shell) has read so far,
+// from its /proc io counts; -1 when it cannot be found.
+long long programBytesRead(const TmuxSession& session);
+// Waits until it has read `count` bytes more than `before`; false after `timeoutMs`.
+bool waitForBytesRead(const TmuxSession& session, long long before, long long count,
+                      int timeoutMs = testing_support::patientMs);
 // The pane's cursor position (1-based row, column) and whether the cursor is visible.
 struct PaneCursor {
   int row = 0;
@@ -55,7 +63,7 @@ std::string readFileBytes(const std::string& path);
 // From the main menu: the Scroll Compiler chosen, its question answered Y, every room shown,
 // and back at the main menu (within `finishMs`). "" when all came; else what did not, with
 // the pane as it stood.
-std::string runCompilerFromTheMenu(const TmuxSession& session, int finishMs = 60000);
+std::string runCompilerFromTheMenu(const TmuxSession& session, int finishMs = testing_support::patientMs);
 
 // The link line of clue 1 in a link file: its first line of ten characters ending in 001;
 // "" when there is none.

@@ -18,7 +18,7 @@ touch "$work/games/notes.txt" "$work/room/007.ANS" "$work/room/101.ans" "$work/r
 cases=(
   "co|compile"
   "c|check clues compile"
-  "|OVERRIDE check clues compile players show"
+  "|OVERRIDE check clues compile map players scores show"
   "ov|OVERRIDE"
   "show 00|000.ans 001.ans 002.ans 003.ans 004.ans 005.ans 006.ans 007.ans 008.ans 009.ans"
   "show 01|010.ans 011.ans 012.ans 014.ans 015.ans 016.ans 017.ans 018.ans 019.ans"
@@ -57,6 +57,13 @@ cases=(
   "players set |"
   "clues set 2 --line 3 |"
   "players list |"
+  "scores --by = l|lastRoom level"
+  "scores --format |ans asc html json"
+  "scores --to|--top="
+  "map -o $work/games/|$work/games/alpha $work/games/beta"
+  "scores -o $work/games/n|$work/games/notes.txt"
+  "map --output = $work/games/a|$work/games/alpha"
+  "-C $work/games map -o $work/games/b|$work/games/beta"
 )
 
 results="$(cd "$game" && bash --norc --noprofile -c '

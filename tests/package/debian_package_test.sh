@@ -19,7 +19,7 @@ done
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/vorlane-deb-test-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
-"$source/scripts/build-deb" "$work/out"
+"$source/scripts/build-deb" "$work/out" | tee "$work/build-deb.log"
 
 deb="$work/out/vorlane-util_${version}-1_$(dpkg-architecture -qDEB_HOST_ARCH).deb"
 [ -f "$deb" ] || { echo "no $deb"; ls -l "$work/out"; exit 1; }
@@ -73,6 +73,15 @@ description="$(dpkg-deb -f "$deb" Description)"
 for command in compile check show; do
   printf '%s\n' "$description" | grep -qw "$command" || { echo "the description does not name $command"; status=1; }
 done
+
+# Completion needs bash-completion loaded, which a sysop working as root may not have.
+dpkg-deb -f "$deb" Recommends | grep -qw bash-completion ||
+  { echo "the package does not recommend bash-completion"; status=1; }
+# lintian's spelling notes are not errors, but a sysop reads them as carelessness.
+if grep -E '^[IWE]: .*spelling-error' "$work/build-deb.log"; then
+  echo "lintian finds spelling errors (above)"
+  status=1
+fi
 
 echo "$(basename "$deb"): $(stat -c %s "$deb") bytes; Depends: $(dpkg-deb -f "$deb" Depends)"
 exit "$status"

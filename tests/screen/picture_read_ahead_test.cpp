@@ -12,6 +12,7 @@
 
 #include "screen/picture_file.h"
 #include "screen/picture_read_ahead.h"
+#include "support/patience.h"
 #include "support/screen_checks.h"
 
 namespace {
@@ -71,12 +72,11 @@ TEST_F(PictureReadAheadTest, HoldsAtMostAboutTwoPicturesOfTheLargestSize) {
   }
   screen::PictureReadAhead ahead;
   screen::startPictureReadAhead(ahead, names);
-  // Nothing taken: the reader stops once it holds a picture's cap.
-  size_t held = 0;
-  for (int look = 0; look < 100; ++look) {
+  // Nothing taken: the reader stops once it holds a picture's cap. It is waited for until
+  // it holds that much, then given time to read on if it would.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::patientMs);
+  while (ahead.bytesHeld.load() < cap && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    held = ahead.bytesHeld.load();
-    if (held >= cap) break;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_GE(ahead.bytesHeld.load(), cap);

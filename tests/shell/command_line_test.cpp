@@ -123,8 +123,8 @@ TEST(CommandLine, UsageErrorsNameWhatIsWrong) {
       {{"overide"}, "unknown command 'overide'\ndid you mean 'OVERRIDE'?"},
       {{"-q", "Compile"}, "unknown command 'Compile'\ndid you mean 'compile'?"},
       {{"frobnicate"},
-       "unknown command 'frobnicate'\nThe commands are compile, check, show, players and clues; without one the menu starts."},
-      {{"now"}, "unknown command 'now'\nThe commands are compile, check, show, players and clues; without one the menu starts."},
+       "unknown command 'frobnicate'\nThe commands are compile, check, show, players, clues, map and scores; without one the menu starts."},
+      {{"now"}, "unknown command 'now'\nThe commands are compile, check, show, players, clues, map and scores; without one the menu starts."},
       {{"OVERRIDE", "now"}, "OVERRIDE takes no further word ('now')"},
       {{"OVERRIDE", "compile"}, "OVERRIDE takes no further word ('compile')"},
   };

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "players/player_scores.h"
 #include "shell/command_line.h"
 #include "shell/command_table.h"
 
@@ -64,3 +65,9 @@ TEST(CommandTable, HelpListsEveryRowWithinEightyColumns) {
 }
 
 }  // namespace
+
+TEST(CommandTable, ScoresRanksByTheRecordsNumberFields) {
+  const shell::OptionRow* by = shell::longOption("--by");
+  ASSERT_NE(by, nullptr);
+  EXPECT_EQ(std::string(by->value), players::scoreFieldNames());
+}

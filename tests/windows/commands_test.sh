@@ -47,10 +47,9 @@ cmp -s clue.dat "$scratch/clue.before" || fail "clues import changed clue.dat"
 # On the console: the room's frame as box lines, not as the bytes of their UTF-8.
 tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$scratch/game" \
   "env WINEPREFIX='$prefix' WINEDEBUG=-all LANG=C.UTF-8 setarch $(uname -m) -R wine '$exe' show --format=text 000.ans; echo \"status=\$?\"; sleep 120"
-tries=0
-while [ "$tries" -lt 600 ] && ! tmux -L "$socket" capture-pane -p | grep -q "status="; do
+until=$(($(date +%s) + 300))  # wine's start, on a machine ten times slower too
+while [ "$(date +%s)" -le "$until" ] && ! tmux -L "$socket" capture-pane -p | grep -q "status="; do
   sleep 0.1
-  tries=$((tries + 1))
 done
 pane=$(tmux -L "$socket" capture-pane -p)
 echo "$pane" | grep -q "status=0" || fail "show on the console: $(echo "$pane" | tail -3)"

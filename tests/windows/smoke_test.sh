@@ -14,13 +14,13 @@ socket="vorlane-windows-smoke-$$"
 . "$(dirname "$0")/wine_test_start.sh"
 
 pane() { tmux -L "$socket" capture-pane -p; }
-# Waits up to 60 s (a first start makes wine's prefix) for the text in the pane.
+# Waits for the text in the pane, up to 300 s by the clock: wine's start takes seconds even
+# when all is well, and a machine ten times slower must still meet it.
 wait_for() {
-  tries=0
-  while [ "$tries" -lt 600 ]; do
+  until=$(($(date +%s) + 300))
+  while [ "$(date +%s)" -le "$until" ]; do
     if pane | grep -qF "$1"; then return 0; fi
     sleep 0.1
-    tries=$((tries + 1))
   done
   echo "not shown: $1"
   echo "--- the pane:"

@@ -199,5 +199,8 @@ int folderNames(const std::string& folder, std::vector<std::string>& names);
 bool namesIgnoreCase();
 // Makes `folder` (UTF-8, as every name here) the current directory.
 int changeFolder(const std::string& folder);
+// Makes the folder `name` where it is missing (its parent must be there); a folder already
+// there is no error, anything else of that name is (EEXIST).
+int makeFolder(const std::string& name);
 
 }  // namespace common

@@ -429,6 +429,15 @@ long long fileSizeLimit() {
 
 int changeFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0 ? 0 : errno; }
 
+int makeFolder(const std::string& name) {
+  if (::mkdir(name.c_str(), 0777) == 0) return 0;
+  const int error = errno;
+  struct stat info {};
+  if (error == EEXIST && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;
+  return error;
+}
+
+
 bool namesIgnoreCase() { return false; }
 
 }  // namespace common

@@ -380,6 +380,16 @@ int folderNames(const std::string& folder, std::vector<std::string>& names) {
   return 0;
 }
 
+int makeFolder(const std::string& name) {
+  std::wstring wide;
+  if (const int error = wideName(name, wide); error != 0) return error;
+  if (::CreateDirectoryW(wide.c_str(), nullptr)) return 0;
+  const int error = lastError();
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (error == EEXIST && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+  return error;
+}
+
 bool runningAsRoot(long long& user) {
   user = -1;
   return false;

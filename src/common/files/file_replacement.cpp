@@ -177,7 +177,7 @@ int writeOver(FileReplacement& file, const std::string& bytes) {
 
 // Every file of the set in its place: those written in place first, as their old bytes
 // can still be put back, then the renames, which cannot be undone.
-void putSetInPlace(std::initializer_list<FileReplacement*> files) {
+void putSetInPlace(std::span<FileReplacement* const> files) {
   std::vector<FileReplacement*> inPlace;
   for (FileReplacement* file : files) {
     if (file->inPlace) inPlace.push_back(file);
@@ -282,6 +282,10 @@ void writeReplacement(FileReplacement& file, std::string_view bytes) {
 }
 
 void finishReplacements(std::initializer_list<FileReplacement*> files) {
+  finishReplacements(std::span<FileReplacement* const>(files.begin(), files.size()));
+}
+
+void finishReplacements(std::span<FileReplacement* const> files) {
   for (FileReplacement* file : files) writeRest(*file);
   for (FileReplacement* file : files) beginWriteback(*file);
   for (FileReplacement* file : files) finishTemp(*file);

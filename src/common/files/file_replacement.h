@@ -28,6 +28,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -72,6 +73,9 @@ void writeReplacement(FileReplacement& file, std::string_view bytes);
 // between them, the files written in place (their old bytes put back on a failure), and the
 // others renamed over theirs in the order given; the folders flushed at the end.
 void finishReplacements(std::initializer_list<FileReplacement*> files);
+// The same for as many files as a caller has (the map's pages): their flushes to the disk
+// overlap, and the folder is flushed once.
+void finishReplacements(std::span<FileReplacement* const> files);
 
 // A replacement that cannot finish: the temporary file is removed and the old file stays
 // whole.

@@ -1,5 +1,7 @@
 #include "common/files/game_files.h"
 
+#include <filesystem>
+
 #include "common/files/file_io.h"
 #include "common/text/text.h"
 
@@ -32,6 +34,21 @@ bool isPlainFileName(const std::string& name) {
   for (const char ch : name) {
     const auto code = static_cast<unsigned char>(ch);
     if (ch == '/' || ch == '\\' || code < 32 || code == 127) return false;
+  }
+  return true;
+}
+
+bool liesInGameFolder(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code failed;
+  const fs::path game = fs::canonical(fs::current_path(failed), failed);
+  if (failed) return false;
+  const fs::path target = fs::weakly_canonical(fs::absolute(fs::path(std::u8string(path.begin(), path.end())), failed), failed);
+  if (failed) return false;
+  // Component by component: /bbs/game-web does not lie in /bbs/game.
+  auto at = target.begin();
+  for (auto part = game.begin(); part != game.end(); ++part, ++at) {
+    if (at == target.end() || *at != *part) return false;
   }
   return true;
 }

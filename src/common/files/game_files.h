@@ -27,4 +27,9 @@ std::string gameFilePath(const std::string& name, GameFolder& folder);
 // anything is opened through them.
 bool isPlainFileName(const std::string& name);
 
+// True where `path` (UTF-8; need not exist yet) is the game directory or would lie inside
+// it, symbolic links followed as far as the path exists: what the program writes beside
+// the game (the map's pages) must not land among the game's files.
+bool liesInGameFolder(const std::string& path);
+
 }  // namespace common

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <thread>
 
 #include "common/files/file_failure.h"
@@ -48,6 +49,11 @@ void openForWriting(RecordFile& file) {
 void learnLength(RecordFile& file) {
   if (const int error = fileSize(file.handle, file.length); error != 0) failFile(file.name, error);
 }
+
+// --- waiting for a lock ---
+
+constexpr long long standardLockWaitMs = 5000;
+constexpr long long longestLockWaitSeconds = 3600;
 
 enum class Attempt { Held, Busy, NoLocks };
 
@@ -102,6 +108,16 @@ bool waitForNextTry(const LockDeadline& deadline) {
 void openRecordFileForWriting(RecordFile& file) {
   if (!file.writable) openForWriting(file);
 }
+
+long long lockWaitLimitMs(const char* secondsSetting) {
+  if (secondsSetting == nullptr || *secondsSetting < '0' || *secondsSetting > '9') return standardLockWaitMs;
+  char* end = nullptr;
+  const long long seconds = std::strtoll(secondsSetting, &end, 10);
+  if (*end != '\0' || seconds > longestLockWaitSeconds) return standardLockWaitMs;
+  return seconds * 1000;
+}
+
+long long lockWaitLimitMsFromEnvironment() { return lockWaitLimitMs(std::getenv("VORLANE_LOCK_SECONDS")); }
 
 RecordFile openRecordFile(const std::string& name, int recordLength) {
   RecordFile file;

@@ -32,13 +32,20 @@
 
 namespace common {
 
+// The limit of the wait for a lock: 5 s, or the whole seconds (0 to 3600) that
+// `secondsSetting` gives. The setting is VORLANE_LOCK_SECONDS, for tests: those that hold
+// a lock on purpose need not wait out the 5 s each time. Anything else in it is ignored.
+long long lockWaitLimitMs(const char* secondsSetting);
+// The same with VORLANE_LOCK_SECONDS as the environment holds it now.
+long long lockWaitLimitMsFromEnvironment();
+
 // How long a lock that another program holds is waited for, and how often it is tried
 // meanwhile. A game node holds a record for the few milliseconds of its write; one that
 // holds it for seconds is stuck or slow, and the operator hears of it instead of waiting
 // for ever (a wait without limit could hang the screen).
 struct LockWait {
-  long long limitMs = 5000;  // tried until this long has passed
-  long long retryMs = 20;    // between tries
+  long long limitMs = lockWaitLimitMsFromEnvironment();  // tried until this long has passed
+  long long retryMs = 20;                                // between tries
 };
 constexpr LockWait noLockWait{0, 0};  // one try, no waiting
 

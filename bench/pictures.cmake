@@ -1,0 +1,20 @@
+# The pictures benchmark sets map beside libvterm drawing the same rooms and scores beside
+# sqlite3 answering the same top ten (Debian's libvterm-dev, libsqlite3-dev), each where it
+# is installed; without them it measures the program alone.
+if(TARGET pictures_bench)
+  find_package(PkgConfig QUIET)
+  if(PKG_CONFIG_FOUND)
+    pkg_check_modules(PICTURES_VTERM QUIET vterm)
+    pkg_check_modules(PICTURES_SQLITE QUIET sqlite3)
+  endif()
+  if(PICTURES_VTERM_FOUND)
+    target_include_directories(pictures_bench PRIVATE ${PICTURES_VTERM_INCLUDE_DIRS})
+    target_link_libraries(pictures_bench PRIVATE ${PICTURES_VTERM_LIBRARIES})
+    target_compile_definitions(pictures_bench PRIVATE VORLANE_HAVE_VTERM=1)
+  endif()
+  if(PICTURES_SQLITE_FOUND)
+    target_include_directories(pictures_bench PRIVATE ${PICTURES_SQLITE_INCLUDE_DIRS})
+    target_link_libraries(pictures_bench PRIVATE ${PICTURES_SQLITE_LIBRARIES})
+    target_compile_definitions(pictures_bench PRIVATE VORLANE_HAVE_SQLITE=1)
+  endif()
+endif()
