@@ -28,11 +28,18 @@ cmake -S "$src/fuzz" -B "$out/build" $generator -DCMAKE_CXX_COMPILER=clang++ -DC
 cmake --build "$out/build" --target "$target" || exit 1
 
 # New inputs go to the build folder's corpus; for the picture display and the commands'
-# picture form the real pictures, when present, seed it.
+# picture form the real pictures, when present, seed it, and a target's corpus kept in the
+# repository (fuzz/corpus/<target>) seeds it always.
 mkdir -p "$out/corpus-$target"
 seeds=""
 case $target in picture_fuzz|commands_fuzz) true ;; *) false ;; esac && [ -d "$src/../shared/ansi-corpus" ] && seeds="$src/../shared/ansi-corpus"
+[ -d "$src/fuzz/corpus/$target" ] && seeds="$seeds $src/fuzz/corpus/$target"
+# The door's caller runs the whole program for each input, up to a few seconds: short
+# inputs, and a longer limit for one.
+max_len=16384
+timeout=10
+[ "$target" = door_fuzz ] && max_len=1024 && timeout=60
 # A crashing input is written to the build folder (a target may work in a folder of its own).
 # shellcheck disable=SC2086
-exec "$out/build/$target" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+exec "$out/build/$target" -max_total_time="$seconds" -max_len=$max_len -timeout=$timeout -rss_limit_mb=2048 \
   -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus-$target" $seeds

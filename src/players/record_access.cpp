@@ -74,7 +74,7 @@ common::WriteOutcome writeCurrentRecord(const PlayerEditor& ed, Message& message
       message = {recordName(asked) + " is cut short; nothing written", true};
       break;
     case common::WriteOutcome::Full:
-      message = {ed.fileName + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added", true};
+      message = {common::fullFileText(ed.fileName, "records"), true};
       break;
   }
   if (write.outcome != common::WriteOutcome::Written) console::ErrorBeep(ed.console);

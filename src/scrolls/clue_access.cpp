@@ -61,7 +61,7 @@ common::WriteOutcome writeCurrentClue(const ScrollEditor& ed, ClueFile& file, in
     case common::WriteOutcome::Deleted:   // a clue has no deleted mark; never met
     case common::WriteOutcome::CutShort:  // the commands' refusal; the editor completes such a clue
     case common::WriteOutcome::Full:
-      message = {std::string(clueFileName) + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added", true};
+      message = {common::fullFileText(clueFileName, "records"), true};
       break;
   }
   if (result.outcome != common::WriteOutcome::Written) console::ErrorBeep(ed.console);

@@ -39,7 +39,7 @@ std::string writeFailure(const scrolls::ClueChange& change, const common::Staged
       return change.number == 0 ? std::string(scrolls::clueFileName) + " ends in a clue it holds only in part; nothing added"
                                 : held + " is cut short in " + scrolls::clueFileName + "; nothing written";
     case common::WriteOutcome::Full:
-      return std::string(scrolls::clueFileName) + " holds " + std::to_string(common::maxRecordCount) + " clues: no more can be added";
+      return common::fullFileText(scrolls::clueFileName, "clues");
     case common::WriteOutcome::Written: break;
   }
   return "";

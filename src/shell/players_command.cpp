@@ -58,7 +58,7 @@ std::string writeFailure(const players::PlayerChange& change, const common::Stag
       return change.number == 0 ? std::string(playerFileName) + " ends in a record it holds only in part; nothing added"
                                 : held + " is cut short in " + playerFileName + "; nothing written";
     case common::WriteOutcome::Full:
-      return std::string(playerFileName) + " holds " + std::to_string(common::maxRecordCount) + " records: no more can be added";
+      return common::fullFileText(playerFileName, "records");
     case common::WriteOutcome::Written: break;
   }
   return "";

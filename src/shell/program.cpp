@@ -43,12 +43,14 @@ int fail(const std::string& message, int status) {
 }
 
 // The menu program on the terminal: whatever ends it, the terminal is given back before
-// anything is printed, so the message stands below the last screen.
+// anything is printed, so the message stands below the last screen. The terminal's start
+// is inside the same handling: a door caller may hang up while the connection is being
+// taken (the telnet negotiation, the first bytes), and that is a hang-up like any other.
 int runInteractive(Context& ctx, const CommandLine& line) {
-  const std::string refusal = console::startTerminal(ctx.console, terminalSetup(line));
-  if (!refusal.empty()) return fail(refusal, 2);
   int status = 0;
   try {
+    const std::string refusal = console::startTerminal(ctx.console, terminalSetup(line));
+    if (!refusal.empty()) return fail(refusal, 2);
     startUp(ctx);
     runMainLoop(ctx);
   } catch (const common::FileFailure& failure) {

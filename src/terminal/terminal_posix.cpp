@@ -168,6 +168,20 @@ void noteKeyboardAnswer(TerminalState& t) {
   p.keyboardModePushed = true;
 }
 
+// Waits for the tone still sounding to end, in the terminal's own wait: a hang-up, an
+// ending signal or the idle limit end the program there as in any wait. A key waiting in
+// the queue, or typed meanwhile, drops the tone instead (false): keys typed ahead never wait
+// for tones, so a flood of keys that a menu rejects costs one tone at a time.
+bool toneAfterTone(TerminalEnd e, int64_t endsMs) {
+  const size_t queued = e.keys.size();
+  if (queued > 0) return false;
+  for (int64_t now = monotonicMs(); now < endsMs && e.state.active; now = monotonicMs()) {
+    readTerminalKeys(e, static_cast<int>(endsMs - now), e.state.render.cursorShown);
+    if (e.keys.size() > queued) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 // --- what the shared policy asks of this end ----------------------------------------------
@@ -299,8 +313,8 @@ void soundTone(TerminalEnd e, int hertz, int64_t lengthMs) {
     return;
   }
   // The Linux console sounds each tone at its pitch; tones follow one another, so this one
-  // waits for the one still sounding.
-  if (p.toneEndsMs > now) ::poll(nullptr, 0, static_cast<int>(p.toneEndsMs - now));
+  // waits for the one still sounding, or is dropped for the keys (toneAfterTone).
+  if (p.toneEndsMs > now && !toneAfterTone(e, p.toneEndsMs)) return;
   if (hertz > 0 && lengthMs > 0) {
     sendToTerminal(t, "\x1b[10;" + std::to_string(hertz) + "]\x1b[11;" + std::to_string(lengthMs) + "]\a");
     p.bellChanged = true;

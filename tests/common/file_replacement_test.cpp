@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -136,16 +137,14 @@ TEST_F(FileReplacement, TheNewFilesKeepTheOldModeAndOwner) {
 TEST_F(FileReplacement, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
   ASSERT_EQ(::mkdir("shared", 0755), 0);
   ASSERT_EQ(::mkdir("shared/deeper", 0755), 0);
-  struct Case { const char* what; const char* link; const char* target; bool targetExists; } cases[] = {
-      {"a relative link", "shared/game.dat", "shared/game.dat", true},
-      {"a link to a link", "shared/hop", "shared/deeper/game.dat", true},
-      {"a link to a file yet to come", "shared/new.dat", "shared/new.dat", false},
+  struct Case { const char* what; const char* link; const char* target; } cases[] = {
+      {"a relative link", "shared/game.dat", "shared/game.dat"},
+      {"a link to a link", "shared/hop", "shared/deeper/game.dat"},
   };
   ASSERT_EQ(::symlink("deeper/game.dat", "shared/hop"), 0);
   for (const Case& k : cases) {
     std::remove("game.dat");
-    std::remove(k.target);
-    if (k.targetExists) writeFile(k.target, "old\r\n");
+    writeFile(k.target, "old\r\n");
     ASSERT_EQ(::symlink(k.link, "game.dat"), 0);
     replaceGameFile();
     EXPECT_TRUE(factsOf("game.dat").symlink) << k.what;
@@ -157,6 +156,40 @@ TEST_F(FileReplacement, ALinkedFileIsReplacedAtItsTargetAndTheLinkStays) {
       EXPECT_EQ(leftovers(folder), noFiles) << k.what << " in " << folder;
     }
   }
+}
+
+// A pipe under the name would take the bytes away (or hold the run up): refused as no
+// file, with a reader at its other end or without, and nothing is left beside it.
+TEST_F(FileReplacement, APipeAtTheNameIsRefusedAsNoFile) {
+  ASSERT_EQ(::mkfifo("game.dat", 0644), 0);
+  for (const bool withReader : {false, true}) {
+    const int reader = withReader ? ::open("game.dat", O_RDONLY | O_NONBLOCK) : -1;
+    try {
+      common::beginReplacement("game.dat");
+      ADD_FAILURE() << "a pipe taken for a file";
+    } catch (const common::FileFailure& failure) {
+      EXPECT_EQ(failure.message, "game.dat: Is a pipe or a device, not a file") << withReader;
+    }
+    if (reader >= 0) ::close(reader);
+    EXPECT_EQ(testing_support::folderNames("."), (std::vector<std::string>{"game.dat"})) << withReader;
+  }
+}
+
+// No file is made where a link leads to nothing, even through the running user's own link:
+// the link is named, and nothing is made anywhere.
+TEST_F(FileReplacement, NothingIsMadeThroughALinkToAFileThatIsNotThere) {
+  ASSERT_EQ(::mkdir("shared", 0755), 0);
+  ASSERT_EQ(::symlink("shared/new.dat", "game.dat"), 0);
+  try {
+    common::beginReplacement("game.dat");
+    ADD_FAILURE() << "a file made through a link that leads to nothing";
+  } catch (const common::FileFailure& failure) {
+    EXPECT_EQ(failure.fileName, "game.dat");
+    EXPECT_EQ(failure.message, "game.dat: a symbolic link to a file that is not there: no file is made through it");
+  }
+  EXPECT_FALSE(testing_support::fileExists("shared/new.dat"));
+  EXPECT_EQ(leftovers("shared"), noFiles);
+  EXPECT_EQ(testing_support::folderNames("."), (std::vector<std::string>{"game.dat", "shared"}));
 }
 
 TEST_F(FileReplacement, AFileWithOtherHardLinksIsRewrittenUnderEveryName) {
@@ -199,11 +232,11 @@ TEST_F(FileReplacement, ThingsPlantedAtTheOldTemporaryNamesAreLeftAlone) {
   }
 }
 
-// Links at the replaced name that another user made are followed only into the folder
-// that holds the name: root, replacing a game file in a folder that the BBS's user may
-// write, must not be led to any file of the system. The links here are given to nobody,
-// which only root may do.
-TEST_F(FileReplacement, ALinkOfAnotherUserIsFollowedOnlyIntoTheFolder) {
+// Links that another user made are followed only into the game folder (the current
+// directory): root, replacing a game file in a folder that the BBS's user may write, must
+// not be led to any file of the system. Every link on the way is checked, a folder's in the
+// middle of the path included. The links here are given to nobody, which only root may do.
+TEST_F(FileReplacement, ALinkOfAnotherUserIsFollowedOnlyIntoTheGameFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
   constexpr uid_t nobody = 65534;
   ASSERT_EQ(::mkdir("game", 0755), 0);
@@ -211,29 +244,34 @@ TEST_F(FileReplacement, ALinkOfAnotherUserIsFollowedOnlyIntoTheFolder) {
   ASSERT_EQ(::mkdir("outside", 0755), 0);
   ASSERT_EQ(::symlink("../outside", "game/away"), 0);  // a folder link out of the game folder
   ASSERT_EQ(::lchown("game/away", nobody, nobody), 0);
+  ASSERT_EQ(::symlink("data", "game/rooms"), 0);  // a folder link inside it
+  ASSERT_EQ(::lchown("game/rooms", nobody, nobody), 0);
   const std::string outsideBytes = "a file of the system\n";
   struct Hop {
-    const char* link;
+    const char* link;  // in game/
     const char* to;
     bool others;  // given to nobody
   };
   const struct {
     const char* what;
-    std::vector<Hop> hops;  // the first is game/game.dat
-    const char* refused;    // the link named; null when followed
+    std::vector<Hop> hops;  // the first is game.dat
+    const char* refused;    // the link named (from game/); null when followed
     const char* written;    // where the new bytes land when followed
   } cases[] = {
-      {"another user's link out of the folder", {{"game/game.dat", "../outside/file", true}}, "game/game.dat", nullptr},
-      {"another user's link through a folder link", {{"game/game.dat", "away/file", true}}, "game/game.dat", nullptr},
-      {"the running user's link out of the folder", {{"game/game.dat", "../outside/file", false}}, nullptr,
-       "outside/file"},
-      {"another user's link into the folder", {{"game/game.dat", "data/file", true}}, nullptr, "game/data/file"},
+      {"another user's link out of the folder", {{"game.dat", "../outside/file", true}}, "game.dat", nullptr},
+      {"another user's link through a folder link", {{"game.dat", "away/file", true}}, "away", nullptr},
+      {"root's link through another user's folder link out", {{"game.dat", "away/file", false}}, "away", nullptr},
+      {"root's link out of the folder", {{"game.dat", "../outside/file", false}}, nullptr, "outside/file"},
+      {"another user's link into the folder", {{"game.dat", "data/file", true}}, nullptr, "game/data/file"},
+      {"root's link through another user's folder link inside", {{"game.dat", "rooms/file", false}}, nullptr,
+       "game/data/file"},
+      {"another user's link to a file that is not there", {{"game.dat", "data/missing", true}}, "game.dat", nullptr},
       {"a chain leaving at its second link",
-       {{"game/game.dat", "data/hop", true}, {"game/data/hop", "../../outside/file", true}},
-       "game/data/hop",
+       {{"game.dat", "data/hop", true}, {"data/hop", "../../outside/file", true}},
+       "data/hop",
        nullptr},
-      {"a chain of the running user's last link",
-       {{"game/game.dat", "data/hop", true}, {"game/data/hop", "../../outside/file", false}},
+      {"a chain of root's last link",
+       {{"game.dat", "data/hop", true}, {"data/hop", "../../outside/file", false}},
        nullptr,
        "outside/file"},
   };
@@ -241,32 +279,36 @@ TEST_F(FileReplacement, ALinkOfAnotherUserIsFollowedOnlyIntoTheFolder) {
     writeFile("outside/file", outsideBytes);
     writeFile("game/data/file", "old\r\n");
     for (const Hop& hop : k.hops) {
-      std::remove(hop.link);
-      ASSERT_EQ(::symlink(hop.to, hop.link), 0) << k.what;
+      const std::string link = std::string("game/") + hop.link;
+      std::remove(link.c_str());
+      ASSERT_EQ(::symlink(hop.to, link.c_str()), 0) << k.what;
       if (hop.others) {
-        ASSERT_EQ(::lchown(hop.link, nobody, nobody), 0) << k.what;
+        ASSERT_EQ(::lchown(link.c_str(), nobody, nobody), 0) << k.what;
       }
     }
     std::string refused;
+    ASSERT_EQ(::chdir("game"), 0);
     try {
-      common::FileReplacement file = common::beginReplacement("game/game.dat");
+      common::FileReplacement file = common::beginReplacement("game.dat");
       common::writeReplacement(file, newBytes);
       common::finishReplacements({&file});
     } catch (const common::FileFailure& failure) {
       refused = failure.fileName;
-      EXPECT_EQ(failure.message.rfind(failure.fileName + ": a symbolic link of another user", 0), 0u) << failure.message;
+      EXPECT_EQ(failure.message.rfind(failure.fileName + ": a symbolic link ", 0), 0u) << failure.message;
     }
+    ASSERT_EQ(::chdir(".."), 0);
     EXPECT_EQ(refused, k.refused ? k.refused : "") << k.what;
     EXPECT_EQ(readFile("outside/file"), k.written && std::string(k.written) == "outside/file" ? newBytes : outsideBytes)
         << k.what;
     if (k.written) {
       EXPECT_EQ(readFile(k.written), newBytes) << k.what;
     }
+    EXPECT_FALSE(testing_support::fileExists("game/data/missing")) << k.what;
     for (const char* folder : {"game", "game/data", "outside"}) {
       EXPECT_EQ(testing_support::replacementLeftovers(folder, {}, {"game.dat", "file", "hop"}), noFiles)
           << k.what << " in " << folder;
     }
-    for (const Hop& hop : k.hops) std::remove(hop.link);
+    for (const Hop& hop : k.hops) std::remove((std::string("game/") + hop.link).c_str());
   }
 }
 

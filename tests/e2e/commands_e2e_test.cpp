@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -334,6 +335,7 @@ TEST(CommandsE2E, ALinkOfAnotherUserOutOfTheFolderIsRefused) {
       {"root's link out of the folder", system, false, 0},
       {"the BBS user's link inside the folder", "data/linkscrl.dat", true, 0},
   };
+  std::ofstream(dir + "/data/linkscrl.dat", std::ios::binary) << "old\r\n";  // a link that leads to a file
   for (const auto& k : cases) {
     fs::remove(link);
     fs::create_symlink(k.to, link);

@@ -155,7 +155,9 @@ TEST_F(TerminalProfilesE2E, SoftBlinkAlternatesTheScrollWithItsBlankAndSendsOnly
   ASSERT_TRUE(e2e::type(program, left + enter));  // Quit
   ASSERT_TRUE(e2e::readUntilShown(program, model, "Registered User Utilities"));
   ASSERT_TRUE(e2e::type(program, up + enter));
-  EXPECT_EQ(e2e::waitForEnd(program), 0);
+  // Bounded by the end: the leak check at the exit of a sanitized build takes seconds on a
+  // loaded machine.
+  EXPECT_EQ(e2e::waitForEnd(program, 30000), 0);
 }
 
 // The rooms compiled (the `compile` command) in `dir`: where clue 1's scroll stands.

@@ -6,6 +6,8 @@
 # another prefix than the configured one says so.
 #   install_test.sh SOURCE_DIR WORK_DIR VERSION
 set -euo pipefail
+# A command that fails ends the test: it says which, never silently.
+trap 'echo "install_test.sh: line $LINENO failed with status $?"' ERR
 source="$1"
 work="$2"
 version="$3"

@@ -264,6 +264,56 @@ TEST_F(PlayerEditorTest, AddAppendsTheNewPlayerRecord) {
   EXPECT_TRUE(cellsAre(ctx.console, 23, 1, "Enter Letter to edit  <CR=end>? ", 14));
 }
 
+// As root in a game folder that the BBS's user may write: Add follows a link of another
+// user (nobody's here) only into the game folder, checks a folder's link in the middle of
+// the path, and makes nothing through a link that leads to nothing. A refusal names the
+// link and leaves every file as it was.
+TEST_F(PlayerEditorTest, AddFollowsLinksOnlyByTheRuleForLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "owners of links are POSIX's";
+#else
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
+  constexpr uid_t nobody = 65534;
+  ASSERT_EQ(::mkdir("data", 0755), 0);
+  ASSERT_EQ(::mkdir("../outside-links", 0755), 0);
+  writeFile("../outside-links/victim", original);
+  writeFile("data/inside", original);
+  ASSERT_EQ(::symlink("../outside-links", "away"), 0);
+  ASSERT_EQ(::lchown("away", nobody, nobody), 0);
+  const struct {
+    const char* what;
+    const char* to;
+    bool others;
+    const char* refused;  // null when followed
+  } cases[] = {
+      {"another user's link out of the folder", "../outside-links/victim", true, "player.dat"},
+      {"root's link through another user's folder link out", "away/victim", false, "away"},
+      {"root's own link to a file that is not there", "data/missing", false, "player.dat"},
+      {"another user's link inside the folder", "data/inside", true, nullptr},
+  };
+  for (const auto& k : cases) {
+    std::remove("player.dat");
+    ASSERT_EQ(::symlink(k.to, "player.dat"), 0);
+    if (k.others) {
+      ASSERT_EQ(::lchown("player.dat", nobody, nobody), 0);
+    }
+    restart();
+    if (k.refused != nullptr) {
+      const common::FileFailure refusal = runUntilRefused(addKeys);
+      EXPECT_EQ(refusal.fileName, k.refused) << k.what;
+      EXPECT_EQ(refusal.message.rfind(std::string(k.refused) + ": a symbolic link ", 0), 0u) << refusal.message;
+      EXPECT_EQ(readFile("data/inside"), original) << k.what;
+    } else {
+      runEditor(addKeys);
+      EXPECT_EQ(readFile("data/inside").size(), 400u) << k.what << ": the record added where the link leads";
+    }
+    EXPECT_EQ(readFile("../outside-links/victim"), original) << k.what;
+    EXPECT_FALSE(testing_support::fileExists("data/missing")) << k.what;
+  }
+  std::filesystem::remove_all("../outside-links");
+#endif
+}
+
 TEST_F(PlayerEditorTest, AddOnAnEmptyFileCreatesRecordOne) {
   writeFile("player.dat", "");
   runToQuit(std::string(addKeys) + "D\r500\r" + "\r");

@@ -1,10 +1,12 @@
 // Add and List on the scripted console.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
+#include "common/files/file_failure.h"
 #include "console/console.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/scroll_editor.h"
@@ -41,6 +43,48 @@ TEST_F(ClueAddListTest, AFullFileTakesNoFurtherClue) {
   ASSERT_EQ(ctx.console.toneLog.size(), 3u);
   EXPECT_EQ(ctx.console.toneLog[0].hertz, 1000);
   EXPECT_EQ(static_cast<long long>(readFile("clue.dat").size()), fullLength);
+}
+
+// As root in a folder that the BBS's user may write: Add refuses another user's link (nobody's
+// here) out of the game folder, and a folder link of theirs in the middle of the path,
+// naming the link; the file outside stays as it was.
+TEST_F(ClueAddListTest, AddFollowsLinksOnlyByTheRuleForLinks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "owners of links are POSIX's";
+#else
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a link to another user";
+  constexpr uid_t nobody = 65534;
+  const std::string outside = "../outside-clue-links";
+  ASSERT_EQ(::mkdir(outside.c_str(), 0755), 0);
+  const std::string victim(320, 'v');
+  writeFile(outside + "/victim", victim);
+  ASSERT_EQ(::symlink(outside.c_str(), "away"), 0);
+  ASSERT_EQ(::lchown("away", nobody, nobody), 0);
+  const struct {
+    std::string to;
+    bool others;
+    const char* refused;
+  } cases[] = {{outside + "/victim", true, "clue.dat"}, {"away/victim", false, "away"}};
+  for (const auto& k : cases) {
+    std::remove("clue.dat");
+    ASSERT_EQ(::symlink(k.to.c_str(), "clue.dat"), 0);
+    if (k.others) {
+      ASSERT_EQ(::lchown("clue.dat", nobody, nobody), 0);
+    }
+    restart();
+    type("y\rline\r\r\r\r");
+    std::string refused;
+    try {
+      scrolls::addClue(shell::scrollEditor(ctx));
+    } catch (const common::FileFailure& failure) {
+      refused = failure.fileName;
+    } catch (const console::ScriptExhausted&) {
+    }
+    EXPECT_EQ(refused, k.refused) << k.to;
+    EXPECT_EQ(readFile(outside + "/victim"), victim) << k.to;
+  }
+  std::filesystem::remove_all(outside);
+#endif
 }
 
 TEST_F(ClueAddListTest, AddShowsTheNoteAndAsks) {

@@ -20,4 +20,11 @@ void failFile(const std::string& fileName, int error) {
   throw FileFailure{fileName, error, fileFailureMessage(fileName, error)};
 }
 
+FileFailure writePlaceFailure(const std::string& fileName, int error, const std::string& refusedLink) {
+  if (refusedLink.empty()) return FileFailure{fileName, error, fileFailureMessage(fileName, error)};
+  const std::string why = error == ENOENT ? "a symbolic link to a file that is not there: no file is made through it"
+                                          : "a symbolic link of another user that leads out of the game folder: not followed";
+  return FileFailure{refusedLink, error, refusedLink + ": " + why};
+}
+
 }  // namespace common

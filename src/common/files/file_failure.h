@@ -23,4 +23,9 @@ std::string fileFailureMessage(const std::string& fileName, int error);
 
 [[noreturn]] void failFile(const std::string& fileName, int error);
 
+// Why a file may not be written where its name leads (common/file_io.h, findWritePlace):
+// with `refusedLink`, the link that the rule for links does not follow and why; else the
+// system's message for the file.
+FileFailure writePlaceFailure(const std::string& fileName, int error, const std::string& refusedLink);
+
 }  // namespace common

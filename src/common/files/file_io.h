@@ -35,8 +35,6 @@ bool isOpen(const FileHandle& file);
 
 // An existing file, for reading only.
 int openForReading(const std::string& name, FileHandle& file);
-// For reading only; a missing file is created empty (where the folder takes new files).
-int openForReadingCreated(const std::string& name, FileHandle& file);
 // For reading and writing; a missing file is created empty.
 int openForReadWrite(const std::string& name, FileHandle& file);
 // A new file for reading and writing, made by this call: refused with EEXIST when anything
@@ -49,8 +47,9 @@ int createExclusive(const std::string& name, FileHandle& file);
 int openExistingForReadWrite(const std::string& name, FileHandle& file);
 
 // For writing only, whatever has the name: a regular file, or a device that a file is
-// written to in place. Never waiting, and never through a symbolic link at the name itself
-// (refused, ELOOP on POSIX). A missing file is ENOENT, or created empty with `create`.
+// written to in place; a pipe or a socket is refused (ENODEV), a FIFO with a reader too.
+// Never waiting, and never through a symbolic link at the name itself (refused, ELOOP on
+// POSIX). A missing file is ENOENT, or created empty with `create`.
 int openAnyForWriting(const std::string& name, bool create, FileHandle& file);
 
 // What an open file is, for a writer that replaces it by another.
@@ -146,14 +145,6 @@ int removeFile(const std::string& name);
 // itself (a link there is followed by the system, and replaced as the file it is).
 int followLinks(const std::string& name, std::string& target);
 
-// The same, for a writer that must not be led out of a folder by another user: a link is
-// followed only when the running user owns it or the file it names lies inside the folder
-// that holds `name` (the game folder), every link of a chain checked so, in the spirit of
-// the kernel's protected_symlinks. Else EPERM, and in `refusedLink` the link not followed.
-// `ownedLast` tells whether the last link followed was the running user's own (no link at
-// all: false). Windows: the name itself, as followLinks.
-int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink);
-
 // --- folders held open -------------------------------------------------------------------
 // A folder held open: a name is found in it even when the path that led there is changed
 // meanwhile (a folder renamed, a link put in its place), so a check made of the folder
@@ -180,6 +171,35 @@ void flushFolder(const FolderHandle& folder);
 // True in `inside` when `folder` is `outer` or lies below it, as the folders stand now.
 // Windows: always true (its links are not followed here).
 int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside);
+
+// --- where a writer writes --------------------------------------------------------------
+// The one rule for every file the program writes or opens for writing: a symbolic link is
+// followed only when the running user (or root) owns it or it leads inside the game folder
+// (the current directory), every link on the way checked, links to folders in the middle
+// of the path included; and no file is ever made where a link leads to nothing. So a
+// program run as root (a nightly job) in a folder that the BBS's user may write cannot be
+// led to write any file of the system. A link "leads inside" when the folder in which its
+// last name is looked up lies inside the game folder. The walk goes one name at a time,
+// each folder held open and each link read through a descriptor of its own, so what is
+// checked is what is written: the writer opens the last name in the folder held, never
+// through a link (a link put there meanwhile is refused). Windows: the name itself, in the
+// folder its path names (its links are the system's business).
+struct WritePlace {
+  FolderHandle folder;      // the folder that holds the file, held open
+  std::string name;         // the file's name in it
+  std::string path;         // the file's path, for messages: the name given unless a
+                            // link at its last name led elsewhere
+  bool exists = false;      // something has the name already
+  std::string refusedLink;  // when refused by the rule: the link not followed
+};
+// 0; EPERM for a link not to be followed, ENOENT for a link that leads to nothing, each
+// with `refusedLink`; else the system's error. The caller closes place.folder.
+int findWritePlace(const std::string& name, WritePlace& place);
+// An existing regular file in the folder, for reading; never through a link (ELOOP).
+int openForReadingIn(const FolderHandle& folder, const std::string& name, FileHandle& file);
+// A regular file in the folder for reading and writing, created empty when missing; never
+// through a link (ELOOP).
+int openForReadWriteIn(const FolderHandle& folder, const std::string& name, FileHandle& file);
 
 // --- the running process -----------------------------------------------------------------
 

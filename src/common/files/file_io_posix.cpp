@@ -46,6 +46,20 @@ int openRegular(const std::string& name, int flags, FileHandle& file, int folder
   return 0;
 }
 
+// For writing only, whatever has the name but a pipe or a socket, which would take the
+// bytes away (or hold the writer up) instead of keeping them: those are refused as ENODEV,
+// a FIFO without a reader too (which the system refuses as ENXIO, as it does a device
+// without its driver).
+int openForWritingAt(int folder, const std::string& name, bool create, FileHandle& file) {
+  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
+  file.value = ::openat(folder, name.c_str(), flags, newFileMode);
+  if (file.value < 0) return errno == ENXIO ? ENODEV : errno;
+  struct stat info {};
+  const int error = ::fstat(fd(file), &info) != 0 ? errno : S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) ? ENODEV : 0;
+  if (error != 0) closeFile(file);
+  return error;
+}
+
 // The folder that holds `name`: what comes before its last slash, else the current one.
 std::string folderOf(const std::string& name) {
   const size_t slash = name.rfind('/');
@@ -59,17 +73,10 @@ bool isOpen(const FileHandle& file) { return file.value >= 0; }
 
 int openForReading(const std::string& name, FileHandle& file) { return openRegular(name, O_RDONLY, file); }
 
-int openForReadingCreated(const std::string& name, FileHandle& file) {
-  return openRegular(name, O_RDONLY | O_CREAT, file);
-}
-
 int openForReadWrite(const std::string& name, FileHandle& file) { return openRegular(name, O_RDWR | O_CREAT, file); }
 
 int openAnyForWriting(const std::string& name, bool create, FileHandle& file) {
-  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-  const int opened = ::open(name.c_str(), flags, newFileMode);
-  file.value = opened;
-  return opened < 0 ? errno : 0;
+  return openForWritingAt(AT_FDCWD, name, create, file);
 }
 
 int fileInfo(const FileHandle& file, FileInfo& info) {
@@ -269,109 +276,20 @@ int linkStep(const std::string& path, bool& isLink, std::string& next, uid_t& ow
 
 constexpr int maxLinks = 40;  // as many as the system itself follows
 
-// The absolute form of `path` without links, which need not exist: its folder resolved by
-// the system, its last name kept. Empty where the folder cannot be resolved or the last
-// name is no file's.
-std::string resolvedPath(const std::string& path) {
-  char buffer[PATH_MAX];
-  if (::realpath(folderOf(path).c_str(), buffer) == nullptr) return "";
-  const size_t slash = path.rfind('/');
-  const std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
-  if (last.empty() || last == "." || last == "..") return "";
-  const std::string folder = buffer;
-  return folder == "/" ? "/" + last : folder + "/" + last;
-}
-
-// True when the resolved path lies inside the resolved folder.
-bool liesInside(const std::string& resolved, const std::string& folder) {
-  if (resolved.empty() || folder.empty()) return false;
-  const std::string prefix = folder == "/" ? folder : folder + "/";
-  return resolved.compare(0, prefix.size(), prefix) == 0;
-}
-
-// The walk along the links from `name`; with `checked`, the rule of followTrustedLinks.
-int walkLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink, bool checked) {
-  char buffer[PATH_MAX];
-  const std::string gameFolder = checked && ::realpath(folderOf(name).c_str(), buffer) != nullptr ? buffer : "";
-  ownedLast = false;
-  refusedLink.clear();
-  std::string path = name;
-  for (int hops = 0; hops < maxLinks; ++hops) {
-    bool isLink = false;
-    std::string next;
-    uid_t owner = 0;
-    target = path;
-    if (const int error = linkStep(path, isLink, next, owner); error != 0 || !isLink) return error;
-    const bool owned = owner == ::geteuid();
-    if (checked && !owned && !liesInside(resolvedPath(next), gameFolder)) {
-      refusedLink = path;
-      return EPERM;
-    }
-    ownedLast = owned;
-    path = next;
-  }
-  target = name;
-  return ELOOP;
-}
-
-}  // namespace
-
-int followLinks(const std::string& name, std::string& target) {
-  bool ownedLast = false;
-  std::string refused;
-  return walkLinks(name, target, ownedLast, refused, false);
-}
-
-int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
-  return walkLinks(name, target, ownedLast, refusedLink, true);
-}
-
-int openFolder(const std::string& path, FolderHandle& folder) {
-  folder.path = path;
-  folder.handle.value = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return folder.handle.value < 0 ? errno : 0;
-}
-
-void closeFolder(FolderHandle& folder) {
-  if (isOpen(folder.handle)) closeFile(folder.handle);
-}
-
-int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
-  return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
-}
-
-int openForUpdateIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
-  return openRegular(name, O_RDWR | O_NOFOLLOW, file, fd(folder.handle));
-}
-
-int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
-  const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC | (create ? O_CREAT : 0);
-  const int opened = ::openat(fd(folder.handle), name.c_str(), flags, newFileMode);
-  file.value = opened;
-  return opened < 0 ? errno : 0;
-}
-
-int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {
-  return ::renameat(fd(folder.handle), from.c_str(), fd(folder.handle), to.c_str()) == 0 ? 0 : errno;
-}
-
-int removeIn(const FolderHandle& folder, const std::string& name) {
-  return ::unlinkat(fd(folder.handle), name.c_str(), 0) == 0 ? 0 : errno;
-}
-
-void flushFolder(const FolderHandle& folder) { ::fsync(fd(folder.handle)); }
-
-int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside) {
-  inside = false;
-  // Only passing through is needed to walk up, not the right to list.
+// Only passing through is needed to walk a path, not the right to list a folder.
 #ifdef O_PATH
-  constexpr int walkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int walkFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
-  constexpr int walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr int walkFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
+
+// True in `inside` when the folder `folder` is `outer` or lies below it, as the folders
+// stand now: the walk goes up through ".." until it meets `outer` or the root.
+int folderFdLiesIn(int folder, int outer, bool& inside) {
+  inside = false;
   struct stat wanted {};
-  if (::fstat(fd(outer.handle), &wanted) != 0) return errno;
-  int current = ::openat(fd(folder.handle), ".", walkFlags);
+  if (::fstat(outer, &wanted) != 0) return errno;
+  int current = ::openat(folder, ".", walkFlags);
   if (current < 0) return errno;
   int error = 0;
   for (int depth = 0; depth < 4096; ++depth) {
@@ -397,6 +315,261 @@ int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& in
   }
   ::close(current);
   return error;
+}
+
+// A descriptor that closes itself.
+struct Fd {
+  int value = -1;
+  Fd() = default;
+  explicit Fd(int v) : value(v) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(-1); }
+  void reset(int v) {
+    if (value >= 0) ::close(value);
+    value = v;
+  }
+  int release() {
+    const int v = value;
+    value = -1;
+    return v;
+  }
+};
+
+// The names of a path, empty ones (a doubled or a last slash) left out.
+std::vector<std::string> pathNames(const std::string& path) {
+  std::vector<std::string> names;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t slash = path.find('/', from);
+    const size_t to = slash == std::string::npos ? path.size() : slash;
+    if (to > from) names.push_back(path.substr(from, to - from));
+    from = to + 1;
+  }
+  return names;
+}
+
+// What lies under `name` in the folder, not followed: its kind, its owner, and for a link
+// where it leads. The link is read through one descriptor of it, so what is read is the
+// link whose owner was looked at, even when the name is changed meanwhile.
+struct Entry {
+  bool missing = false;
+  mode_t kind = 0;
+  uid_t owner = 0;
+  std::string leadsTo;  // a link's contents
+};
+
+int readEntry(int folder, const std::string& name, Entry& entry, Fd& opened) {
+  entry = Entry{};
+  struct stat info {};
+#ifdef O_PATH
+  opened.reset(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  if (opened.value < 0 || ::fstat(opened.value, &info) != 0) {
+    entry.missing = errno == ENOENT;
+    return entry.missing ? 0 : errno;
+  }
+#else
+  if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    entry.missing = errno == ENOENT;
+    return entry.missing ? 0 : errno;
+  }
+#endif
+  entry.kind = info.st_mode & S_IFMT;
+  entry.owner = info.st_uid;
+  if (!S_ISLNK(info.st_mode)) return 0;
+  char buffer[PATH_MAX];
+#ifdef O_PATH
+  const ssize_t length = ::readlinkat(opened.value, "", buffer, sizeof buffer);
+#else
+  const ssize_t length = ::readlinkat(folder, name.c_str(), buffer, sizeof buffer);
+  struct stat again {};
+  // The link read must be the one looked at: one put in its place meanwhile is refused.
+  if (length >= 0 && (::fstatat(folder, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+                      again.st_ino != info.st_ino || again.st_dev != info.st_dev)) {
+    return EAGAIN;
+  }
+#endif
+  if (length < 0) return errno;
+  if (static_cast<size_t>(length) == sizeof buffer) return ENAMETOOLONG;
+  entry.leadsTo.assign(buffer, static_cast<size_t>(length));
+  return 0;
+}
+
+// A link whose owner is not trusted, waiting for its judgement: it is judged at the folder
+// where the last name it leads to is looked up, once `restLeft` names are left of the path.
+struct LinkToJudge {
+  std::string shown;  // the link, as named in a refusal
+  size_t restLeft = 0;
+};
+
+// The walk of findWritePlace: the folder it stands in, the names still to go (the next
+// last), and the links waiting for their judgement.
+struct PathWalk {
+  Fd game;    // the game folder: the current directory
+  Fd folder;  // where the walk stands
+  std::string shown;               // that folder as a path, for messages ("" at the start)
+  std::vector<std::string> rest;   // the names still to go, the next one last
+  std::vector<LinkToJudge> links;  // innermost last
+  int hops = 0;
+};
+
+// The links whose last name is looked up in the folder where the walk stands: each must
+// lead inside the game folder. 0, EPERM for one that leads out, or the system's error.
+int judgeLinks(PathWalk& walk, std::string& refusedLink) {
+  while (!walk.links.empty() && walk.links.back().restLeft == walk.rest.size()) {
+    bool inside = false;
+    if (const int error = folderFdLiesIn(walk.folder.value, walk.game.value, inside); error != 0) return error;
+    if (!inside) {
+      refusedLink = walk.links.back().shown;
+      return EPERM;
+    }
+    walk.links.pop_back();
+  }
+  return 0;
+}
+
+// The walk goes on where the link leads: from the root for an absolute link, else from the
+// link's folder. A link that the running user or root owns is trusted; any other waits for
+// its judgement.
+int followLink(PathWalk& walk, const Entry& link, const std::string& shown) {
+  if (++walk.hops > maxLinks) return ELOOP;
+  if (link.leadsTo.empty()) return ENOENT;
+  if (link.leadsTo.front() == '/') {
+    walk.folder.reset(::open("/", walkFlags));
+    if (walk.folder.value < 0) return errno;
+    walk.shown = "/";
+  }
+  const bool trusted = link.owner == ::geteuid() || link.owner == 0;
+  if (!trusted) walk.links.push_back(LinkToJudge{shown, walk.rest.size()});
+  const std::vector<std::string> names = pathNames(link.leadsTo);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) walk.rest.push_back(*name);
+  return 0;
+}
+
+}  // namespace
+
+int followLinks(const std::string& name, std::string& target) {
+  std::string path = name;
+  for (int hops = 0; hops < maxLinks; ++hops) {
+    bool isLink = false;
+    std::string next;
+    uid_t owner = 0;
+    target = path;
+    if (const int error = linkStep(path, isLink, next, owner); error != 0 || !isLink) return error;
+    path = next;
+  }
+  target = name;
+  return ELOOP;
+}
+
+int findWritePlace(const std::string& name, WritePlace& place) {
+  place = WritePlace{};
+  PathWalk walk;
+  walk.game.reset(::open(".", walkFlags));
+  if (walk.game.value < 0) return errno;
+  const bool absolute = !name.empty() && name.front() == '/';
+  walk.folder.reset(::open(absolute ? "/" : ".", walkFlags));
+  if (walk.folder.value < 0) return errno;
+  walk.shown = absolute ? "/" : "";
+  const std::vector<std::string> names = pathNames(name);
+  for (auto n = names.rbegin(); n != names.rend(); ++n) walk.rest.push_back(*n);
+  if (walk.rest.empty()) return ENOENT;
+  std::string lastLink;  // the link that led to the last name, if one did
+  while (!walk.rest.empty()) {
+    const std::string next = walk.rest.back();
+    walk.rest.pop_back();
+    const bool last = walk.rest.empty();
+    if (next == "." || next == "..") {
+      if (next == "..") {
+        walk.folder.reset(::openat(walk.folder.value, "..", walkFlags));
+        if (walk.folder.value < 0) return errno;
+        walk.shown += "../";
+      }
+      if (const int error = judgeLinks(walk, place.refusedLink); error != 0) return error;
+      if (last) return EISDIR;
+      continue;
+    }
+    if (const int error = judgeLinks(walk, place.refusedLink); error != 0) return error;
+    Entry entry;
+    Fd opened;
+    if (const int error = readEntry(walk.folder.value, next, entry, opened); error != 0) return error;
+    const std::string shown = walk.shown + next;
+    if (entry.missing) {
+      if (!last) return ENOENT;
+      // Nothing is ever made where a link leads to nothing: the link is named instead.
+      if (!lastLink.empty()) {
+        place.refusedLink = lastLink;
+        return ENOENT;
+      }
+    } else if (S_ISLNK(entry.kind)) {
+      if (last) lastLink = shown;
+      if (const int error = followLink(walk, entry, shown); error != 0) return error;
+      // A link to the root alone leads to no name: it is judged where it leads at once.
+      if (const int error = judgeLinks(walk, place.refusedLink); error != 0) return error;
+      continue;
+    } else if (!last) {
+      if (!S_ISDIR(entry.kind)) return ENOTDIR;
+      walk.folder.reset(::openat(walk.folder.value, next.c_str(), walkFlags | O_NOFOLLOW));
+      if (walk.folder.value < 0) return errno;
+      walk.shown = shown + "/";
+      continue;
+    }
+    place.name = next;
+    place.path = lastLink.empty() ? name : shown;
+    place.exists = !entry.missing;
+    break;
+  }
+  // The folder held for the writer: open for reading where it may be, so that it can be
+  // flushed; else as the walk holds it.
+  const int readable = ::openat(walk.folder.value, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  place.folder.handle.value = readable >= 0 ? readable : walk.folder.release();
+  const size_t slash = place.path.rfind('/');
+  place.folder.path = slash == std::string::npos ? "." : place.path.substr(0, slash == 0 ? 1 : slash);
+  return 0;
+}
+
+int openFolder(const std::string& path, FolderHandle& folder) {
+  folder.path = path;
+  folder.handle.value = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return folder.handle.value < 0 ? errno : 0;
+}
+
+void closeFolder(FolderHandle& folder) {
+  if (isOpen(folder.handle)) closeFile(folder.handle);
+}
+
+int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
+}
+
+int openForUpdateIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_NOFOLLOW, file, fd(folder.handle));
+}
+
+int openAnyForWritingIn(const FolderHandle& folder, const std::string& name, bool create, FileHandle& file) {
+  return openForWritingAt(fd(folder.handle), name, create, file);
+}
+
+int renameIn(const FolderHandle& folder, const std::string& from, const std::string& to) {
+  return ::renameat(fd(folder.handle), from.c_str(), fd(folder.handle), to.c_str()) == 0 ? 0 : errno;
+}
+
+int removeIn(const FolderHandle& folder, const std::string& name) {
+  return ::unlinkat(fd(folder.handle), name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void flushFolder(const FolderHandle& folder) { ::fsync(fd(folder.handle)); }
+
+int folderLiesIn(const FolderHandle& folder, const FolderHandle& outer, bool& inside) {
+  return folderFdLiesIn(fd(folder.handle), fd(outer.handle), inside);
+}
+
+int openForReadingIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDONLY | O_NOFOLLOW, file, fd(folder.handle));
+}
+
+int openForReadWriteIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_CREAT | O_NOFOLLOW, file, fd(folder.handle));
 }
 
 bool isRegularFile(const std::string& name) {

@@ -106,10 +106,6 @@ int openForReading(const std::string& name, FileHandle& file) {
   return openRegular(name, GENERIC_READ, OPEN_EXISTING, file);
 }
 
-int openForReadingCreated(const std::string& name, FileHandle& file) {
-  return openRegular(name, GENERIC_READ, OPEN_ALWAYS, file);
-}
-
 int openForReadWrite(const std::string& name, FileHandle& file) {
   return openRegular(name, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS, file);
 }
@@ -303,12 +299,6 @@ int followLinks(const std::string& name, std::string& target) {
   return 0;
 }
 
-int followTrustedLinks(const std::string& name, std::string& target, bool& ownedLast, std::string& refusedLink) {
-  ownedLast = false;
-  refusedLink.clear();
-  return followLinks(name, target);
-}
-
 namespace {
 
 std::string nameIn(const FolderHandle& folder, const std::string& name) {
@@ -351,6 +341,28 @@ void flushFolder(const FolderHandle&) {}
 int folderLiesIn(const FolderHandle&, const FolderHandle&, bool& inside) {
   inside = true;
   return 0;
+}
+
+// The folder its path names, the last name in it: the system follows its links itself.
+int findWritePlace(const std::string& name, WritePlace& place) {
+  place = WritePlace{};
+  const size_t slash = name.find_last_of("/\\");
+  place.name = slash == std::string::npos ? name : name.substr(slash + 1);
+  place.path = name;
+  if (place.name.empty() || place.name == "." || place.name == "..") return EISDIR;
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? name.substr(0, 1) : name.substr(0, slash);
+  if (const int error = openFolder(folder, place.folder); error != 0) return error;
+  std::wstring wide;
+  place.exists = wideName(name, wide) == 0 && exists(wide);
+  return 0;
+}
+
+int openForReadingIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openForReading(nameIn(folder, name), file);
+}
+
+int openForReadWriteIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
+  return openForReadWrite(nameIn(folder, name), file);
 }
 
 bool isRegularFile(const std::string& name) {

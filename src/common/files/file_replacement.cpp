@@ -17,47 +17,24 @@ namespace {
 // The refusals that mean the folder takes no new file, though its files may be written.
 bool cannotAddHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// The folder part of a path, "." for a bare name; and the last name.
+// The folder part of a path, "." for a bare name.
 std::string folderOf(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string lastName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-[[noreturn]] void refuseLink(const std::string& link) {
-  throw FileFailure{link, EPERM,
-                    link + ": a symbolic link of another user that leads out of the game folder: not followed"};
-}
-
-// The file that `name` stands for, through the links that may be followed, and its folder
+// The file that `name` stands for, by the rule for links of every writer, and its folder
 // held open; a link that may not be followed ends it.
 void findTarget(const std::string& name, FileReplacement& file) {
-  bool ownedLast = false;
-  std::string refused;
-  if (const int error = followTrustedLinks(name, file.target, ownedLast, refused); error != 0) {
-    if (!refused.empty()) refuseLink(refused);
-    failFile(file.target, error);
+  WritePlace place;
+  if (const int error = findWritePlace(name, place); error != 0) {
+    closeFolder(place.folder);
+    throw writePlaceFailure(name, error, place.refusedLink);
   }
-  file.targetName = lastName(file.target);
-  if (const int error = openFolder(folderOf(file.target), file.folder); error != 0) failFile(file.target, error);
-  if (ownedLast) return;
-  // What was found inside the game folder must still be there now that it is held: a
-  // folder on the way may have been swapped for a link meanwhile.
-  FolderHandle game;
-  bool inside = false;
-  int error = openFolder(folderOf(name), game);
-  if (error == 0) error = folderLiesIn(file.folder, game, inside);
-  closeFolder(game);
-  if (error != 0 || !inside) {
-    closeFolder(file.folder);
-    if (error != 0) failFile(name, error);
-    refuseLink(name);
-  }
+  file.folder = place.folder;
+  file.target = place.path;
+  file.targetName = place.name;
 }
 
 // Six letters or digits that nobody can have guessed to prepare a file under. The source

@@ -6,11 +6,11 @@
 // The temporary file is made anew under a random name, never opening what lies there. It
 // gets what the old file had: its mode, and its owner and group where the program may set
 // them. A file reached through a symbolic link is replaced at the link's target, the link
-// staying, but only through links that the running user owns or that lead to a file
-// inside the folder holding the name (every link of a chain checked so): a program run as
-// root in a folder another user may write must not be led to replace any file of the
-// system. The target's folder is held open from the start to the end, so that what was
-// checked is where the files are made and renamed, whatever is renamed meanwhile.
+// staying, but only by the rule for links of every writer (common/files/file_io.h,
+// findWritePlace): a program run as root in a folder another user may write must not be
+// led to replace any file of the system. The target's folder is held open from the start
+// to the end, so that what was checked is where the files are made and renamed, whatever
+// is renamed meanwhile.
 //
 // Where the old file cannot be replaced by another (a folder the program may not add files
 // to, a file with other hard links, a device), the new contents are kept in memory and

@@ -33,4 +33,8 @@ std::string partialRecordText(const RecordShape& shape, long long length, int re
   return head + where + " no record: the next record added is written over them";
 }
 
+std::string fullFileText(const std::string& fileName, const std::string& what) {
+  return fileName + " holds " + std::to_string(maxRecordCount) + " " + what + ": no more can be added";
+}
+
 }  // namespace common

@@ -35,4 +35,9 @@ bool meetsPartialRecord(const RecordShape& shape, int n);
 // written over them". Empty where the length is whole records.
 std::string partialRecordText(const RecordShape& shape, long long length, int recordLength);
 
+// The refusal of a record added to a file that holds maxRecordCount already, as the editors
+// and the commands say it: "player.dat holds 32767 records: no more can be added" (`what`
+// is "records" or "clues").
+std::string fullFileText(const std::string& fileName, const std::string& what);
+
 }  // namespace common

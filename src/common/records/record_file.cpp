@@ -33,17 +33,36 @@ std::string readBytes(const RecordFile& file, long long offset, long long count)
   return bytes;
 }
 
-// The refusals that mean a new file may not be made here, though existing ones may be read.
-bool cannotAddHere(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// The refusals that mean the file may not be written (or made) here, though it may be read.
+bool cannotWriteHere(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
 
-// The first write of an opening: the file is opened again, for writing. It was opened for
-// reading only, so that a file the operator may only read still lists and shows.
-void openForWriting(RecordFile& file) {
-  FileHandle opened;
-  if (const int error = openForReadWrite(file.name, opened); error != 0) failFile(file.name, error);
-  if (isOpen(file.handle)) closeFile(file.handle);
-  file.handle = opened;
-  file.writable = true;
+// A write to a file opened for reading only: the reason it could not be opened for writing.
+void refuseWriting(const RecordFile& file) { throw file.cannotWrite; }
+
+// The file opened once for reading and writing where the rule for links lets it be written,
+// in the folder that the check held, so the file written is the file checked; else for
+// reading only (a read follows links as any reader), and the first write tells why not.
+void openChecked(RecordFile& file) {
+  WritePlace place;
+  const int found = findWritePlace(file.name, place);
+  if (found != 0) {
+    closeFolder(place.folder);
+    file.cannotWrite = writePlaceFailure(file.name, found, place.refusedLink);
+    const int error = openForReading(file.name, file.handle);
+    // A link that leads to nothing reads as a missing file.
+    if (error != 0 && error != ENOENT) failFile(file.name, error);
+    return;
+  }
+  int error = openForReadWriteIn(place.folder, place.name, file.handle);
+  file.writable = error == 0;
+  if (cannotWriteHere(error)) {
+    file.cannotWrite = writePlaceFailure(place.path, error, "");
+    error = openForReadingIn(place.folder, place.name, file.handle);
+    // A missing file that cannot be made here reads as empty.
+    if (error == ENOENT) error = 0;
+  }
+  closeFolder(place.folder);
+  if (error != 0) failFile(place.path, error);
 }
 
 void learnLength(RecordFile& file) {
@@ -123,14 +142,8 @@ RecordFile openRecordFile(const std::string& name, int recordLength) {
   RecordFile file;
   file.name = gameFilePath(name);
   file.recordLength = recordLength;
-  int error = openForReading(file.name, file.handle);
-  if (error == ENOENT) {
-    // A missing file is created empty, as a record file always is when opened.
-    error = openForReadingCreated(file.name, file.handle);
-    if (error != 0 && cannotAddHere(error)) return file;  // reads as empty; a write will say why
-  }
-  if (error != 0) failFile(file.name, error);
-  learnLength(file);
+  openChecked(file);
+  if (isOpen(file.handle)) learnLength(file);
   return file;
 }
 
@@ -173,7 +186,7 @@ std::string readFirstRecords(RecordFile& file, int count) {
 }
 
 LockResult lockRecordForWriting(RecordFile& file, int n, const LockWait& wait) {
-  if (!file.writable) openForWriting(file);
+  if (!file.writable) refuseWriting(file);
   const long long offset = static_cast<long long>(n - 1) * file.recordLength;
   const LockDeadline deadline = startWaiting(wait);
   for (;;) {
@@ -191,7 +204,7 @@ LockResult lockRecordForWriting(RecordFile& file, int n, const LockWait& wait) {
 }
 
 LockResult lockEndForAppending(RecordFile& file, const LockWait& wait) {
-  if (!file.writable) openForWriting(file);
+  if (!file.writable) refuseWriting(file);
   const LockDeadline deadline = startWaiting(wait);
   for (;;) {
     learnLength(file);
@@ -229,7 +242,7 @@ void unlockRecord(RecordFile& file) {
 void writeRecord(RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate) {
   const long long offset = static_cast<long long>(n - 1) * file.recordLength;
   const long long before = file.length;  // as learnt under the lock
-  if (!file.writable) openForWriting(file);
+  if (!file.writable) refuseWriting(file);
   holdSignals();
   try {
     if (offset > before && !gapTemplate.empty()) {

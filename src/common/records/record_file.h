@@ -3,9 +3,12 @@
 // the nearest whole number with an exact half going to the even neighbour, so a last
 // record that the file holds only in part may count.
 //
-// A file is opened for reading only, and for writing only when a record is written: a
-// file the operator may only read (or one on a read-only disk) can still be listed and
-// shown, and the write is what gets the system's refusal.
+// A file is opened once, for reading and writing, by the rule for links of every writer
+// (common/file_io.h, findWritePlace), so the file written is the one checked; a missing
+// file is created empty, never through a link. Where it may not be written (a file the
+// operator may only read, a read-only disk, a link the rule does not follow) it is opened
+// for reading only, so it can still be listed and shown, and the first write throws the
+// reason.
 //
 // The files are shared with the door game, which runs on several nodes while the operator
 // works, so every read and write of a record happens under a lock on its bytes that the
@@ -28,6 +31,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/files/file_failure.h"
 #include "common/files/file_io.h"
 
 namespace common {
@@ -77,7 +81,8 @@ enum class WriteOutcome {
 
 struct RecordFile {
   FileHandle handle;          // closed when closed (or missing and not creatable)
-  bool writable = false;      // handle is open for writing too (after the first write)
+  bool writable = false;      // handle is open for writing too
+  FileFailure cannotWrite;    // when not writable: why, thrown by the first write
   std::string name;           // name as opened in the current directory
   int recordLength = 0;       // bytes per record
   long long length = 0;       // file length in bytes: at the opening, then as learnt under
