@@ -125,7 +125,7 @@ bool waitForNextTry(const LockDeadline& deadline) {
 }
 
 void openRecordFileForWriting(RecordFile& file) {
-  if (!file.writable) openForWriting(file);
+  if (!file.writable) refuseWriting(file);
 }
 
 long long lockWaitLimitMs(const char* secondsSetting) {
