@@ -15,7 +15,7 @@ declare -gA _vorlane_util_command_options=(
   [compile]="-q --dry-run --keep-links --format="
   [check]="--format="
   [show]="--format= --scan"
-  [players]="--format= --dry-run --allow-duplicates"
+  [players]="--format= --dry-run --allow-duplicates --not-called-since="
   [clues]="--format= --dry-run --allow-duplicates --line="
   [map]="--output="
   [scores]="--format= --output= --top= --by="
@@ -24,7 +24,7 @@ declare -gA _vorlane_util_command_options=(
 # file by its path); a command without a line takes none.
 declare -gA _vorlane_util_command_words=(
   [show]="@rooms"
-  [players]="list import set"
+  [players]="list import set delete purge"
   [clues]="list import set"
 )
 # What follows a command's first word: "@files" a file to read, "@fields" (after the

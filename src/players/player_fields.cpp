@@ -37,6 +37,11 @@ int playerFieldIndex(std::string_view name) {
 
 bool isNumberField(int field) { return !isText(field); }
 
+const FieldLayout& playerFieldPlace(int field) {
+  const FieldRow& row = rowOf(field);
+  return playerFieldLayout(row.text, row.small, row.wide);
+}
+
 int playerFieldWidth(int field) {
   switch (rowOf(field).kind) {
     case FieldKind::Name: return playerNameWidth;

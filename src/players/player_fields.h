@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "players/player_file.h"
 #include "players/player_record.h"
 #include "players/player_screens.h"
 
@@ -48,6 +49,8 @@ bool setPlayerFieldText(PlayerRecord& record, int field, std::string_view text, 
 void setPlayerFieldNumber(PlayerRecord& record, int field, long long value);
 
 bool samePlayerField(const PlayerRecord& a, const PlayerRecord& b, int field);
+// Where the field lies in the record's 100 bytes.
+const FieldLayout& playerFieldPlace(int field);
 void copyPlayerField(PlayerRecord& to, const PlayerRecord& from, int field);
 
 // The editor's rule for a changed value of a field, as for a typed one: names in upper

@@ -96,23 +96,36 @@ std::string emptyRecordBytes() {
   return bytes;
 }
 
+void encodePlayerField(std::string& bytes, const PlayerRecord& record, const FieldLayout& field) {
+  switch (field.encoding) {
+    case Encoding::Text:
+      bytes.replace(static_cast<size_t>(field.offset), static_cast<size_t>(field.width),
+                    common::fixedText(record.*field.text, static_cast<size_t>(field.width)));
+      break;
+    case Encoding::Int16:
+      writeLittleEndian(bytes, field.offset, field.width, static_cast<uint16_t>(record.*field.small));
+      break;
+    case Encoding::Single:
+      writeLittleEndian(bytes, field.offset, field.width, wholeToSingle(record.*field.wide));
+      break;
+  }
+}
+
 std::string encodePlayerRecord(const PlayerRecord& record) {
   std::string bytes = emptyRecordBytes();
+  for (const FieldLayout& field : playerLayout) encodePlayerField(bytes, record, field);
+  return bytes;
+}
+
+const FieldLayout& playerFieldLayout(std::string PlayerRecord::*text, int16_t PlayerRecord::*small,
+                                     int32_t PlayerRecord::*wide) {
   for (const FieldLayout& field : playerLayout) {
-    switch (field.encoding) {
-      case Encoding::Text:
-        bytes.replace(static_cast<size_t>(field.offset), static_cast<size_t>(field.width),
-                      common::fixedText(record.*field.text, static_cast<size_t>(field.width)));
-        break;
-      case Encoding::Int16:
-        writeLittleEndian(bytes, field.offset, field.width, static_cast<uint16_t>(record.*field.small));
-        break;
-      case Encoding::Single:
-        writeLittleEndian(bytes, field.offset, field.width, wholeToSingle(record.*field.wide));
-        break;
+    if ((text != nullptr && field.text == text) || (small != nullptr && field.small == small) ||
+        (wide != nullptr && field.wide == wide)) {
+      return field;
     }
   }
-  return bytes;
+  return playerLayout[0];  // every member of a record has its field: not reached
 }
 
 PlayerRecord decodePlayerRecord(std::string_view stored) {
@@ -163,6 +176,17 @@ void applyCaps(PlayerRecord& record) {
   for (const NumberSetting& cap : playerCaps) {
     if (numberOf(record, cap) > cap.value) setNumber(record, cap, cap.value);
   }
+}
+
+bool applyFieldCap(PlayerRecord& record, const FieldLayout& field, int32_t& cap) {
+  for (const NumberSetting& setting : playerCaps) {
+    const bool same = (setting.small != nullptr && setting.small == field.small) || (setting.wide != nullptr && setting.wide == field.wide);
+    if (!same || numberOf(record, setting) <= setting.value) continue;
+    setNumber(record, setting, setting.value);
+    cap = setting.value;
+    return true;
+  }
+  return false;
 }
 
 void applyNewPlayerValues(PlayerRecord& record) {

@@ -91,6 +91,13 @@ std::string emptyRecordBytes();
 
 // The 100 bytes of `record` exactly as held (texts cut or padded to their widths).
 std::string encodePlayerRecord(const PlayerRecord& record);
+// The bytes of one field of `record` put into `bytes` (a whole record), every other byte
+// left as it is: a write that changes a field changes nothing else, so a node's Gold of
+// 1234.5 stays 1234.5 beside a changed alias.
+void encodePlayerField(std::string& bytes, const PlayerRecord& record, const FieldLayout& field);
+// The field's place in the record, by the member it is held in.
+const FieldLayout& playerFieldLayout(std::string PlayerRecord::*text, int16_t PlayerRecord::*small,
+                                     int32_t PlayerRecord::*wide);
 // The record from its bytes; missing bytes at the end read as in emptyRecordBytes. Singles
 // are rounded half to even; one that is not a number gives 0, one beyond the 32-bit range
 // the range's end.
@@ -102,6 +109,8 @@ bool isLastCalledDate(const std::string& text);
 
 // Every field above its cap is lowered to the cap; negative values stay.
 void applyCaps(PlayerRecord& record);
+// The same for one field: true, and the cap in `cap`, when it was lowered.
+bool applyFieldCap(PlayerRecord& record, const FieldLayout& field, int32_t& cap);
 // The values a freshly added player starts with; lastCalled is left alone.
 void applyNewPlayerValues(PlayerRecord& record);
 // Name and alias become the deleted mark; nothing else changes and nothing is written.

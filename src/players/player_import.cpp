@@ -80,6 +80,7 @@ PlayerRecord newPlayerRecord() {
 ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records,
                             bool allowDuplicates) {
   ImportPlan plan;
+  plan.changes.reserve(rows.size());  // no second copy of the changes while the vector grows
   common::RecordClaims claims = common::recordClaims(static_cast<long long>(records.size()), "player.dat", "record");
   common::DuplicateIndex names;
   if (!allowDuplicates) {
@@ -92,6 +93,7 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vecto
     std::vector<std::string> errors = row.errors;
     PlayerChange change;
     change.line = row.line;
+    change.givesDate = row.named.test(lastCalledField);
     // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
     const bool faulty = !row.errors.empty() || row.moreErrors > 0;
     const bool readable = !faulty || row.numbered || row.named.any();
@@ -120,25 +122,43 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vecto
   return plan;
 }
 
-PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today) {
-  PlayerRecord record = onDisk;
+std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& today, int number,
+                                 std::vector<CapNote>& caps) {
+  onDisk.resize(playerRecordLength, ' ');
+  PlayerRecord values = change.values;
   for (int field = 0; field < playerFieldCount; ++field) {
-    if (change.changed.test(static_cast<size_t>(field))) copyPlayerField(record, change.values, field);
+    if (!change.changed.test(static_cast<size_t>(field))) continue;
+    const FieldLayout& place = playerFieldPlace(field);
+    const long long asked = playerFieldNumber(values, field);
+    if (int32_t cap = 0; applyFieldCap(values, place, cap)) caps.push_back({number, field, asked, cap});
+    encodePlayerField(onDisk, values, place);
   }
-  applyCaps(record);
-  if (!change.changed.test(lastCalledField)) record.lastCalled = common::fixedText(today, playerDateWidth);
-  return record;
+  if (!change.givesDate) values.lastCalled = common::fixedText(today, playerDateWidth);
+  encodePlayerField(onDisk, values, playerFieldPlace(lastCalledField));
+  return onDisk;
+}
+
+PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today) {
+  std::vector<CapNote> caps;
+  return decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(onDisk), change, today, change.number, caps));
+}
+
+std::string capNoteText(const CapNote& note) {
+  return "record " + std::to_string(note.number) + " " + fieldName(note.field) + " " + std::to_string(note.asked) + " -> " +
+         std::to_string(note.cap) + ", the cap";
 }
 
 std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const std::string& today) {
   std::string text;
+  std::vector<CapNote> caps;
   int changed = 0, added = 0;
   for (const PlayerChange& change : plan.changes) {
-    const PlayerRecord after = recordAsWritten(change.before, change, today);
+    const int number = change.number == 0 ? recordCount + added + 1 : change.number;
+    const PlayerRecord after = decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(change.before), change, today, number, caps));
     const std::string where = change.line > 0 ? "line " + std::to_string(change.line) : "";
     if (change.number == 0) {
       ++added;
-      text += "record " + std::to_string(recordCount + added) + ", added" + (where.empty() ? "" : " (" + where + ")") + ":\n";
+      text += "record " + std::to_string(number) + ", added" + (where.empty() ? "" : " (" + where + ")") + ":\n";
       for (int field = 0; field < playerFieldCount; ++field) {
         text += "  " + fieldName(field) + ": " + shownValue(after, field) + "\n";
       }
@@ -151,6 +171,7 @@ std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const
       text += "  " + fieldName(field) + ": " + shownValue(change.before, field) + " -> " + shownValue(after, field) + "\n";
     }
   }
+  for (const CapNote& note : caps) text += capNoteText(note) + "\n";
   text += plural(changed, "record", "records") + " would change, " + std::to_string(added) + " would be added, " +
           plural(plan.unchanged, "row changes", "rows change") + " nothing; nothing written\n";
   return text;

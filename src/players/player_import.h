@@ -21,6 +21,16 @@ struct PlayerChange {
   PlayerRecord before;      // the record as read; for an added one, the new player's values
   PlayerRecord values;      // the changed fields' new values (the editor's field rules applied)
   FieldSet changed;         // the fields whose value the row changes
+  bool givesDate = false;   // the row gives the date of last call (changed or not): it is
+                            // stored as given, where a write otherwise stores today's
+};
+
+// A value that a cap lowered on its way into the file.
+struct CapNote {
+  int number = 0;      // the record
+  int field = 0;       // the field, by its place in playerFieldNames
+  long long asked = 0; // the value the row gave
+  int32_t cap = 0;     // the value written
 };
 
 struct ImportPlan {
@@ -45,10 +55,17 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vecto
 // What an added record starts from: an empty record with the new player's values.
 PlayerRecord newPlayerRecord();
 
-// The record as the write stores it, from the record as it is on the disk at the time of
-// the write: the changed fields put onto it, the caps applied, and today's date as the date
-// of last call unless the change sets that date itself.
+// The record's bytes as a command's write stores them, from `onDisk` (the 100 bytes the
+// file holds; for an added record, the new player's): the changed fields put into them,
+// each through its cap, and the date of last call the row's own or else today's. Every
+// other byte stays as it was. Each value a cap lowers is added to `caps` for record `number`.
+std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& today, int number,
+                                 std::vector<CapNote>& caps);
+// The same for a record in memory.
 PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today);
+
+// "record 3 health 10100 -> 10000, the cap"
+std::string capNoteText(const CapNote& note);
 
 // --dry-run: each change, record by record and field by field, with the record as it would
 // be written from the record as read (so the caps and the date show too), and a last line

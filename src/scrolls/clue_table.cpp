@@ -41,16 +41,20 @@ void readNumber(ClueRow& row, const common::JsonValue& value) {
   row.number = number;
 }
 
+// The lines a row gives: an array of up to four, each a text or null; a line left out
+// (null, or past the array's end) is one the row does not touch.
 void readLines(ClueRow& row, const common::JsonValue& value) {
-  if (value.kind != common::JsonKind::Array || value.items.size() != clueLineCount) {
-    row.errors.push_back("lines: four texts expected");
+  if (value.kind == common::JsonKind::Null) return;
+  if (value.kind != common::JsonKind::Array || value.items.size() > clueLineCount) {
+    row.errors.push_back("lines: up to four texts (or null) expected");
     return;
   }
-  for (int k = 1; k <= clueLineCount; ++k) {
+  for (int k = 1; k <= static_cast<int>(value.items.size()); ++k) {
     const common::JsonValue& item = value.items[static_cast<size_t>(k - 1)];
     std::string error;
+    if (item.kind == common::JsonKind::Null) continue;
     if (item.kind != common::JsonKind::String) {
-      row.errors.push_back("line " + std::to_string(k) + ": a text expected");
+      row.errors.push_back("line " + std::to_string(k) + ": a text or null expected");
     } else if (!readLineText(item.text, clueLine(row.lines, k), error)) {
       row.errors.push_back("line " + std::to_string(k) + ": " + error);
     } else {
@@ -113,18 +117,15 @@ ClueRow clueRow(const common::JsonLine& line) {
   } else if (line.value.kind != common::JsonKind::Object) {
     row.errors.push_back("a JSON object expected, one clue a line");
   } else {
-    bool linesSeen = false;
     for (const common::JsonMember& member : line.value.members) {
       if (member.name == "number") {
         readNumber(row, member.value);
       } else if (member.name == "lines") {
-        linesSeen = true;
         readLines(row, member.value);
       } else {
         row.errors.push_back("unknown member " + common::quotedInput(member.name) + " (a clue has number and lines)");
       }
     }
-    if (!linesSeen) row.errors.push_back("lines: four texts expected");
   }
   return row;
 }

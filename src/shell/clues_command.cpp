@@ -5,10 +5,12 @@
 #include "common/text/numbers.h"
 #include "common/records/record_count.h"
 #include "common/records/record_file.h"
+#include "scrolls/clue_apply.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
 #include "scrolls/clue_writes.h"
 #include "shell/import_messages.h"
+#include "shell/import_writes.h"
 #include "common/command_output.h"
 
 namespace shell {
@@ -28,17 +30,14 @@ int listClues(const CommandLine& line) {
   return 0;
 }
 
-std::string heldPart(const scrolls::ClueChange& change) {
-  return change.number == 0 ? std::string("the end of ") + scrolls::clueFileName : "clue " + std::to_string(change.number);
-}
-
-std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueWrite& write) {
-  switch (write.outcome) {
-    case common::WriteOutcome::Busy: return heldPart(change) + " is in use; try again";
-    case common::WriteOutcome::Deleted: return heldPart(change) + " is no longer in " + scrolls::clueFileName + "; nothing written";
+std::string writeFailure(const scrolls::ClueChange& change, const common::StagedChange& staged) {
+  const std::string held = change.number == 0 ? std::string("the end of ") + scrolls::clueFileName : "clue " + std::to_string(change.number);
+  switch (staged.outcome) {
+    case common::WriteOutcome::Busy: return held + " is in use; try again";
+    case common::WriteOutcome::Deleted: return held + " is no longer in " + scrolls::clueFileName + "; nothing written";
     case common::WriteOutcome::CutShort:
       return change.number == 0 ? std::string(scrolls::clueFileName) + " ends in a clue it holds only in part; nothing added"
-                                : heldPart(change) + " is cut short in " + scrolls::clueFileName + "; nothing written";
+                                : held + " is cut short in " + scrolls::clueFileName + "; nothing written";
     case common::WriteOutcome::Full:
       return common::fullFileText(scrolls::clueFileName, "clues");
     case common::WriteOutcome::Written: break;
@@ -46,34 +45,39 @@ std::string writeFailure(const scrolls::ClueChange& change, const scrolls::ClueW
   return "";
 }
 
-// One change written: tried at once, and where a game node holds the clue, waited for (a
-// few seconds at most) after saying so.
-scrolls::ClueWrite writeOne(const scrolls::ClueChange& change) {
-  scrolls::ClueWrite write = scrolls::writeClueChange(change, common::noLockWait);
-  if (write.outcome == common::WriteOutcome::Busy) {
-    common::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
-    write = scrolls::writeClueChange(change);
+// Every change written as one transaction, as players import writes its rows.
+int writeChanges(const scrolls::CluePlan& plan, const char* what) {
+  if (plan.changes.empty()) return closeTally(ImportTally{}, "clue", plan.unchanged);
+  common::RecordTransaction t = scrolls::openClueTransaction();
+  int status = 1;
+  try {
+    lockImportRecords(t, scrolls::changedClueNumbers(plan.changes), scrolls::addsClues(plan.changes), "clue");
+    if (!interruptedBeforeWriting(what)) {
+      common::readHeldRecords(t);
+      const std::vector<common::StagedChange> staged = scrolls::stageClueChanges(t, plan.changes);
+      common::commitRecordTransaction(t);
+      ImportTally tally;
+      for (size_t i = 0; i < plan.changes.size(); ++i) {
+        tallyWrite(tally, scrolls::clueFileName, t.file.withoutLocks, writeFailure(plan.changes[i], staged[i]),
+                   plan.changes[i].number, staged[i].number);
+      }
+      status = closeTally(tally, "clue", plan.unchanged);
+      sayIfInterrupted(what);
+    }
+  } catch (...) {
+    common::closeRecordTransaction(t);
+    throw;
   }
-  return write;
-}
-
-int writeChanges(const scrolls::CluePlan& plan) {
-  ImportTally tally;
-  for (const scrolls::ClueChange& change : plan.changes) {
-    const scrolls::ClueWrite write = writeOne(change);
-    const bool written = write.outcome == common::WriteOutcome::Written;
-    tallyWrite(tally, scrolls::clueFileName, write.withoutLocks, written ? "" : writeFailure(change, write), change.number,
-               write.number);
-  }
-  return closeTally(tally, "clue", plan.unchanged);
+  common::closeRecordTransaction(t);
+  return status;
 }
 
 // As the players command's: the rows that would meet a clue the file holds only in part
 // left out first.
-int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::ClueList& list) {
+int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::ClueList& list, const char* what) {
   const bool leftOut = readyChanges(plan.changes, list.file, scrolls::clueFileName, "clue", line.directory, line.dryRun);
   if (line.dryRun) common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
-  const int status = line.dryRun ? 0 : writeChanges(plan);
+  const int status = line.dryRun ? 0 : writeChanges(plan, what);
   return leftOut ? std::max(status, 1) : status;
 }
 
@@ -92,7 +96,7 @@ int importClues(const CommandLine& line) {
     return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
   }
   tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
-  return carryOut(plan, line, list);
+  return carryOut(plan, line, list, "import");
 }
 
 int setClue(const CommandLine& line) {
@@ -112,7 +116,7 @@ int setClue(const CommandLine& line) {
   warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
   const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, list.clues);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
-  return carryOut(plan, line, list);
+  return carryOut(plan, line, list, "change");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/text/text.h"
+#include "players/player_file.h"
 #include "shell/command_table.h"
 
 namespace shell {
@@ -66,6 +67,8 @@ std::string valueError(const OptionRow& option, const std::string& value) {
     case Argument::LineNumber: return lineNumberError(optionName(option), value);
     case Argument::Path: return value.empty() ? "option " + optionName(option) + " needs a file or folder" : "";
     case Argument::Count: return countError(optionName(option), value);
+    case Argument::Date:
+      return players::isLastCalledDate(value) ? "" : "invalid date '" + value + "' for '" + optionName(option) + "' (MM-DD-YYYY)";
     case Argument::None: break;
   }
   return "";
@@ -85,6 +88,7 @@ void setOption(CommandLine& line, OptionId id, const std::string& value) {
     case OptionId::Output: line.output = value; break;
     case OptionId::Top: line.top = std::stoi(value); break;
     case OptionId::By: line.by = value; break;
+    case OptionId::NotCalledSince: line.notCalledSince = value; break;
     case OptionId::Charset: line.charset = value; break;
     case OptionId::Colours: line.colours = value; break;
     case OptionId::Blink: line.blink = value; break;

@@ -31,9 +31,10 @@ struct CommandLine {
   bool scan = false;          // show --scan: list what the scan finds below the screen
   std::string file;           // show FILE
   std::vector<std::string> words;  // players, clues: the words after the command (list, import FILE, set N ...)
-  bool dryRun = false;        // compile, players and clues import and set: say what would change, write nothing
+  bool dryRun = false;        // compile, players and clues import, set, delete and purge: say what would change, write nothing
   bool keepLinks = false;     // compile: write nothing when a clue would move to another scroll
   bool allowDuplicates = false;  // players, clues import: add rows whose name (lines) a record has
+  std::string notCalledSince; // players purge: the day (mm-dd-yyyy) before which a last call makes a record go
   std::vector<int> clueLines; // clues set: the K of each --line K, in order; each takes the next TEXT
   std::string output;         // -o: map's folder, scores' file; as typed, until runProgram makes
                               // it absolute from where the program was started

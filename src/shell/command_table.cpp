@@ -17,6 +17,7 @@ constexpr CommandSet withFormats = commandBit(Command::Compile) | commandBit(Com
 constexpr CommandSet dataCommands = commandBit(Command::Players) | commandBit(Command::Clues);
 constexpr CommandSet dryRunCommands = compileOnly | dataCommands;
 constexpr CommandSet cluesOnly = commandBit(Command::Clues);
+constexpr CommandSet playersOnly = commandBit(Command::Players);
 constexpr CommandSet scoresOnly = commandBit(Command::Scores);
 constexpr CommandSet withOutput = commandBit(Command::Map) | commandBit(Command::Scores);
 
@@ -32,11 +33,12 @@ constexpr OptionRow options[] = {
     {OptionId::Scan, "--scan", 0, Argument::None, nullptr, showOnly, false, nullptr},
     {OptionId::Format, "--format", 0, Argument::Format, "FORMAT", withFormats, false, nullptr},
     {OptionId::DryRun, "--dry-run", 0, Argument::None, nullptr, dryRunCommands, false,
-     "say what compile, or players and clues import\nor set, would change, and write nothing"},
+     "say what compile, or players and clues import,\nset, delete or purge would change, and write\nnothing"},
     {OptionId::KeepLinks, "--keep-links", 0, Argument::None, nullptr, compileOnly, false, nullptr},
     {OptionId::AllowDuplicates, "--allow-duplicates", 0, Argument::None, nullptr, dataCommands, false,
      "players, clues import: add a row without a\nnumber even where a live record has its name\n(a clue its four lines)"},
     {OptionId::Line, "--line", 0, Argument::LineNumber, "K", cluesOnly, false, nullptr},
+    {OptionId::NotCalledSince, "--not-called-since", 0, Argument::Date, "DATE", playersOnly, false, nullptr},
     {OptionId::Output, "--output", 'o', Argument::Path, "PATH", withOutput, false,
      "map: the folder of the pages; scores: the file of\nthe bulletin, written in one piece"},
     {OptionId::Top, "--top", 0, Argument::Count, "N", scoresOnly, false, nullptr},
@@ -85,7 +87,9 @@ constexpr CommandRow commands[] = {
     {"players", Command::Players, Words::Subcommand, "text|csv|json",
      "players [list] [--format=text|csv|json]\n"
      "players import [--dry-run] FILE|-\n"
-     "players set [--dry-run] N FIELD=VALUE...",
+     "players set [--dry-run] N FIELD=VALUE...\n"
+     "players delete [--dry-run] N...\n"
+     "players purge [--dry-run] --not-called-since DATE",
      "list player.dat, one record a line: number, deleted and\n"
      "every field by its name (playerName, alias, lastCalled,\n"
      "gold, lastRoom, level, coordinates, handWeapon,\n"
@@ -97,8 +101,12 @@ constexpr CommandRow commands[] = {
      "without is added at the end, unless a live record has\n"
      "its name (--allow-duplicates adds it); every row is\n"
      "checked first, and any fault writes nothing (exit 2). set\n"
-     "changes fields of record N as an import of one row",
-     "list|import|set"},
+     "changes fields of record N as an import of one row. delete\n"
+     "marks records N... deleted as the Player Editor's Delete\n"
+     "does; purge deletes every record last called before DATE\n"
+     "(MM-DD-YYYY). Each of import, set, delete and purge is one\n"
+     "transaction: all its records are written, or (killed) none",
+     "list|import|set|delete|purge"},
     {"clues", Command::Clues, Words::Subcommand, "text|json",
      "clues [list] [--format=text|json]\n"
      "clues import [--dry-run] FILE|-\n"

@@ -14,8 +14,8 @@ namespace shell {
 
 // The options, each once.
 enum class OptionId {
-  Directory, Quiet, Scan, Format, DryRun, KeepLinks, AllowDuplicates, Line, Output, Top, By, Charset, Colours, Blink,
-  Door, Telnet, IdleMinutes, Help, Version
+  Directory, Quiet, Scan, Format, DryRun, KeepLinks, AllowDuplicates, Line, NotCalledSince, Output, Top, By, Charset,
+  Colours, Blink, Door, Telnet, IdleMinutes, Help, Version
 };
 
 // What an option takes after it.
@@ -26,6 +26,7 @@ enum class Argument {
   Format,   // one of the command's formats, checked once the command is known
   Minutes,  // a whole number of minutes, at most 5 digits
   LineNumber,  // a clue's line, 1 to 4; the option may be given again, each value kept in order
+  Date,        // a day as mm-dd-yyyy, a real one
   Path,     // a file's or a folder's name, not empty
   Count,    // a whole number from 1 to 32767
 };

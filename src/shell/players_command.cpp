@@ -7,11 +7,14 @@
 #include "common/records/record_count.h"
 #include "common/records/record_file.h"
 #include "console/console.h"
+#include "players/player_apply.h"
+#include "players/player_deletes.h"
 #include "players/player_import.h"
 #include "players/player_rows.h"
 #include "players/player_table.h"
 #include "players/player_writes.h"
 #include "shell/import_messages.h"
+#include "shell/import_writes.h"
 #include "common/command_output.h"
 
 namespace shell {
@@ -29,7 +32,7 @@ std::string today() {
 
 int listPlayers(const CommandLine& line) {
   if (line.words.size() > 1) return usage("list takes no further word ('" + line.words[1] + "')");
-  if (line.dryRun) return usage("--dry-run goes with import and set");
+  if (line.dryRun) return usage("--dry-run goes with import, set, delete and purge");
   if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
   const players::PlayerList list = players::readPlayerList(playerFileName);
   if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
@@ -45,16 +48,10 @@ int listPlayers(const CommandLine& line) {
   return 0;
 }
 
-// What a game node holds while the change waits: its record, or for an added record the
-// end of the file.
-std::string heldPart(const players::PlayerChange& change) {
-  return change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
-}
-
-// Why nothing was written; empty for a write that was made.
-std::string writeFailure(const players::PlayerChange& change, const players::PlayerWrite& write) {
-  const std::string held = heldPart(change);
-  switch (write.outcome) {
+// Why a change was left out; empty for one that is written.
+std::string writeFailure(const players::PlayerChange& change, const common::StagedChange& staged) {
+  const std::string held = change.number == 0 ? std::string("the end of ") + playerFileName : "record " + std::to_string(change.number);
+  switch (staged.outcome) {
     case common::WriteOutcome::Busy: return held + " is in use; try again";
     case common::WriteOutcome::Deleted: return held + " was deleted meanwhile; nothing written";
     case common::WriteOutcome::CutShort:
@@ -67,37 +64,59 @@ std::string writeFailure(const players::PlayerChange& change, const players::Pla
   return "";
 }
 
-// One change written: tried at once, and where a game node holds the record, waited for
-// (a few seconds at most) after saying so.
-players::PlayerWrite writeOne(const players::PlayerChange& change, const std::string& date) {
-  players::PlayerWrite write = players::writePlayerChange(playerFileName, change, date, common::noLockWait);
-  if (write.outcome == common::WriteOutcome::Busy) {
-    common::printError("vorlane-util: " + heldPart(change) + " is in use; waiting\n");
-    write = players::writePlayerChange(playerFileName, change, date);
+// A delete or a purge tells each record it marked, and how many.
+int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::vector<common::StagedChange>& staged,
+                 const ImportTally& tally) {
+  std::string told;
+  for (size_t i = 0; i < changes.size(); ++i) {
+    if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i]) + "\n";
   }
-  return write;
+  const int done = tally.changed;
+  common::printOut(told + std::to_string(done) + (done == 1 ? " record" : " records") + " deleted\n");
+  return tally.failed == 0 ? 0 : 1;
 }
 
-// Every change written, each on its own: one that cannot be written is reported and the
-// others go on (the import run again finds the rows written equal and leaves them).
-int writeChanges(const players::ImportPlan& plan) {
+// Every change written as one transaction: all of them or, killed, none. A change whose
+// record a game node holds past the wait is reported and left out, the others written
+// together (the import run again finds the rows written equal and leaves them).
+int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what, bool deletes = false) {
+  // Rows equal to their records open nothing for writing.
+  if (changes.empty()) return deletes ? closeDeletes({}, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
   const std::string date = today();
-  ImportTally tally;
-  for (const players::PlayerChange& change : plan.changes) {
-    const players::PlayerWrite write = writeOne(change, date);
-    const bool written = write.outcome == common::WriteOutcome::Written;
-    tallyWrite(tally, playerFileName, write.withoutLocks, written ? "" : writeFailure(change, write), change.number,
-               write.number);
+  common::RecordTransaction t = players::openPlayerTransaction(playerFileName);
+  int status = 1;
+  try {
+    lockImportRecords(t, players::changedRecordNumbers(changes), players::addsRecords(changes), "record");
+    if (!interruptedBeforeWriting(what)) {
+      common::readHeldRecords(t);
+      std::vector<players::CapNote> caps;
+      const std::vector<common::StagedChange> applied = players::stagePlayerChanges(t, changes, date, caps);
+      common::commitRecordTransaction(t);
+      ImportTally tally;
+      for (size_t i = 0; i < changes.size(); ++i) {
+        tallyWrite(tally, playerFileName, t.file.withoutLocks, writeFailure(changes[i], applied[i]), changes[i].number,
+                   applied[i].number);
+      }
+      std::string told;
+      for (const players::CapNote& note : caps) told += players::capNoteText(note) + "\n";
+      common::printOut(told);
+      status = deletes ? closeDeletes(changes, applied, tally) : closeTally(tally, "record", unchanged);
+      sayIfInterrupted(what);
+    }
+  } catch (...) {
+    common::closeRecordTransaction(t);
+    throw;
   }
-  return closeTally(tally, "record", plan.unchanged);
+  common::closeRecordTransaction(t);
+  return status;
 }
 
 // The plan carried out, or only told (--dry-run), once the rows that would meet a record
 // the file holds only in part are left out (said, and the run ends with 1).
-int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list) {
+int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list, const char* what) {
   const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
   if (line.dryRun) common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
-  const int status = line.dryRun ? 0 : writeChanges(plan);
+  const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.unchanged, what);
   return leftOut ? std::max(status, 1) : status;
 }
 
@@ -119,7 +138,7 @@ int importPlayers(const CommandLine& line) {
   // Rows already there are no fault: an import run again after a partial failure is meant
   // to add nothing twice and to apply the rest.
   tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
-  return carryOut(plan, line, list);
+  return carryOut(plan, line, list, "import");
 }
 
 int setPlayer(const CommandLine& line) {
@@ -134,17 +153,80 @@ int setPlayer(const CommandLine& line) {
   const players::ImportPlan plan =
       players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, list.records);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, list);
+  return carryOut(plan, line, list, "change");
+}
+
+// What a delete or a purge found, then the records marked, or with --dry-run those it would mark.
+int carryOutDeletes(players::DeletePlan plan, const CommandLine& line, const players::PlayerList& list, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
+  std::string told;
+  for (const int n : plan.deletedAlready) told += "record " + std::to_string(n) + " is deleted already; left as it is\n";
+  if (plan.undated > 0) {
+    told += std::to_string(plan.undated) + (plan.undated == 1 ? " record has" : " records have") +
+            " no date of last call; kept\n";
+  }
+  int status = 0;
+  if (line.dryRun) {
+    for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change) + "\n";
+    const size_t n = plan.changes.size();
+    common::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
+  } else {
+    common::printOut(told);
+    status = writeChanges(plan.changes, 0, what, true);
+  }
+  return leftOut ? std::max(status, 1) : status;
+}
+
+// The players file as delete and purge read it: refused where it is missing.
+int readForDeletes(const CommandLine& line, players::PlayerList& list) {
+  if (line.allowDuplicates) return usage("--allow-duplicates goes with import");
+  list = players::readPlayerList(playerFileName);
+  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  return 0;
+}
+
+int deletePlayers(const CommandLine& line) {
+  if (line.words.size() < 2) return usage("delete needs one record number or more");
+  std::vector<long long> numbers;
+  for (size_t i = 1; i < line.words.size(); ++i) {
+    long long number = 0;
+    if (!common::readWholeNumber(line.words[i], number)) return usage("'" + line.words[i] + "' is not a record number");
+    numbers.push_back(number);
+  }
+  players::PlayerList list;
+  if (const int status = readForDeletes(line, list); status != 0) return status;
+  const players::DeletePlan plan = players::planPlayerDeletes(numbers, list.records);
+  if (!plan.errors.empty()) {
+    std::string told;
+    for (const common::LineFault& fault : plan.errors) told += "vorlane-util: players delete: " + fault.message + "\n";
+    common::printError(told + "vorlane-util: nothing written\n");
+    return 2;
+  }
+  return carryOutDeletes(plan, line, list, "delete");
+}
+
+int purgePlayers(const CommandLine& line) {
+  if (line.words.size() > 1) return usage("purge takes no further word ('" + line.words[1] + "')");
+  if (line.notCalledSince.empty()) return usage("purge needs --not-called-since MM-DD-YYYY");
+  players::PlayerList list;
+  if (const int status = readForDeletes(line, list); status != 0) return status;
+  return carryOutDeletes(players::planPlayerPurge(line.notCalledSince, list.records), line, list, "purge");
 }
 
 }  // namespace
 
 int runPlayersCommand(const CommandLine& line) {
+  if (!line.notCalledSince.empty() && (line.words.empty() || line.words[0] != "purge")) {
+    return usage("--not-called-since goes with purge");
+  }
   if (line.words.empty() || line.words[0] == "list") return listPlayers(line);
   if (!line.format.empty()) return usage("--format goes with list");
   if (line.words[0] == "import") return importPlayers(line);
   if (line.words[0] == "set") return setPlayer(line);
-  return usage("unknown word '" + line.words[0] + "' (list, import or set)");
+  if (line.words[0] == "delete") return deletePlayers(line);
+  if (line.words[0] == "purge") return purgePlayers(line);
+  return usage("unknown word '" + line.words[0] + "' (list, import, set, delete or purge)");
 }
 
 }  // namespace shell

@@ -9,7 +9,10 @@
 #include "common/files/file_io.h"
 #include "common/program_arguments.h"
 #include "common/files/signal_hold.h"
+#include "common/records/record_journal.h"
 #include "console/console.h"
+#include "players/player_file.h"
+#include "scrolls/clue_file.h"
 #include "shell/check_command.h"
 #include "shell/clues_command.h"
 #include "shell/command_line.h"
@@ -90,6 +93,22 @@ int runCommand(const CommandLine& line) {
   }
 }
 
+// An import killed while it wrote (or a power cut then) left its journal beside the file:
+// whatever this run is for, it first finishes that import, under the records' locks, and
+// says so. 0, or 1 where the journal has to wait for the next run (told why).
+int finishCutShortImports() {
+  try {
+    for (const auto& [name, length] : {std::pair{"player.dat", players::playerRecordLength},
+                                       std::pair{scrolls::clueFileName, scrolls::clueRecordLength}}) {
+      const common::JournalRecovery recovery = common::recoverRecordJournal(name, length);
+      if (!recovery.notice.empty()) common::printError("vorlane-util: " + recovery.notice + "\n");
+    }
+  } catch (const common::FileFailure& failure) {
+    return fail(failure.message, 1);
+  }
+  return 0;
+}
+
 int runWithOutput(int argc, char** argv) {
   const std::vector<std::string> arguments = common::programArguments(argc, argv);
   std::vector<const char*> utf8Argv;
@@ -118,6 +137,7 @@ int runWithOutput(int argc, char** argv) {
       return fail(common::fileFailureMessage(line.directory, error), 1);
     }
   }
+  if (const int status = finishCutShortImports(); status != 0) return status;
   if (line.command != Command::Menu) return runCommand(line);
   // The context lives for the whole run; static, so its screens are not on the stack.
   static Context ctx;

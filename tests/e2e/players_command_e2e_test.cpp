@@ -19,45 +19,17 @@
 #include <string>
 #include <vector>
 
+#include "e2e/script_run.h"
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
 #include "support/record_locker.h"
 
 namespace {
 
-struct ScriptRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char ch : text) quoted += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-  return quoted + "'";
-}
-
-// `script` run by the shell in `dir`, with $VU standing for the program; standard output
-// and error kept apart.
-ScriptRun runScript(const std::string& dir, const std::string& script) {
-  const std::string out = dir + "/.out", err = dir + "/.err", status = dir + "/.status";
-  const std::string command = "cd " + quote(dir) + " && VU=" + quote(VORLANE_BINARY) + " sh -c " + quote(script) +
-                              " >" + quote(out) + " 2>" + quote(err) + " </dev/null; echo $? >" + quote(status);
-  std::system(command.c_str());
-  ScriptRun run;
-  const std::string code = e2e::readFileBytes(status);
-  run.status = code.empty() ? -1 : std::stoi(code);
-  run.out = e2e::readFileBytes(out);
-  run.err = e2e::readFileBytes(err);
-  for (const std::string& file : {out, err, status}) ::unlink(file.c_str());
-  return run;
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-bool straceAvailable() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+using e2e::runScript;
+using e2e::ScriptRun;
+using e2e::straceAvailable;
+using e2e::writeFile;
 
 // The program under strace; the leak check of a sanitized build cannot run under ptrace.
 const char* const tracedWrites = "ASAN_OPTIONS=detect_leaks=0 strace -f -o trace -e trace=pwrite64,pwritev,pwritev2,openat ";
@@ -120,16 +92,14 @@ TEST(PlayersCommandE2E, OneChangedCellChangesExactlyItsRecordAsTheEditorWrites) 
   // Record 3's gold over its cap, in the CSV a spreadsheet would save.
   const ScriptRun run = runScript(dir, "\"$VU\" players list --format=csv | sed '4s/,1250075,/,20000000,/' > edited.csv && "
                                  "\"$VU\" players import edited.csv");
-  const std::string date = today();
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "1 record changed, 0 added, 5 rows unchanged\n");
+  EXPECT_EQ(run.out, "record 3 gold 20000000 -> 10000000, the cap\n1 record changed, 0 added, 5 rows unchanged\n");
   const std::string after = e2e::readFileBytes(dir + "/player.dat");
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(after.substr(0, 200), before.substr(0, 200));
   EXPECT_EQ(after.substr(300), before.substr(300));
   std::string expected = before.substr(200, 100);
-  player_fixture::putSingle(expected, 78, 10000000.0f);  // capped
-  player_fixture::putText(expected, 60, date, 10);       // the date of last call: today
+  player_fixture::putSingle(expected, 78, 10000000.0f);  // capped; the row's own date of last call kept
   EXPECT_EQ(after.substr(200, 100), expected);
   e2e::removeScratchGame(dir);
 }
@@ -204,6 +174,7 @@ TEST(PlayersCommandE2E, DryRunTellsATwoRecordChangeAndWritesNothing) {
             "record 5 (line 2):\n"
             "  lastCalled: \"12-20-2026\" -> \"01-01-2027\"\n"
             "  level: 3 -> 4\n"
+            "record 5 level 9 -> 4, the cap\n"
             "2 records would change, 0 would be added, 1 row changes nothing; nothing written\n");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   e2e::removeScratchGame(dir);
@@ -237,7 +208,7 @@ TEST(PlayersCommandE2E, UsageErrorsAndRefusedFilesHaveTheirStatuses) {
     int status;
     const char* err;
   } cases[] = {
-      {"\"$VU\" players frob", 2, "vorlane-util: players: unknown word 'frob' (list, import or set)\nTry 'vorlane-util --help'.\n"},
+      {"\"$VU\" players frob", 2, "vorlane-util: players: unknown word 'frob' (list, import, set, delete or purge)\nTry 'vorlane-util --help'.\n"},
       {"\"$VU\" players import", 2, "vorlane-util: players: import needs a file (- for standard input)\nTry 'vorlane-util --help'.\n"},
       {"\"$VU\" players import missing.csv", 1, "vorlane-util: missing.csv: No such file or directory\n"},
       {"\"$VU\" players import .", 1, "vorlane-util: .: Is a directory\n"},

@@ -161,10 +161,11 @@ TEST(PlayerImport, OnlyTheFieldsARowGivesAndChangesAreChanged) {
   EXPECT_EQ(first.changed, players::FieldSet().set(players::playerFieldIndex("gold")).set(players::playerNameField));
   EXPECT_EQ(first.values.playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
 
-  // Written: the caps as every write applies them, today's date unless the row sets it.
+  // Written: the caps of the fields written (level 9 is no field the row changes, so it
+  // stays), today's date unless the row gives one.
   const PlayerRecord written = players::recordAsWritten(records[0], first, "12-22-2026");
   EXPECT_EQ(written.gold, 5000);
-  EXPECT_EQ(written.level, 4);
+  EXPECT_EQ(written.level, 9);
   EXPECT_EQ(written.lastCalled, "12-22-2026");
   EXPECT_EQ(written.alias, records[0].alias);
   EXPECT_EQ(players::recordAsWritten(records[2], plan.changes[1], "12-22-2026").lastCalled, "01-02-2003");
@@ -216,11 +217,9 @@ TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
             "record 1 (line 2):\n"
             "  lastCalled: \"03-14-1995\" -> \"12-22-2026\"\n"
             "  gold: 12345 -> 5000\n"
-            "  level: 9 -> 4\n"
             "record 2 (line 3):\n"
             "  alias: \"\" -> \"SMITHY\"\n"
             "  lastCalled: \"03-14-1995\" -> \"12-22-2026\"\n"
-            "  level: 9 -> 4\n"
             "record 4, added (line 5):\n"
             "  playerName: \"ADDED PLAYER\"\n"
             "  alias: \"NEWCOMER\"\n"

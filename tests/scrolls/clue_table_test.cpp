@@ -49,10 +49,10 @@ TEST(ClueTable, BadRowsAreEachReportedWithTheirLine) {
     const char* errors;
   } cases[] = {
       {"{\"number\":1,\"lines\":[\"" + long41 + "\",\"\",\"\",\"\"]}\n", "1: line 1: 41 characters, at most 40\n"},
-      {"{\"number\":1,\"lines\":[\"a\",\"b\",\"c\"]}\n", "1: lines: four texts expected\n"},
-      {"{\"number\":1}\n", "1: lines: four texts expected\n"},
+      {"{\"number\":1,\"lines\":[\"a\",\"b\",\"c\",\"d\",\"e\"]}\n", "1: lines: up to four texts (or null) expected\n"},
+      {"{\"number\":1,\"lines\":\"abc\"}\n", "1: lines: up to four texts (or null) expected\n"},
       {"{\"number\":1,\"lines\":[\"a\",2,\"\xE2\x82\xAC\",\"\"],\"room\":3}\n",
-       "1: line 2: a text expected\n1: line 3: '\xE2\x82\xAC' (U+20AC) is not a code page 437 character\n"
+       "1: line 2: a text or null expected\n1: line 3: '\xE2\x82\xAC' (U+20AC) is not a code page 437 character\n"
        "1: unknown member 'room' (a clue has number and lines)\n"},
       {"{\"number\":3,\"lines\":[\"\",\"\",\"\",\"\"]}\n{\"number\":0,\"lines\":[\"\",\"\",\"\",\"\"]}\n",
        "1: clue 3 does not exist: clue.dat holds 2 clues\n2: number: 0 is no clue number; they start at 1\n"},
@@ -85,6 +85,26 @@ TEST(ClueTable, ChangedLinesAndAddedCluesToldLineByLine) {
   const ClueRecord written = scrolls::clueAsWritten(onDisk, plan.changes[0]);
   EXPECT_EQ(written.line1, scrolls::fitClueLine("changed meanwhile"));
   EXPECT_EQ(written.line2, scrolls::fitClueLine("where wind"));
+}
+
+TEST(ClueTable, LinesLeftOutAreNotTouched) {
+  // null, past the array's end, or no lines at all: the line is the file's, whatever it holds.
+  const scrolls::CluePlan plan = scrolls::planClueImport(
+      scrolls::readClueRows("{\"number\":1,\"lines\":[null,\"where wind\"]}\n"
+                            "{\"number\":2}\n"
+                            "{\"number\":2,\"lines\":null}\n"),
+      twoClues());
+  EXPECT_EQ(errorsOf(plan), "3: clue 2 a second time: line 2 changes it already\n");
+  const scrolls::CluePlan good = scrolls::planClueImport(
+      scrolls::readClueRows("{\"number\":1,\"lines\":[null,\"where wind\"]}\n{\"number\":2}\n"), twoClues());
+  ASSERT_EQ(errorsOf(good), "");
+  ASSERT_EQ(good.changes.size(), 1u);
+  EXPECT_EQ(good.changes[0].changed, scrolls::LineSet().set(1));
+  EXPECT_EQ(good.unchanged, 1) << "a row that gives no line changes nothing";
+  const ClueRecord written = scrolls::clueAsWritten(clue("a node's line 1", "where water", "", "a node's line 4"), good.changes[0]);
+  EXPECT_EQ(written.line1, scrolls::fitClueLine("a node's line 1"));
+  EXPECT_EQ(written.line2, scrolls::fitClueLine("where wind"));
+  EXPECT_EQ(written.line4, scrolls::fitClueLine("a node's line 4"));
 }
 
 TEST(ClueTable, AnAddedClueOfAClueFourLinesIsLeftOutUnlessDuplicatesAreAllowed) {

@@ -41,6 +41,10 @@ int openForReadWrite(const std::string& name, FileHandle& file);
 // has the name already (a file, a directory, a link even when it points nowhere), which is
 // never opened or followed. The way to make a temporary file beside a game file.
 int createExclusive(const std::string& name, FileHandle& file);
+// An existing regular file for reading and writing, never created, and never through a
+// symbolic link at the name itself (refused, ELOOP on POSIX): a file this program made
+// beside a game file and comes back to (an import's journal).
+int openExistingForReadWrite(const std::string& name, FileHandle& file);
 
 // For writing only, whatever has the name: a regular file, or a device that a file is
 // written to in place; a pipe or a socket is refused (ENODEV), a FIFO with a reader too.
@@ -63,6 +67,10 @@ int fileInfo(const FileHandle& file, FileInfo& info);
 // an owner or group that could not be kept. Only a refused mode is an error. Windows has
 // none of these to keep: 0.
 int keepOwnerAndMode(const FileHandle& file, const FileInfo& old);
+
+// True in `same` when the two handles are openings of one file (the same file on the same
+// disk), so a writer can tell that the name it made still names its own file.
+int isSameFile(const FileHandle& a, const FileHandle& b, bool& same);
 
 // --- reading and writing at a position ---------------------------------------------------
 

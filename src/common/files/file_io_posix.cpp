@@ -103,6 +103,17 @@ int createExclusive(const std::string& name, FileHandle& file) {
   return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file);
 }
 
+int openExistingForReadWrite(const std::string& name, FileHandle& file) {
+  return openRegular(name, O_RDWR | O_NOFOLLOW, file);
+}
+
+int isSameFile(const FileHandle& a, const FileHandle& b, bool& same) {
+  struct stat first {}, second {};
+  if (::fstat(fd(a), &first) != 0 || ::fstat(fd(b), &second) != 0) return errno;
+  same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  return 0;
+}
+
 int readAt(const FileHandle& file, long long offset, char* bytes, size_t count, size_t& got) {
   got = 0;
   while (got < count) {

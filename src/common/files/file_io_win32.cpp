@@ -115,6 +115,11 @@ int createExclusive(const std::string& name, FileHandle& file) {
   return openRegular(name, GENERIC_READ | GENERIC_WRITE, CREATE_NEW, file);
 }
 
+// Windows follows no link here that another user could plant: a link is opened as the file.
+int openExistingForReadWrite(const std::string& name, FileHandle& file) {
+  return openRegular(name, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, file);
+}
+
 // Any disk file or device (NUL, COM1): a device is written to in place.
 int openAnyForWriting(const std::string& name, bool create, FileHandle& file) {
   file.value = -1;
@@ -142,6 +147,16 @@ int fileInfo(const FileHandle& file, FileInfo& info) {
 }
 
 int keepOwnerAndMode(const FileHandle&, const FileInfo&) { return 0; }
+
+int isSameFile(const FileHandle& a, const FileHandle& b, bool& same) {
+  BY_HANDLE_FILE_INFORMATION first{}, second{};
+  if (!::GetFileInformationByHandle(handleOf(a), &first) || !::GetFileInformationByHandle(handleOf(b), &second)) {
+    return lastError();
+  }
+  same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+  return 0;
+}
 
 int readAt(const FileHandle& file, long long offset, char* bytes, size_t count, size_t& got) {
   got = 0;

@@ -9,6 +9,11 @@ namespace common {
 void holdSignals();
 void releaseSignals();
 
+// True while a hold is on and a terminating signal has arrived meanwhile: it takes effect
+// at the release. A writer says what it did before then. Windows: false (the console's
+// events are noted only after the release).
+bool signalsPending();
+
 // For a failure path that leaves a hold unbalanced: every hold is let go at once.
 void releaseAllSignals();
 

@@ -1,6 +1,7 @@
 #include "common/files/signal_hold.h"
 
 #include <csignal>
+#include <initializer_list>
 #include <pthread.h>
 
 namespace common {
@@ -36,6 +37,18 @@ void releaseSignals() {
 }
 
 void awaitSignalRelease() {}
+
+bool signalsPending() {
+  if (holdDepth == 0) return false;
+  sigset_t pending;
+  sigemptyset(&pending);
+  if (sigpending(&pending) != 0) return false;
+  // Ctrl-Z only stops the program: it ends nothing.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    if (sigismember(&pending, signal) == 1) return true;
+  }
+  return false;
+}
 
 void releaseAllSignals() {
   if (holdDepth == 0) return;

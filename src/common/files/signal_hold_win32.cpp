@@ -37,6 +37,8 @@ void awaitSignalRelease() {
   ::ReleaseSRWLockShared(&holdLock);
 }
 
+bool signalsPending() { return false; }
+
 void beginHelperThreadStart() {}
 void endHelperThreadStart() {}
 

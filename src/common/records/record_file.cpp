@@ -74,24 +74,6 @@ void learnLength(RecordFile& file) {
 constexpr long long standardLockWaitMs = 5000;
 constexpr long long longestLockWaitSeconds = 3600;
 
-// The end of a wait for a lock, by the monotonic clock.
-struct LockDeadline {
-  std::chrono::steady_clock::time_point end;
-  std::chrono::milliseconds retry;
-};
-
-LockDeadline startWaiting(const LockWait& wait) {
-  return {std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.limitMs), std::chrono::milliseconds(wait.retryMs)};
-}
-
-// Sleeps until the next try; false when the wait is over.
-bool waitForNextTry(const LockDeadline& deadline) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now >= deadline.end) return false;
-  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline.retry, deadline.end - now));
-  return true;
-}
-
 enum class Attempt { Held, Busy, NoLocks };
 
 // One try for a lock on the bytes; a refusal other than "in use" or "no locks here" is
@@ -130,6 +112,21 @@ long long appendLockStart(const RecordFile& file) {
 }
 
 }  // namespace
+
+LockDeadline startWaiting(const LockWait& wait) {
+  return {std::chrono::steady_clock::now() + std::chrono::milliseconds(wait.limitMs), std::chrono::milliseconds(wait.retryMs)};
+}
+
+bool waitForNextTry(const LockDeadline& deadline) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now >= deadline.end) return false;
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(deadline.retry, deadline.end - now));
+  return true;
+}
+
+void openRecordFileForWriting(RecordFile& file) {
+  if (!file.writable) refuseWriting(file);
+}
 
 long long lockWaitLimitMs(const char* secondsSetting) {
   if (secondsSetting == nullptr || *secondsSetting < '0' || *secondsSetting > '9') return standardLockWaitMs;

@@ -27,6 +27,7 @@
 // appended stays.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -51,6 +52,15 @@ struct LockWait {
   long long retryMs = 20;                                // between tries
 };
 constexpr LockWait noLockWait{0, 0};  // one try, no waiting
+
+// The end of a wait for a lock, by the monotonic clock.
+struct LockDeadline {
+  std::chrono::steady_clock::time_point end;
+  std::chrono::milliseconds retry;
+};
+LockDeadline startWaiting(const LockWait& wait);
+// Sleeps until the next try; false when the wait is over.
+bool waitForNextTry(const LockDeadline& deadline);
 
 enum class LockResult {
   Held,  // the lock is held (or the file system takes none: see withoutLocks)
@@ -86,6 +96,9 @@ struct RecordFile {
 // when missing. A missing file that cannot be created here (a folder the program may not
 // add to, a read-only disk) reads as empty; the first write then reports the refusal.
 RecordFile openRecordFile(const std::string& name, int recordLength);
+
+// Opens the file again, for writing too, if it is not yet (a write opens it so itself).
+void openRecordFileForWriting(RecordFile& file);
 
 // Opens the game file `name` for reading alone, for a listing by those who only look: a
 // missing file is left missing (`missing` set, the file reading as empty), so a listing in

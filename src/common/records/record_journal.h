@@ -1,0 +1,70 @@
+// The journal of one transaction on a record file: a file beside it ("player.dat-journal")
+// that holds, for every record the transaction changes, its bytes before and after, and
+// what the file looked like (its length, its empty record, its fields). It is written and
+// flushed to the disk before the first byte of the record file changes, and removed once
+// every changed record is on the disk; a run of the program that finds one left behind
+// (the writer was killed, or the power failed) finishes the transaction from it.
+//
+// Finishing goes field by field: a field that still holds its old bytes takes the new
+// ones, a field that holds anything else keeps it, for once the writer is gone the door
+// game's nodes may change a record before the journal is found, and a node's change is
+// newer than the transaction's. Finishing again changes nothing, so a run killed while it
+// finishes leaves the journal for the next one.
+//
+// A journal that is not whole (its check sum does not match: the writer was stopped while
+// writing it) stands for a transaction that never touched the file, and is removed.
+//
+// While its writer lives, the journal is held by an exclusive lock on its bytes, so a run
+// that finds it knows it is no leftover and waits (a few seconds) for it to go.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/records/record_file.h"
+
+namespace common {
+
+// One record changed by a transaction.
+struct JournalEntry {
+  int number = 0;      // the record, from 1
+  std::string before;  // its bytes under the lock before the change: fewer than a record
+                       // (none at all) where the file ended inside or before it (an append)
+  std::string after;   // the whole record as written
+};
+
+struct RecordJournal {
+  int recordLength = 0;
+  std::vector<int> fieldWidths;  // the fields in file order; together the whole record
+  std::string emptyRecord;       // what fills a gap before an appended record
+  long long fileLength = 0;      // the file's length under the locks, before the change
+  std::vector<JournalEntry> entries;  // by record number, each record once
+};
+
+// The journal's name beside the record file `fileName` (as opened).
+std::string journalName(const std::string& fileName);
+
+std::string encodeJournal(const RecordJournal& journal);
+// False where `bytes` are no whole journal (cut short, a foreign file, a torn write).
+bool decodeJournal(std::string_view bytes, RecordJournal& journal);
+
+// The record as a journal's entry finishes it, from what the file holds there now: each
+// field that holds its old bytes takes the new ones, every other field keeps what it holds.
+std::string finishedRecord(const RecordJournal& journal, const JournalEntry& entry, std::string_view current);
+
+// What came of looking for a journal beside a record file.
+struct JournalRecovery {
+  bool found = false;    // a journal was there
+  bool finished = false; // it was whole and its transaction is finished now
+  int records = 0;       // records written to finish it
+  std::string notice;    // what to tell the operator on standard error; empty when none was found
+};
+
+// Finds the journal beside the game file `name` and finishes (or, not whole, removes) it,
+// under the locks its records need, each waited for within `wait`. A journal whose writer
+// still holds it, or whose records a node holds past the wait, is left for the next run
+// and thrown as a FileFailure that says so; any refusal of the system likewise.
+JournalRecovery recoverRecordJournal(const std::string& name, int recordLength, const LockWait& wait = LockWait{});
+
+}  // namespace common
