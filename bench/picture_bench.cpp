@@ -229,7 +229,7 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   screen::stopPictureReadAhead(run.pictures);
   scanSeconds = secondsSince(start);
   const Clock::time_point flushStart = Clock::now();
-  compiler::closeLinkFiles(run.files);
+  compiler::closeLinkFiles(ctx.console, run.files);
   flushSeconds = secondsSince(flushStart);
   console::stopTerminal(ctx.console);
   ::close(sink);

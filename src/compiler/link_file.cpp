@@ -9,6 +9,7 @@
 #include "common/files/file_io.h"
 #include "common/files/game_files.h"
 #include "common/text/text.h"
+#include "console/file_work.h"
 
 namespace compiler {
 
@@ -143,7 +144,7 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 
 // Both files or neither: the renames happen under one hold of the signals. The report
 // goes first throughout, as its lines do.
-void closeLinkFiles(LinkFiles& files) { common::finishReplacements({&files.report, &files.links}); }
+void closeLinkFiles(console::Console& c, LinkFiles& files) { console::finishReplacements(c, {&files.report, &files.links}); }
 
 void abandonLinkFiles(LinkFiles& files) {
   common::abandonReplacement(files.links);

@@ -177,7 +177,7 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   RoomScan scan;
   scan.room = room;
   const std::string pictureName = roomFileName(room);
-  scan.picture = drawRoom(c, run.tally, room, screen::takePicture(run.pictures, pictureName));
+  scan.picture = drawRoom(c, run.tally, room, console::takeAheadPicture(c, run.pictures, pictureName));
   console::moveCursor(c, 1, 50);
   console::writeLine(c, pictureName);
   const RoomMarks marks = findMarks(c.screen);
@@ -226,7 +226,7 @@ CompileSummary compileRooms(Console& c, const CompileChoice& choice) {
     // Holding back when a clue would move, or when what would move is not known.
     const bool holdBack = choice.keepLinks && (summary.linkError != 0 || !summary.difference.moves.empty());
     if (run.writing && !holdBack) {
-      closeLinkFiles(run.files);
+      closeLinkFiles(c, run.files);
       summary.written = true;
     } else if (run.writing) {
       abandonLinkFiles(run.files);

@@ -191,7 +191,7 @@ TEST_F(ScrollCompiler, TheFindMessagesOfOneRoom) {
   run.files = compiler::createLinkFiles();
   for (int i = 0; i < 11; ++i) ++run.scrollCount;
   compiler::scanRoom(c, run, 7);
-  compiler::closeLinkFiles(run.files);
+  compiler::closeLinkFiles(c, run.files);
   EXPECT_TRUE(cellsAre(c, 5, 50, "Found Scroll # 12 at 5 , 12 ", 10));
   EXPECT_TRUE(cellsAre(c, 6, 50, "0070512012", 10));
   EXPECT_TRUE(cellsAre(c, 13, 50, "Found Scroll # 13 at 13 , 40 ", 10));
