@@ -223,7 +223,7 @@ void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   const Clock::time_point start = Clock::now();
   compiler::CompileRun run;
   screen::startPictureReadAhead(run.pictures, compiler::roomFileNames());
-  run.files = compiler::createLinkFiles();
+  run.files = compiler::createLinkFiles(ctx.console);
   console::clearScreen(ctx.console);
   for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) compiler::scanRoom(ctx.console, run, room);
   screen::stopPictureReadAhead(run.pictures);

@@ -124,11 +124,11 @@ void appendLine(common::FileReplacement& file, const std::string& line) {
 
 }  // namespace
 
-LinkFiles createLinkFiles() {
-  LinkFiles files;
-  files.links = common::beginReplacement(common::gameFilePath(linkFileName));
+LinkFiles createLinkFiles(console::Console& c) {
+  std::vector<common::FileReplacement> begun =
+      console::beginReplacements(c, {common::gameFilePath(linkFileName), common::gameFilePath(reportFileName)});
+  LinkFiles files{begun[0], begun[1]};
   try {
-    files.report = common::beginReplacement(common::gameFilePath(reportFileName));
     for (const std::string_view line : LinkFileHeader) appendLine(files.links, std::string(line));
   } catch (...) {
     abandonLinkFiles(files);

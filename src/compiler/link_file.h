@@ -81,8 +81,9 @@ struct LinkFiles {
   common::FileReplacement report;  // becomes report.lst
 };
 
-// Opens both temporary files and writes the header lines to the link file.
-LinkFiles createLinkFiles();
+// Opens both temporary files and writes the header lines to the link file, the terminal
+// serviced while the files are made (console/file_work.h).
+LinkFiles createLinkFiles(console::Console& c);
 // Appends reportLine(link) to the report, then linkLine(link) to the link file.
 void writeLink(LinkFiles& files, const ScrollLink& link);
 // Writes what is left of both files, flushes them to the disk and puts them in place of

@@ -8,8 +8,8 @@
 #include "common/files/file_failure.h"
 #include "common/files/file_io.h"
 #include "common/files/game_files.h"
-#include "common/files/whole_file.h"
 #include "common/text/text.h"
+#include "console/file_work.h"
 #include "console/picture_drawing.h"
 #include "console/read_line.h"
 
@@ -194,10 +194,10 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   return scan;
 }
 
-std::vector<ScrollLink> currentLinks(int& error) {
+std::vector<ScrollLink> currentLinks(Console& c, int& error) {
   error = 0;
   try {
-    const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(linkFileName));
+    const std::optional<std::string> bytes = console::readWholeFile(c, common::gameFilePath(linkFileName));
     return bytes ? readLinkTable(*bytes) : std::vector<ScrollLink>{};
   } catch (const common::FileFailure& failure) {
     error = failure.error;
@@ -212,8 +212,8 @@ CompileSummary compileRooms(Console& c, const CompileChoice& choice) {
   // The pictures are read from the start, while the files are made.
   screen::startPictureReadAhead(run.pictures, roomFileNames());
   // The table the door game reads now, taken before anything of the run is made.
-  const std::vector<ScrollLink> before = currentLinks(summary.linkError);
-  if (run.writing) run.files = createLinkFiles();
+  const std::vector<ScrollLink> before = currentLinks(c, summary.linkError);
+  if (run.writing) run.files = createLinkFiles(c);
   try {
     console::clearScreen(c);
     for (int room = firstRoom; room <= lastRoom; ++room) {

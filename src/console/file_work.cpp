@@ -1,4 +1,4 @@
-// The flushes of a replacement on a helper thread, the terminal serviced on this one.
+// The file layer's slow calls on a helper thread, the terminal serviced on this one.
 #include "console/file_work.h"
 
 #include <exception>
@@ -6,39 +6,56 @@
 #include <thread>
 
 #include "common/files/signal_hold.h"
+#include "common/files/whole_file.h"
 
 namespace console {
 
 namespace {
 
-enum class Step { Prepare, Settle };
+enum class Step { Begin, Prepare, Settle, Read };
 
+// One call for the helper: what it is given, what it gives back.
 struct StepRun {
-  std::span<common::FileReplacement* const> files;
   Step step = Step::Prepare;
+  std::span<common::FileReplacement* const> files;  // Prepare, Settle
+  std::vector<std::string> names;                   // Begin: the files; Read: the one file
+  std::vector<common::FileReplacement> begun;       // Begin
+  std::optional<std::string> bytes;                 // Read
   std::atomic<bool> done{false};
-  std::exception_ptr failure;  // what the step threw, for this thread to throw
+  std::exception_ptr failure;  // what the call threw, for this thread to throw
 };
+
+void abandonBegun(StepRun& run) {
+  for (common::FileReplacement& file : run.begun) common::abandonReplacement(file);
+  run.begun.clear();
+}
 
 void runStep(StepRun* run) {
   try {
-    if (run->step == Step::Prepare) {
-      common::prepareReplacements(run->files);
-    } else {
-      common::settleReplacements(run->files);
+    switch (run->step) {
+      case Step::Begin:
+        for (const std::string& name : run->names) run->begun.push_back(common::beginReplacement(name));
+        break;
+      case Step::Prepare:
+        common::prepareReplacements(run->files);
+        break;
+      case Step::Settle:
+        common::settleReplacements(run->files);
+        break;
+      case Step::Read:
+        run->bytes = common::readWholeFile(run->names.front());
+        break;
     }
   } catch (...) {
+    if (run->step == Step::Begin) abandonBegun(*run);
     run->failure = std::current_exception();
   }
   run->done.store(true);
 }
 
-// One step on a helper thread, awaited with the terminal serviced; on this thread where no
+// The call on a helper thread, awaited with the terminal serviced; on this thread where no
 // thread can be started.
-void takeStep(Console& c, std::span<common::FileReplacement* const> files, Step step) {
-  StepRun run;
-  run.files = files;
-  run.step = step;
+void takeStep(Console& c, StepRun& run) {
   std::thread helper;
   // Started with every signal blocked: they reach this thread, which acts on them.
   common::beginHelperThreadStart();
@@ -53,7 +70,8 @@ void takeStep(Console& c, std::span<common::FileReplacement* const> files, Step 
     try {
       awaitDone(c, run.done);
     } catch (...) {
-      helper.join();  // the files stay the step's until it is over
+      helper.join();
+      if (run.step == Step::Begin) abandonBegun(run);
       throw;
     }
     helper.join();
@@ -61,7 +79,22 @@ void takeStep(Console& c, std::span<common::FileReplacement* const> files, Step 
   if (run.failure) std::rethrow_exception(run.failure);
 }
 
+void takeStep(Console& c, std::span<common::FileReplacement* const> files, Step step) {
+  StepRun run;
+  run.step = step;
+  run.files = files;
+  takeStep(c, run);
+}
+
 }  // namespace
+
+std::vector<common::FileReplacement> beginReplacements(Console& c, const std::vector<std::string>& names) {
+  StepRun run;
+  run.step = Step::Begin;
+  run.names = names;
+  takeStep(c, run);
+  return std::move(run.begun);
+}
 
 void finishReplacements(Console& c, std::span<common::FileReplacement* const> files) {
   takeStep(c, files, Step::Prepare);
@@ -71,6 +104,14 @@ void finishReplacements(Console& c, std::span<common::FileReplacement* const> fi
 
 void finishReplacements(Console& c, std::initializer_list<common::FileReplacement*> files) {
   finishReplacements(c, std::span<common::FileReplacement* const>(files.begin(), files.size()));
+}
+
+std::optional<std::string> readWholeFile(Console& c, const std::string& path) {
+  StepRun run;
+  run.step = Step::Read;
+  run.names = {path};
+  takeStep(c, run);
+  return std::move(run.bytes);
 }
 
 }  // namespace console

@@ -31,7 +31,7 @@ console::Console headless = console::headlessConsole();
 
 // One run that finds the two links below, and what it leaves in both files.
 void runWithTwoLinks() {
-  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
   compiler::writeLink(files, {7, 5, 12, 1});
   compiler::writeLink(files, {100, 13, 40, 2});
   compiler::closeLinkFiles(headless, files);
@@ -73,7 +73,7 @@ class LinkFiles : public testing_support::InScratchDir {};
 TEST_F(LinkFiles, ARunWithoutLinksLeavesTheHeaderAndAnEmptyReport) {
   writeFile("linkscrl.dat", "old contents\r\n");
   writeFile("report.lst", "old report\r\n");
-  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
   compiler::closeLinkFiles(headless, files);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes);
   EXPECT_EQ(readFile("report.lst"), "");
@@ -89,7 +89,7 @@ TEST_F(LinkFiles, LinksGoToBothFilesInOrder) {
 TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
   writeFile("linkscrl.dat", headerBytes + "0000101001\r\n");
   writeFile("report.lst", "Scroll #001 - Room#: 000.ans at [01,01]\r\n");
-  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
   compiler::writeLink(files, {3, 2, 5, 1});
   // Cut off here: what a reader sees is still the previous run.
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0000101001\r\n");
@@ -101,10 +101,10 @@ TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
 }
 
 TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
-  compiler::LinkFiles first = compiler::createLinkFiles();
+  compiler::LinkFiles first = compiler::createLinkFiles(headless);
   for (int n = 1; n <= 3; ++n) compiler::writeLink(first, {1, n, 1, n});
   compiler::closeLinkFiles(headless, first);
-  compiler::LinkFiles second = compiler::createLinkFiles();
+  compiler::LinkFiles second = compiler::createLinkFiles(headless);
   compiler::writeLink(second, {2, 1, 1, 1});
   compiler::closeLinkFiles(headless, second);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0020101001\r\n");
@@ -113,7 +113,7 @@ TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
 
 TEST_F(LinkFiles, AnUpperCaseLinkFileIsReplacedUnderItsOwnName) {
   writeFile("LINKSCRL.DAT", "old\r\n");
-  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
   compiler::closeLinkFiles(headless, files);
   EXPECT_EQ(readFile("LINKSCRL.DAT"), headerBytes);
   EXPECT_EQ(testing_support::folderNames(), (std::vector<std::string>{"LINKSCRL.DAT", "report.lst"})) << "no second link file";
