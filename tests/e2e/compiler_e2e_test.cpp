@@ -118,6 +118,37 @@ TEST_F(CompilerE2E, TheLastRoomIsShownDuringASlowFlushAndCtrlCThenKeepsTheOldFil
   EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{});
 }
 
+// A room's picture made slow to read (its first read held back by strace for a few seconds)
+// while the read-ahead's thread reads it: the room before is on the terminal while it lasts,
+// and Ctrl-C during it ends the run with 130 (once the read returns: the thread is waited
+// for), the old files whole.
+TEST_F(CompilerE2E, TheRoomBeforeIsShownDuringASlowPictureReadAndCtrlCEndsTheRun) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace may not trace here";
+  const fs::path trace = dir / "read.trace";
+  const std::string held = "strace -f -o " + trace.string() + " -P " + (dir / "050.ans").string() +
+                           " -e trace=read -e inject=read:delay_enter=6s:when=1 ";
+  session = e2e::startSession(held + VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler")) << e2e::capturePane(session);
+  e2e::sendKeys(session, "Down Down Enter");
+  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue  (y/N)? ")) << e2e::capturePane(session);
+  e2e::sendKeys(session, "Y", true);
+  e2e::sendKeys(session, "Enter");
+  bool entered = false;
+  for (int waited = 0; waited < testing_support::patientMs && !entered; waited += 10) {
+    entered = readAll(trace).find("read(") != std::string::npos;
+    if (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(entered) << "no read of 050.ans began\n" << e2e::capturePane(session);
+  ASSERT_TRUE(e2e::waitForText(session, "049.ans", 5000)) << e2e::capturePane(session);
+  EXPECT_EQ(readAll(trace).find("DELAYED"), std::string::npos) << "room 49 came only after the read";
+  e2e::sendKeys(session, "C-c");
+  EXPECT_EQ(e2e::waitForExit(session), 130) << e2e::capturePane(session);
+  EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n");
+  EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n");
+  EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{});
+}
+
 // A run ended by a signal while it scans, its temporary files open: they are gone when
 // the program has ended, and the files of the earlier run are whole.
 TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {
