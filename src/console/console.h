@@ -132,7 +132,7 @@ struct WorkWait {
   int64_t stepMs = 0;  // the last step's length
 };
 void workWaitStep(Console& c, WorkWait& wait);
-// Steps of workWaitStep until `done` is set.
+// Steps of workWaitStep until `done` is set (looked at for a moment first).
 void awaitDone(Console& c, const std::atomic<bool>& done);
 // A speaker tone of `ticks` clock ticks; on most terminals the bell.
 void tone(Console& c, int hertz, int ticks);

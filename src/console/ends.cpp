@@ -265,6 +265,10 @@ void workWaitStep(Console& c, WorkWait& wait) {
 }
 
 void awaitDone(Console& c, const std::atomic<bool>& done) {
+  // Most work (a file opened, a small file read) is done in microseconds: looked at again
+  // for a moment before the first step, which would cost a whole millisecond.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (!done.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
   WorkWait wait;
   while (!done.load()) workWaitStep(c, wait);
 }
