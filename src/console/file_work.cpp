@@ -1,7 +1,9 @@
 // The file layer's slow calls on a helper thread, the terminal serviced on this one.
 #include "console/file_work.h"
 
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -53,28 +55,78 @@ void runStep(StepRun* run) {
   run->done.store(true);
 }
 
-// The call on a helper thread, awaited with the terminal serviced; on this thread where no
-// thread can be started.
-void takeStep(Console& c, StepRun& run) {
-  std::thread helper;
-  // Started with every signal blocked: they reach this thread, which acts on them.
-  common::beginHelperThreadStart();
-  try {
-    helper = std::thread(runStep, &run);
-  } catch (const std::system_error&) {
+// The one helper thread that takes the calls, started at the first and kept, idle, until
+// the program ends: a compile makes four calls, and a thread's start costs as much as a
+// small file's read. The calls come one at a time: each is awaited before the next.
+struct Helper {
+  std::thread thread;
+  std::mutex lock;
+  std::condition_variable changed;
+  StepRun* next = nullptr;  // under `lock`: the call for the thread to take
+  bool stopping = false;    // under `lock`
+  bool unavailable = false; // no thread could be started: the calls are taken here
+  ~Helper() {
+    if (!thread.joinable()) return;
+    {
+      const std::lock_guard<std::mutex> held(lock);
+      stopping = true;
+    }
+    changed.notify_all();
+    thread.join();
   }
-  common::endHelperThreadStart();
-  if (!helper.joinable()) {
+};
+
+Helper helper;
+
+void helperMain() {
+  for (;;) {
+    StepRun* run = nullptr;
+    {
+      std::unique_lock<std::mutex> held(helper.lock);
+      helper.changed.wait(held, [] { return helper.next != nullptr || helper.stopping; });
+      if (helper.next == nullptr) return;
+      run = helper.next;
+      helper.next = nullptr;
+    }
+    runStep(run);
+    {
+      const std::lock_guard<std::mutex> held(helper.lock);  // for the wait on `changed` below
+    }
+    helper.changed.notify_all();
+  }
+}
+
+// The call on the helper thread, awaited with the terminal serviced; on this thread where
+// no thread can be started.
+void takeStep(Console& c, StepRun& run) {
+  if (!helper.thread.joinable() && !helper.unavailable) {
+    // Started with every signal blocked: they reach this thread, which acts on them.
+    common::beginHelperThreadStart();
+    try {
+      helper.thread = std::thread(helperMain);
+    } catch (const std::system_error&) {
+      helper.unavailable = true;
+    }
+    common::endHelperThreadStart();
+  }
+  if (helper.unavailable) {
     runStep(&run);
   } else {
+    {
+      const std::lock_guard<std::mutex> held(helper.lock);
+      helper.next = &run;
+    }
+    helper.changed.notify_all();
     try {
       awaitDone(c, run.done);
     } catch (...) {
-      helper.join();
+      // The files stay the call's until it is over.
+      std::unique_lock<std::mutex> held(helper.lock);
+      helper.changed.wait(held, [&run] { return run.done.load(); });
+      held.unlock();
       if (run.step == Step::Begin) abandonBegun(run);
       throw;
     }
-    helper.join();
   }
   if (run.failure) std::rethrow_exception(run.failure);
 }
