@@ -180,16 +180,18 @@ class LinuxConsoleE2E : public ::testing::Test {
     EXPECT_TRUE(e2e::askGuest(guest, "consoles", answer));
     return answer;
   }
-  // Sleeps of the program until it has gone to sleep `count` times more than at first;
-  // false after the guest's patience.
-  bool waitForSleeps(long long count) {
+  // Reads how often the program has slept and the console until it has slept `count` times
+  // more than at first, or the List has gone past `record` + 1 or off the screen (a tap that
+  // ended more than one pause); false when neither came within the guest's patience.
+  bool sleepsOrListMovesOn(long long count, int record) {
     int64_t uptimeMs = 0;
     long long first = 0, now = 0;
     if (!e2e::programSleeps(guest, uptimeMs, first)) return false;
+    ConsoleCells console;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(e2e::guestPatientMs);
     while (std::chrono::steady_clock::now() < deadline) {
-      if (!e2e::programSleeps(guest, uptimeMs, now)) return false;
-      if (now >= first + count) return true;
+      if (!e2e::programSleeps(guest, uptimeMs, now) || !e2e::readConsole(guest, console)) return false;
+      if (now >= first + count || lastRecord(console) > record + 1 || lastRecord(console) == 0) return true;
     }
     return false;
   }
@@ -227,9 +229,9 @@ TEST_F(LinuxConsoleE2E, TextConsoleShowsTheScreensCellForCellAndAShiftTapEndsOne
     }, now));
     const int record = lastRecord(now);
     ASSERT_TRUE(e2e::keyOnGuest(guest, "shift", true));
-    ASSERT_TRUE(waitForSleeps(10)) << "the program never slept while Shift was down";
+    ASSERT_TRUE(sleepsOrListMovesOn(10, record)) << "the program never slept while Shift was down";
     ASSERT_TRUE(e2e::keyOnGuest(guest, "shift", false));
-    ASSERT_TRUE(waitForSleeps(10)) << "the program never slept after Shift came up";
+    ASSERT_TRUE(sleepsOrListMovesOn(10, record)) << "the program never slept after Shift came up";
     ConsoleCells after;
     ASSERT_TRUE(e2e::readConsole(guest, after));
     if (after.uptimeMs - before.uptimeMs > pauseMs - marginMs) continue;
