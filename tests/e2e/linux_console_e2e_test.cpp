@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "codec/terminal_profile.h"
-#include "console/console.h"
 #include "e2e/qemu_guest.h"
 #include "e2e/tmux_session.h"
-#include "shell/main_menu.h"
+#include "screen/keys.h"
 #include "support/golden_screen.h"
+#include "support/program_screen.h"
 #include "support/terminal_model.h"
 
 namespace {
@@ -72,21 +72,13 @@ screen::Screen goldenScreen(const std::string& name) {
   return screen;
 }
 
-// The program's own screen after `keys` in the game folder `dir`: the main loop on the
-// scripted console until the keys run out.
+// The program's own screen after `keys` in the game folder `dir`.
 screen::Screen programScreen(const std::string& dir, const std::vector<std::string>& keys) {
   const fs::path before = fs::current_path();
   fs::current_path(dir);
-  shell::Context ctx;
-  ctx.console = console::scriptConsole();
-  shell::startUp(ctx);
-  for (const std::string& key : keys) console::typeKey(ctx.console, key);
-  try {
-    shell::runMainLoop(ctx);
-  } catch (const console::ScriptExhausted&) {
-  }
+  const screen::Screen shown = testing_support::screenAfterKeys(keys);
   fs::current_path(before);
-  return ctx.console.screen;
+  return shown;
 }
 
 // The highest record number the List shows ("Record:N" at a row's start), 0 for none.
