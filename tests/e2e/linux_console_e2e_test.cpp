@@ -6,6 +6,9 @@
 // by the program's own blink. Skipped where QEMU, the kernel or busybox is missing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
