@@ -37,6 +37,7 @@ std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& 
                                               const std::string& today, std::vector<CapNote>& caps) {
   std::vector<common::StagedChange> applied;
   applied.reserve(changes.size());
+  t.journal.entries.reserve(changes.size());
   const std::string added = encodePlayerRecord(newPlayerRecord());
   for (const PlayerChange& change : changes) {
     common::StagedChange result;
@@ -57,7 +58,7 @@ std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& 
     } else {
       const std::string_view current = common::transactionRecord(t, change.number);
       const bool gone = current.empty() || change.number > t.count;
-      if (gone || (isDeletedPlayer(decodePlayerRecord(std::string(current))) && !isDeletedPlayer(change.before))) {
+      if (gone || (isDeletedPlayer(decodePlayerRecord(current)) && !isDeletedPlayer(expandPlayer(change.values)))) {
         result.outcome = common::WriteOutcome::Deleted;
       } else {
         common::stageRecordChange(t, change.number, playerBytesAsWritten(std::string(current), change, today, change.number, caps));

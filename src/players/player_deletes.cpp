@@ -17,9 +17,8 @@ long long dayNumber(const std::string& date) {
 PlayerChange deletionOf(const PlayerRecord& record, int number) {
   PlayerChange change;
   change.number = number;
-  change.before = record;
-  change.values = record;
-  markPlayerDeleted(change.values);
+  change.values = compactPlayer(record);
+  change.deletes = true;
   change.changed.set(playerNameField).set(aliasField);
   change.givesDate = true;  // the record's own date: a deletion is no call
   return change;
@@ -63,8 +62,9 @@ DeletePlan planPlayerPurge(const std::string& day, const std::vector<PlayerRecor
 }
 
 std::string deletionLine(const PlayerChange& change) {
-  return "record " + std::to_string(change.number) + ": " + playerFieldText(change.before, playerNameField) +
-         ", last called " + playerFieldText(change.before, lastCalledField);
+  const PlayerRecord record = expandPlayer(change.values);
+  return "record " + std::to_string(change.number) + ": " + playerFieldText(record, playerNameField) +
+         ", last called " + playerFieldText(record, lastCalledField);
 }
 
 }  // namespace players

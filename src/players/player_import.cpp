@@ -1,5 +1,7 @@
 #include "players/player_import.h"
 
+#include <algorithm>
+
 #include "common/records/duplicate_index.h"
 #include "common/formats/json_lines.h"
 #include "common/text/quoted_input.h"
@@ -13,33 +15,35 @@ namespace {
 
 std::string fieldName(int field) { return playerFieldNames[static_cast<size_t>(field)]; }
 
-// The fields that change, each through the editor's rule for a changed value. Deleting
-// and undeleting stay the Player Editor's: the deleted mark is neither set nor taken away.
-void findChangedFields(const PlayerRow& row, PlayerChange& change, std::vector<std::string>& errors) {
-  const bool deleted = isDeletedPlayer(change.before);
+// The fields that change, each through the editor's rule for a changed value, put into
+// `values` (the record as read). Deleting and undeleting stay the Player Editor's: the
+// deleted mark is neither set nor taken away.
+void findChangedFields(const PlayerRow& row, const PlayerRecord& before, PlayerRecord& values, PlayerChange& change,
+                       std::vector<std::string>& errors) {
+  const bool deleted = isDeletedPlayer(before);
   const std::string record = change.number == 0 ? std::string("a new record") : "record " + std::to_string(change.number);
   if (row.deleted != -1 && (row.deleted == 1) != deleted) {
     errors.push_back(std::string(deletedColumn) + ": " + record + (deleted ? " is deleted" : " is not deleted") +
                      "; deleting and undeleting are done in the Player Editor");
   }
   for (int field = 0; field < playerFieldCount; ++field) {
-    if (!row.named.test(static_cast<size_t>(field)) || samePlayerField(row.values, change.before, field)) continue;
-    PlayerRecord value = change.before;
+    if (!row.named.test(static_cast<size_t>(field)) || samePlayerField(row.values, before, field)) continue;
+    PlayerRecord value = before;
     copyPlayerField(value, row.values, field);
     std::string error;
     if (!applyFieldRule(value, field, error)) {
       errors.push_back(fieldName(field) + ": " + error);
       continue;
     }
-    if (samePlayerField(value, change.before, field)) continue;
+    if (samePlayerField(value, before, field)) continue;
     if (deleted && (field == playerNameField || field == aliasField)) {
       errors.push_back(fieldName(field) + ": " + record + " is deleted; its name and alias keep the deleted mark");
       continue;
     }
-    copyPlayerField(change.values, value, field);
+    copyPlayerField(values, value, field);
     change.changed.set(static_cast<size_t>(field));
   }
-  if (!deleted && isDeletedPlayer(change.values)) {
+  if (!deleted && isDeletedPlayer(values)) {
     errors.push_back(fieldName(playerNameField) + ", " + fieldName(aliasField) +
                      ": the deleted mark is set by the Player Editor's Delete");
   }
@@ -53,23 +57,79 @@ std::string shownValue(const PlayerRecord& record, int field) {
 // trailing blanks dropped.
 std::string nameKey(const PlayerRecord& record) { return common::upperCase(common::trimTrailingBlanks(record.playerName)); }
 
+void learnNames(PlayerPlanner& planner) {
+  planner.namesKnown = true;
+  const int count = planner.file->shape.count;
+  planner.names.known.reserve(static_cast<size_t>(count));
+  for (int n = 1; n <= count; ++n) {
+    const PlayerRecord record = listedPlayer(*planner.file, n);
+    if (!isDeletedPlayer(record)) common::addKnownKey(planner.names, nameKey(record), n);
+  }
+  common::sortKnownKeys(planner.names);
+}
+
 // Why an added record is one already: a live record, or a row before, with its name.
-std::string duplicateOf(common::DuplicateIndex& names, const std::vector<PlayerRecord>& records, const PlayerRecord& added,
-                        int line) {
+std::string duplicateOf(PlayerPlanner& planner, const PlayerRecord& added, int line) {
+  if (!planner.namesKnown) learnNames(planner);
   const std::string key = nameKey(added);
   const std::string who = "a player " + common::quotedInput(playerFieldText(added, playerNameField));
-  for (const int number : common::recordsHashedAs(names, key)) {
-    if (nameKey(records[static_cast<size_t>(number - 1)]) == key) return who + " is record " + std::to_string(number) + " already";
+  for (const int number : common::recordsHashedAs(planner.names, key)) {
+    if (nameKey(listedPlayer(*planner.file, number)) == key) return who + " is record " + std::to_string(number) + " already";
   }
-  if (const int earlier = common::rowBefore(names, key, line); earlier != 0) {
+  if (const int earlier = common::rowBefore(planner.names, key, line); earlier != 0) {
     return who + " is added by line " + std::to_string(earlier) + " already";
   }
   return "";
 }
 
+void putText(char* to, const std::string& text, size_t width) {
+  const std::string fixed = common::fixedText(text, width);
+  std::copy(fixed.begin(), fixed.end(), to);
+}
+
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
+
+PlayerValues compactPlayer(const PlayerRecord& r) {
+  PlayerValues v{};
+  putText(v.playerName, r.playerName, sizeof v.playerName);
+  putText(v.alias, r.alias, sizeof v.alias);
+  putText(v.lastCalled, r.lastCalled, sizeof v.lastCalled);
+  putText(v.coordinates, r.coordinates, sizeof v.coordinates);
+  v.gold = r.gold;
+  v.experience = r.experience;
+  v.lastRoom = r.lastRoom;
+  v.level = r.level;
+  v.handWeapon = r.handWeapon;
+  v.rangeWeapon = r.rangeWeapon;
+  v.armor = r.armor;
+  v.keys = r.keys;
+  v.health = r.health;
+  v.projectiles = r.projectiles;
+  v.speed = r.speed;
+  return v;
+}
+
+PlayerRecord expandPlayer(const PlayerValues& v) {
+  PlayerRecord r;
+  r.playerName.assign(v.playerName, sizeof v.playerName);
+  r.alias.assign(v.alias, sizeof v.alias);
+  r.lastCalled.assign(v.lastCalled, sizeof v.lastCalled);
+  r.coordinates.assign(v.coordinates, sizeof v.coordinates);
+  r.gold = v.gold;
+  r.experience = v.experience;
+  r.lastRoom = v.lastRoom;
+  r.level = v.level;
+  r.handWeapon = v.handWeapon;
+  r.rangeWeapon = v.rangeWeapon;
+  r.armor = v.armor;
+  r.keys = v.keys;
+  r.health = v.health;
+  r.projectiles = v.projectiles;
+  r.speed = v.speed;
+  return r;
+}
 
 PlayerRecord newPlayerRecord() {
   PlayerRecord record = decodePlayerRecord(emptyRecordBytes());
@@ -77,55 +137,65 @@ PlayerRecord newPlayerRecord() {
   return record;
 }
 
-ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records,
-                            bool allowDuplicates) {
-  ImportPlan plan;
-  plan.changes.reserve(rows.size());  // no second copy of the changes while the vector grows
-  common::RecordClaims claims = common::recordClaims(static_cast<long long>(records.size()), "player.dat", "record");
-  common::DuplicateIndex names;
-  if (!allowDuplicates) {
-    for (size_t i = 0; i < records.size(); ++i) {
-      if (!isDeletedPlayer(records[i])) common::addKnownKey(names, nameKey(records[i]), static_cast<int>(i + 1));
-    }
-    common::sortKnownKeys(names);
+PlayerRecord listedPlayer(const common::RecordListing& file, int n) {
+  const std::string_view bytes = file.bytes;
+  const auto start = static_cast<size_t>(n - 1) * playerRecordLength;
+  return decodePlayerRecord(start < bytes.size() ? bytes.substr(start, playerRecordLength) : std::string_view());
+}
+
+PlayerPlanner startPlayerPlan(const common::RecordListing& file, bool allowDuplicates) {
+  PlayerPlanner planner;
+  planner.file = &file;
+  planner.allowDuplicates = allowDuplicates;
+  planner.claims = common::recordClaims(file.shape.count, "player.dat", "record");
+  return planner;
+}
+
+void planPlayerRow(PlayerPlanner& planner, const PlayerRow& row) {
+  ImportPlan& plan = planner.plan;
+  std::vector<std::string> errors = row.errors;
+  PlayerChange change;
+  change.line = row.line;
+  change.givesDate = row.named.test(lastCalledField);
+  // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
+  const bool faulty = !row.errors.empty() || row.moreErrors > 0;
+  const bool readable = !faulty || row.numbered || row.named.any();
+  const int number = readable ? common::claimRecord(planner.claims, row.numbered, row.number, row.line, errors) : -1;
+  PlayerRecord values;
+  if (number >= 0) {
+    change.number = number;
+    const PlayerRecord before = number == 0 ? newPlayerRecord() : listedPlayer(*planner.file, number);
+    values = before;
+    findChangedFields(row, before, values, change, errors);
   }
-  for (const PlayerRow& row : rows) {
-    std::vector<std::string> errors = row.errors;
-    PlayerChange change;
-    change.line = row.line;
-    change.givesDate = row.named.test(lastCalledField);
-    // A row that could not be read at all (a header's fault, broken CSV) stands for no record.
-    const bool faulty = !row.errors.empty() || row.moreErrors > 0;
-    const bool readable = !faulty || row.numbered || row.named.any();
-    const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
-    if (number >= 0) {
-      change.number = number;
-      change.before = number == 0 ? newPlayerRecord() : records[static_cast<size_t>(number - 1)];
-      change.values = change.before;
-      findChangedFields(row, change, errors);
-    }
-    for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
-    plan.faultCount += row.moreErrors;
-    if (!errors.empty() || row.moreErrors > 0) continue;
-    if (change.number == 0 && !allowDuplicates) {
-      if (const std::string twin = duplicateOf(names, records, change.values, row.line); !twin.empty()) {
-        common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
-        continue;
-      }
-    }
-    if (change.number == 0 || change.changed.any()) {
-      plan.changes.push_back(change);
-    } else {
-      ++plan.unchanged;
+  for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
+  plan.faultCount += row.moreErrors;
+  if (!errors.empty() || row.moreErrors > 0) return;
+  if (change.number == 0 && !planner.allowDuplicates) {
+    if (const std::string twin = duplicateOf(planner, values, row.line); !twin.empty()) {
+      common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
+      return;
     }
   }
-  return plan;
+  if (change.number == 0 || change.changed.any()) {
+    change.values = compactPlayer(values);
+    plan.changes.push_back(change);
+  } else {
+    ++plan.unchanged;
+  }
+}
+
+ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const common::RecordListing& file, bool allowDuplicates) {
+  PlayerPlanner planner = startPlayerPlan(file, allowDuplicates);
+  for (const PlayerRow& row : rows) planPlayerRow(planner, row);
+  return std::move(planner.plan);
 }
 
 std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& today, int number,
                                  std::vector<CapNote>& caps) {
   onDisk.resize(playerRecordLength, ' ');
-  PlayerRecord values = change.values;
+  PlayerRecord values = expandPlayer(change.values);
+  if (change.deletes) markPlayerDeleted(values);
   for (int field = 0; field < playerFieldCount; ++field) {
     if (!change.changed.test(static_cast<size_t>(field))) continue;
     const FieldLayout& place = playerFieldPlace(field);
@@ -148,13 +218,15 @@ std::string capNoteText(const CapNote& note) {
          std::to_string(note.cap) + ", the cap";
 }
 
-std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const std::string& today) {
+std::string describePlayerChanges(const ImportPlan& plan, const common::RecordListing& file, const std::string& today) {
   std::string text;
   std::vector<CapNote> caps;
   int changed = 0, added = 0;
+  const PlayerRecord newPlayer = newPlayerRecord();
   for (const PlayerChange& change : plan.changes) {
-    const int number = change.number == 0 ? recordCount + added + 1 : change.number;
-    const PlayerRecord after = decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(change.before), change, today, number, caps));
+    const int number = change.number == 0 ? file.shape.count + added + 1 : change.number;
+    const PlayerRecord before = change.number == 0 ? newPlayer : listedPlayer(file, change.number);
+    const PlayerRecord after = decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(before), change, today, number, caps));
     const std::string where = change.line > 0 ? "line " + std::to_string(change.line) : "";
     if (change.number == 0) {
       ++added;
@@ -167,8 +239,8 @@ std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const
     ++changed;
     text += "record " + std::to_string(change.number) + (where.empty() ? "" : " (" + where + ")") + ":\n";
     for (int field = 0; field < playerFieldCount; ++field) {
-      if (samePlayerField(after, change.before, field)) continue;
-      text += "  " + fieldName(field) + ": " + shownValue(change.before, field) + " -> " + shownValue(after, field) + "\n";
+      if (samePlayerField(after, before, field)) continue;
+      text += "  " + fieldName(field) + ": " + shownValue(before, field) + " -> " + shownValue(after, field) + "\n";
     }
   }
   for (const CapNote& note : caps) text += capNoteText(note) + "\n";

@@ -2,27 +2,52 @@
 // written: every row checked against the records as read, the changes each row makes,
 // the record as it will be written (the editor's write rules applied), and the changes
 // told field by field for --dry-run. Pure: the records come in, nothing is read or written.
+//
+// The plan of an import of 32,000 rows is held compactly: each row is planned as it is
+// read (no list of parsed rows), against the file's bytes as read (no decoded copy of
+// every record), and each change holds one record's values in fixed bytes, without a
+// string of its own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "common/records/duplicate_index.h"
 #include "common/records/record_claims.h"
+#include "common/records/record_listing.h"
 #include "players/player_fields.h"
 #include "players/player_record.h"
 #include "players/player_rows.h"
 
 namespace players {
 
+// A PlayerRecord's values in fixed bytes: its texts at their widths, its numbers as held.
+// Turned into a PlayerRecord and back, every value is kept exactly.
+struct PlayerValues {
+  char playerName[30];
+  char alias[30];
+  char lastCalled[10];
+  char coordinates[4];
+  int32_t gold;
+  int32_t experience;
+  int16_t lastRoom, level, handWeapon, rangeWeapon, armor, keys, health, projectiles, speed;
+};
+PlayerValues compactPlayer(const PlayerRecord& record);
+PlayerRecord expandPlayer(const PlayerValues& values);
+
 // What one row changes.
 struct PlayerChange {
   int line = 0;             // the row's line
   int number = 0;           // the record it changes; 0 for a record added at the end
-  PlayerRecord before;      // the record as read; for an added one, the new player's values
-  PlayerRecord values;      // the changed fields' new values (the editor's field rules applied)
   FieldSet changed;         // the fields whose value the row changes
   bool givesDate = false;   // the row gives the date of last call (changed or not): it is
                             // stored as given, where a write otherwise stores today's
+  bool deletes = false;     // players delete and purge: name and alias take the deleted mark
+                            // as the record is written (`values` keeps the name it had)
+  PlayerValues values{};    // the record as read (for an added one, the new player's values)
+                            // with the changed fields' new values (the editor's field rules
+                            // applied)
 };
 
 // A value that a cap lowered on its way into the file.
@@ -44,12 +69,28 @@ struct ImportPlan {
   long long duplicateCount = 0;               // all such rows
 };
 
-// The plan for `rows` against `records` (record n is records[n - 1]). Any error means
-// the import must write nothing. A row without a number whose player's name (in upper
-// case, as written) is a live record's name, or another such row's of the same import, is
-// left out as a duplicate, so an import run again after a partial failure adds nobody
-// twice; `allowDuplicates` adds it all the same.
-ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const std::vector<PlayerRecord>& records,
+// Record n of player.dat as read (a last record held only in part reads over the empty
+// record, as the editor reads it).
+PlayerRecord listedPlayer(const common::RecordListing& file, int n);
+
+// A plan being made, row by row as the rows are read, against `file` (which must outlive it).
+struct PlayerPlanner {
+  const common::RecordListing* file = nullptr;
+  bool allowDuplicates = false;
+  common::RecordClaims claims;
+  common::DuplicateIndex names;  // the live records' names, made at the first row to add
+  bool namesKnown = false;
+  ImportPlan plan;
+};
+PlayerPlanner startPlayerPlan(const common::RecordListing& file, bool allowDuplicates = false);
+void planPlayerRow(PlayerPlanner& planner, const PlayerRow& row);
+
+// The plan for `rows` against the records of `file`. Any error means the import must write
+// nothing. A row without a number whose player's name (in upper case, as written) is a
+// live record's name, or another such row's of the same import, is left out as a
+// duplicate, so an import run again after a partial failure adds nobody twice;
+// `allowDuplicates` adds it all the same.
+ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const common::RecordListing& file,
                             bool allowDuplicates = false);
 
 // What an added record starts from: an empty record with the new player's values.
@@ -70,6 +111,6 @@ std::string capNoteText(const CapNote& note);
 // --dry-run: each change, record by record and field by field, with the record as it would
 // be written from the record as read (so the caps and the date show too), and a last line
 // of totals.
-std::string describePlayerChanges(const ImportPlan& plan, int recordCount, const std::string& today);
+std::string describePlayerChanges(const ImportPlan& plan, const common::RecordListing& file, const std::string& today);
 
 }  // namespace players

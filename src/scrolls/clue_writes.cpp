@@ -13,7 +13,7 @@ ClueList readClueList() {
     const size_t start = i * clueRecordLength;
     list.clues.push_back(decodeClue(start < bytes.size() ? bytes.substr(start, clueRecordLength) : std::string()));
   }
-  list.file.bytes = std::string();  // decoded: not kept twice
+  std::string().swap(list.file.bytes);  // decoded: not kept twice
   return list;
 }
 

@@ -112,33 +112,50 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
 }
 
 // The plan carried out, or only told (--dry-run), once the rows that would meet a record
-// the file holds only in part are left out (said, and the run ends with 1).
-int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list, const char* what) {
-  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
-  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
+// the file holds only in part are left out (said, and the run ends with 1). The records as
+// read are let go before the write: the write reads the records it changes again, under
+// their locks.
+int carryOut(players::ImportPlan& plan, const CommandLine& line, common::RecordListing& file, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, file, playerFileName, "record", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, file, today()));
+  std::string().swap(file.bytes);  // its memory let go (an assignment would keep it)
   const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.unchanged, what);
   return leftOut ? std::max(status, 1) : status;
+}
+
+// player.dat's records as an import or a set plans against them: its bytes as read.
+common::RecordListing readPlayerFile() {
+  common::RecordListing file = common::readRecordListing(playerFileName, players::playerRecordLength);
+  warnPartialRecord(playerFileName, file, players::playerRecordLength);
+  return file;
+}
+
+// Each row planned as it is read, so no list of the rows is ever held.
+players::ImportPlan planImport(common::InputLines& input, const common::RecordListing& file, bool allowDuplicates,
+                               players::PlayerRowsRead& read) {
+  players::PlayerPlanner planner = players::startPlayerPlan(file, allowDuplicates);
+  read = players::readPlayerRowsInto(input, planner);
+  return std::move(planner.plan);
 }
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   common::InputLines input;
   if (const int status = openImport(line.words[1], input); status != 0) return status;
-  const players::PlayerList list = players::readPlayerList(playerFileName);
-  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  common::RecordListing file = readPlayerFile();
   // Read as it comes, bounded: a line too long (or more rows than records can be) ends the
   // reading at once, with nothing written.
-  const players::PlayerRowsRead read = players::readPlayerRowsFrom(input);
+  players::PlayerRowsRead read;
+  players::ImportPlan plan = planImport(input, file, line.allowDuplicates, read);
   common::closeInputLines(input);
   if (read.error != 0) return failImportRead(line.words[1], read.error);
-  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records, line.allowDuplicates);
   if (!plan.errors.empty() || read.stop.line != 0) {
     return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
   }
   // Rows already there are no fault: an import run again after a partial failure is meant
   // to add nothing twice and to apply the rest.
   tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
-  return carryOut(plan, line, list, "import");
+  return carryOut(plan, line, file, "import");
 }
 
 int setPlayer(const CommandLine& line) {
@@ -147,13 +164,12 @@ int setPlayer(const CommandLine& line) {
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
-  const players::PlayerList list = players::readPlayerList(playerFileName);
-  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
-  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
-  const players::ImportPlan plan =
-      players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, list.records);
+  common::RecordListing file = common::readRecordListing(playerFileName, players::playerRecordLength);
+  if (file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, file, players::playerRecordLength);
+  players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, file);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, list, "change");
+  return carryOut(plan, line, file, "change");
 }
 
 // What a delete or a purge found, then the records marked, or with --dry-run those it would mark.

@@ -29,6 +29,15 @@ std::vector<PlayerRecord> threeRecords() {
           players::decodePlayerRecord(third)};
 }
 
+// The records as player.dat holds them, for a plan to be made against.
+common::RecordListing listing(const std::vector<PlayerRecord>& records) {
+  common::RecordListing file;
+  for (const PlayerRecord& record : records) file.bytes += players::encodePlayerRecord(record);
+  file.length = static_cast<long long>(file.bytes.size());
+  file.shape.count = static_cast<int>(records.size());
+  return file;
+}
+
 std::string fixed(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
@@ -96,7 +105,7 @@ TEST(PlayerTable, ThreeFormsOfTheSameRecords) {
 TEST(PlayerImport, EveryListedFormReadsBackAsNoChange) {
   const std::vector<PlayerRecord> records = threeRecords();
   for (const std::string& text : {players::playersCsv(records), players::playersJsonLines(records)}) {
-    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
+    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), listing(records));
     EXPECT_EQ(errorsOf(plan), "") << text;
     EXPECT_TRUE(plan.changes.empty()) << text;
     EXPECT_EQ(plan.unchanged, 3);
@@ -140,7 +149,7 @@ TEST(PlayerImport, BadRowsAreEachReportedWithTheirLine) {
        "3: a member name in double quotes expected at column 11\n4: a JSON object expected, one record a line\n"},
   };
   for (const auto& c : cases) {
-    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(c.text), records);
+    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(c.text), listing(records));
     EXPECT_EQ(errorsOf(plan), c.errors) << c.text;
   }
 }
@@ -152,14 +161,14 @@ TEST(PlayerImport, OnlyTheFieldsARowGivesAndChangesAreChanged) {
                               "1,5000,Wanderer,,gandor the grey,\n"  // the name typed in lower case
                               "2,12345,,9,,\n"                       // equal: nothing
                               "3,,,,,01-02-2003\n"),                 // a deleted record's numbers and date may change
-      records);
+      listing(records));
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 2u);
   EXPECT_EQ(plan.unchanged, 1);
   const players::PlayerChange& first = plan.changes[0];
   EXPECT_EQ(first.number, 1);
   EXPECT_EQ(first.changed, players::FieldSet().set(players::playerFieldIndex("gold")).set(players::playerNameField));
-  EXPECT_EQ(first.values.playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
+  EXPECT_EQ(players::expandPlayer(first.values).playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
 
   // Written: the caps of the fields written (level 9 is no field the row changes, so it
   // stays), today's date unless the row gives one.
@@ -173,7 +182,7 @@ TEST(PlayerImport, OnlyTheFieldsARowGivesAndChangesAreChanged) {
 
 TEST(PlayerImport, ARowWithoutANumberIsAddedWithTheNewPlayersValuesForWhatItLeavesOut) {
   const players::ImportPlan plan = players::planPlayerImport(
-      players::readPlayerRows("{\"playerName\":\"Newcomer\",\"gold\":900000000}\n{\"number\":null}\n"), threeRecords());
+      players::readPlayerRows("{\"playerName\":\"Newcomer\",\"gold\":900000000}\n{\"number\":null}\n"), listing(threeRecords()));
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 2u);
   EXPECT_EQ(plan.changes[0].number, 0);
@@ -194,7 +203,7 @@ TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllo
   records.push_back(players::decodePlayerRecord(sampleRecord("Old Friend")));
   players::markPlayerDeleted(records.back());
   const std::string rows = "playerName,gold\ngandor THE grey,1\nNew Two,2\nNEW TWO,3\n,4\n,5\nOld Friend,6\n";
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(rows), records);
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(rows), listing(records));
   EXPECT_EQ(errorsOf(plan), "");
   std::string left;
   for (const common::LineFault& row : plan.duplicates) left += std::to_string(row.line) + ": " + row.message + "\n";
@@ -204,7 +213,7 @@ TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllo
   EXPECT_EQ(plan.duplicateCount, 3);
   ASSERT_EQ(plan.changes.size(), 3u);
   EXPECT_EQ(plan.changes[2].line, 7);  // the deleted player's name
-  const players::ImportPlan allowed = players::planPlayerImport(players::readPlayerRows(rows), records, true);
+  const players::ImportPlan allowed = players::planPlayerImport(players::readPlayerRows(rows), listing(records), true);
   EXPECT_EQ(allowed.changes.size(), 6u);
   EXPECT_EQ(allowed.duplicateCount, 0);
 }
@@ -212,8 +221,8 @@ TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllo
 TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
   const std::vector<PlayerRecord> records = threeRecords();
   const players::ImportPlan plan = players::planPlayerImport(
-      players::readPlayerRows("number,gold,alias\n1,5000,\n2,,Smithy\n3,12345,\n,,Newcomer\n"), records);
-  EXPECT_EQ(players::describePlayerChanges(plan, 3, "12-22-2026"),
+      players::readPlayerRows("number,gold,alias\n1,5000,\n2,,Smithy\n3,12345,\n,,Newcomer\n"), listing(records));
+  EXPECT_EQ(players::describePlayerChanges(plan, listing(records), "12-22-2026"),
             "record 1 (line 2):\n"
             "  lastCalled: \"03-14-1995\" -> \"12-22-2026\"\n"
             "  gold: 12345 -> 5000\n"
@@ -239,16 +248,50 @@ TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
             "2 records would change, 1 would be added, 1 row changes nothing; nothing written\n");
 }
 
+// A planned change holds its values in fixed bytes: every byte a name may hold and every
+// number come back exactly, and a write of it changes only the bytes of the fields it
+// changes (a node's Gold of 1234.5 stays 1234.5 beside a changed alias).
+TEST(PlayerImport, APlannedChangeKeepsEveryValueAndTouchesOnlyItsFieldsBytes) {
+  std::string odd = sampleRecord();
+  for (size_t i = 0; i < 30; ++i) odd[i] = static_cast<char>(i * 9);  // a 0 byte, bytes above 127
+  putText(odd, 30, "\xFF\x80\x01 alias", 30);
+  putSingle(odd, 78, 1234.5f);
+  putSingle(odd, 82, -16777216.0f);
+  const PlayerRecord record = players::decodePlayerRecord(odd);
+  EXPECT_EQ(players::encodePlayerRecord(players::expandPlayer(players::compactPlayer(record))),
+            players::encodePlayerRecord(record));
+  EXPECT_EQ(players::expandPlayer(players::compactPlayer(record)).playerName, record.playerName);
+
+  common::RecordListing file;
+  file.bytes = odd;
+  file.length = static_cast<long long>(odd.size());
+  file.shape.count = 1;
+  const players::ImportPlan plan =
+      players::planPlayerImport({players::playerRowFromAssignments(1, {"alias=New Alias", "health=20000"})}, file);
+  ASSERT_EQ(errorsOf(plan), "");
+  ASSERT_EQ(plan.changes.size(), 1u);
+  std::vector<players::CapNote> caps;
+  const std::string written = players::playerBytesAsWritten(odd, plan.changes[0], "12-22-2026", 1, caps);
+  std::string expected = odd;
+  putText(expected, 30, "NEW ALIAS", 30);
+  putText(expected, 60, "12-22-2026", 10);
+  expected[92] = static_cast<char>(10000 & 0xFF);  // health, through its cap
+  expected[93] = static_cast<char>(10000 >> 8);
+  EXPECT_EQ(written, expected);
+  ASSERT_EQ(caps.size(), 1u);
+  EXPECT_EQ(players::capNoteText(caps[0]), "record 1 health 20000 -> 10000, the cap");
+}
+
 TEST(PlayerSet, AssignmentsAreARowOfTheirOwn) {
   const std::vector<PlayerRecord> records = threeRecords();
   const players::ImportPlan plan =
-      players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias=", "gold=1", "x", "deleted=true", "nope=1"})}, records);
+      players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias=", "gold=1", "x", "deleted=true", "nope=1"})}, listing(records));
   EXPECT_EQ(errorsOf(plan),
             "0: gold given twice\n0: 'x' is not FIELD=VALUE\n0: deleting and undeleting are done in the Player Editor\n"
             "0: unknown field 'nope'\n");
-  const players::ImportPlan good = players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias="})}, records);
+  const players::ImportPlan good = players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias="})}, listing(records));
   ASSERT_EQ(errorsOf(good), "");
-  EXPECT_EQ(good.changes.at(0).values.alias, std::string(30, ' ')) << "an empty value is an empty text";
+  EXPECT_EQ(players::expandPlayer(good.changes.at(0).values).alias, std::string(30, ' ')) << "an empty value is an empty text";
 }
 
 }  // namespace
