@@ -112,11 +112,14 @@ void checkPlans(const std::string& bytes) {
                                                          change, "12-22-2026"));
   }
   players::describePlayerChanges(plan, records, "12-22-2026");
-  const std::vector<scrolls::ClueRecord> clues(2);
+  common::RecordListing clues;
+  clues.bytes = std::string(2 * scrolls::clueRecordLength, ' ');
+  clues.length = static_cast<long long>(clues.bytes.size());
+  clues.shape.count = 2;
   const scrolls::CluePlan cluePlan = scrolls::planClueImport(scrolls::readClueRows(bytes), clues);
   checkFaults(cluePlan.errors, cluePlan.faultCount);
   checkFaults(cluePlan.duplicates, cluePlan.duplicateCount);
-  scrolls::describeClueChanges(cluePlan, 2);
+  scrolls::describeClueChanges(cluePlan, clues);
 }
 
 }  // namespace

@@ -27,13 +27,14 @@ bool addsClues(const std::vector<ClueChange>& changes) {
 std::vector<common::StagedChange> stageClueChanges(common::RecordTransaction& t, const std::vector<ClueChange>& changes) {
   std::vector<common::StagedChange> staged;
   staged.reserve(changes.size());
+  t.journal.entries.reserve(changes.size());
   for (const ClueChange& change : changes) {
     common::StagedChange result;
     result.number = change.number;
     if (change.number == 0) {
       if (!t.endHeld) {
         result.outcome = common::WriteOutcome::Busy;
-      } else if ((result.number = common::stageRecordAppend(t, encodeClue(change.after))) == 0) {
+      } else if ((result.number = common::stageRecordAppend(t, std::string_view(change.after.data(), change.after.size()))) == 0) {
         result.outcome = common::WriteOutcome::Full;
       }
     } else if (!common::transactionHolds(t, change.number)) {

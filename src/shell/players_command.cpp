@@ -6,6 +6,7 @@
 #include "common/text/numbers.h"
 #include "common/records/record_count.h"
 #include "common/records/record_file.h"
+#include "common/records/record_listing.h"
 #include "console/console.h"
 #include "players/player_apply.h"
 #include "players/player_deletes.h"
