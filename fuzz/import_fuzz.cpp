@@ -109,7 +109,7 @@ void checkPlans(const std::string& bytes) {
   for (const players::PlayerChange& change : plan.changes) {
     if (change.number < 0 || change.number > 3) std::abort();
     players::encodePlayerRecord(players::recordAsWritten(players::listedPlayer(records, change.number == 0 ? 1 : change.number),
-                                                         change, "12-22-2026"));
+                                                         change, plan.values, "12-22-2026"));
   }
   players::describePlayerChanges(plan, records, "12-22-2026");
   common::RecordListing clues;

@@ -82,53 +82,47 @@ std::string duplicateOf(PlayerPlanner& planner, const PlayerRecord& added, int l
   return "";
 }
 
-void putText(char* to, const std::string& text, size_t width) {
-  const std::string fixed = common::fixedText(text, width);
-  std::copy(fixed.begin(), fixed.end(), to);
-}
-
 std::string plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 }  // namespace
 
-PlayerValues compactPlayer(const PlayerRecord& r) {
-  PlayerValues v{};
-  putText(v.playerName, r.playerName, sizeof v.playerName);
-  putText(v.alias, r.alias, sizeof v.alias);
-  putText(v.lastCalled, r.lastCalled, sizeof v.lastCalled);
-  putText(v.coordinates, r.coordinates, sizeof v.coordinates);
-  v.gold = r.gold;
-  v.experience = r.experience;
-  v.lastRoom = r.lastRoom;
-  v.level = r.level;
-  v.handWeapon = r.handWeapon;
-  v.rangeWeapon = r.rangeWeapon;
-  v.armor = r.armor;
-  v.keys = r.keys;
-  v.health = r.health;
-  v.projectiles = r.projectiles;
-  v.speed = r.speed;
-  return v;
+FieldSet keptFields(const PlayerChange& change) {
+  FieldSet fields = change.changed;
+  if (change.givesDate) fields.set(lastCalledField);
+  return fields;
 }
 
-PlayerRecord expandPlayer(const PlayerValues& v) {
-  PlayerRecord r;
-  r.playerName.assign(v.playerName, sizeof v.playerName);
-  r.alias.assign(v.alias, sizeof v.alias);
-  r.lastCalled.assign(v.lastCalled, sizeof v.lastCalled);
-  r.coordinates.assign(v.coordinates, sizeof v.coordinates);
-  r.gold = v.gold;
-  r.experience = v.experience;
-  r.lastRoom = v.lastRoom;
-  r.level = v.level;
-  r.handWeapon = v.handWeapon;
-  r.rangeWeapon = v.rangeWeapon;
-  r.armor = v.armor;
-  r.keys = v.keys;
-  r.health = v.health;
-  r.projectiles = v.projectiles;
-  r.speed = v.speed;
-  return r;
+uint32_t keepPlayerValues(std::string& values, const PlayerRecord& record, FieldSet fields) {
+  const auto at = static_cast<uint32_t>(values.size());
+  for (int field = 0; field < playerFieldCount; ++field) {
+    if (!fields.test(static_cast<size_t>(field))) continue;
+    if (isNumberField(field)) {
+      const auto number = static_cast<uint32_t>(static_cast<int32_t>(playerFieldNumber(record, field)));
+      for (int i = 0; i < 4; ++i) values += static_cast<char>((number >> (8 * i)) & 0xFF);
+    } else {
+      values += common::fixedText(record.*playerFieldPlace(field).text, static_cast<size_t>(playerFieldWidth(field)));
+    }
+  }
+  return at;
+}
+
+PlayerRecord withPlayerValues(PlayerRecord record, const std::string& values, const PlayerChange& change) {
+  size_t at = change.valuesAt;
+  const FieldSet fields = keptFields(change);
+  for (int field = 0; field < playerFieldCount; ++field) {
+    if (!fields.test(static_cast<size_t>(field))) continue;
+    if (isNumberField(field)) {
+      uint32_t number = 0;
+      for (int i = 3; i >= 0; --i) number = (number << 8) | static_cast<uint8_t>(values[at + static_cast<size_t>(i)]);
+      setPlayerFieldNumber(record, field, static_cast<int32_t>(number));
+      at += 4;
+    } else {
+      const auto width = static_cast<size_t>(playerFieldWidth(field));
+      record.*playerFieldPlace(field).text = values.substr(at, width);
+      at += width;
+    }
+  }
+  return record;
 }
 
 PlayerRecord newPlayerRecord() {
@@ -178,7 +172,8 @@ void planPlayerRow(PlayerPlanner& planner, const PlayerRow& row) {
     }
   }
   if (change.number == 0 || change.changed.any()) {
-    change.values = compactPlayer(values);
+    change.wasDeleted = isDeletedPlayer(values);
+    change.valuesAt = keepPlayerValues(plan.values, values, keptFields(change));
     plan.changes.push_back(change);
   } else {
     ++plan.unchanged;
@@ -191,10 +186,10 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const common::Re
   return std::move(planner.plan);
 }
 
-std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& today, int number,
-                                 std::vector<CapNote>& caps) {
+std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& kept,
+                                 const std::string& today, int number, std::vector<CapNote>& caps) {
   onDisk.resize(playerRecordLength, ' ');
-  PlayerRecord values = expandPlayer(change.values);
+  PlayerRecord values = withPlayerValues(decodePlayerRecord(onDisk), kept, change);
   if (change.deletes) markPlayerDeleted(values);
   for (int field = 0; field < playerFieldCount; ++field) {
     if (!change.changed.test(static_cast<size_t>(field))) continue;
@@ -208,9 +203,10 @@ std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change,
   return onDisk;
 }
 
-PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today) {
+PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& values,
+                             const std::string& today) {
   std::vector<CapNote> caps;
-  return decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(onDisk), change, today, change.number, caps));
+  return decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(onDisk), change, values, today, change.number, caps));
 }
 
 std::string capNoteText(const CapNote& note) {
@@ -226,7 +222,7 @@ std::string describePlayerChanges(const ImportPlan& plan, const common::RecordLi
   for (const PlayerChange& change : plan.changes) {
     const int number = change.number == 0 ? file.shape.count + added + 1 : change.number;
     const PlayerRecord before = change.number == 0 ? newPlayer : listedPlayer(file, change.number);
-    const PlayerRecord after = decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(before), change, today, number, caps));
+    const PlayerRecord after = decodePlayerRecord(playerBytesAsWritten(encodePlayerRecord(before), change, plan.values, today, number, caps));
     const std::string where = change.line > 0 ? "line " + std::to_string(change.line) : "";
     if (change.number == 0) {
       ++added;

@@ -22,33 +22,28 @@
 
 namespace players {
 
-// A PlayerRecord's values in fixed bytes: its texts at their widths, its numbers as held.
-// Turned into a PlayerRecord and back, every value is kept exactly.
-struct PlayerValues {
-  char playerName[30];
-  char alias[30];
-  char lastCalled[10];
-  char coordinates[4];
-  int32_t gold;
-  int32_t experience;
-  int16_t lastRoom, level, handWeapon, rangeWeapon, armor, keys, health, projectiles, speed;
-};
-PlayerValues compactPlayer(const PlayerRecord& record);
-PlayerRecord expandPlayer(const PlayerValues& values);
-
-// What one row changes.
+// What one row changes. Its values are not held in the change but in its plan's `values`
+// (a few bytes a row: only the fields it changes), so a plan of 32,000 rows is small.
 struct PlayerChange {
   int line = 0;             // the row's line
   int number = 0;           // the record it changes; 0 for a record added at the end
   FieldSet changed;         // the fields whose value the row changes
   bool givesDate = false;   // the row gives the date of last call (changed or not): it is
                             // stored as given, where a write otherwise stores today's
+  bool wasDeleted = false;  // the record was deleted as read
   bool deletes = false;     // players delete and purge: name and alias take the deleted mark
-                            // as the record is written (`values` keeps the name it had)
-  PlayerValues values{};    // the record as read (for an added one, the new player's values)
-                            // with the changed fields' new values (the editor's field rules
-                            // applied)
+                            // as the record is written (the values keep the name it had)
+  uint32_t valuesAt = 0;    // where its values start in the plan's `values`
 };
+
+// The values of `fields` of `record` kept at the end of `values`, in field order, each in
+// its fixed form (a text at its width, a number in 4 bytes); their place.
+uint32_t keepPlayerValues(std::string& values, const PlayerRecord& record, FieldSet fields);
+// The fields a change keeps values of: those it changes, and the date where it gives one.
+FieldSet keptFields(const PlayerChange& change);
+// `record` with the change's kept values put onto it (every byte of a name, every number
+// exactly as the row gave it).
+PlayerRecord withPlayerValues(PlayerRecord record, const std::string& values, const PlayerChange& change);
 
 // A value that a cap lowered on its way into the file.
 struct CapNote {
@@ -60,6 +55,7 @@ struct CapNote {
 
 struct ImportPlan {
   std::vector<PlayerChange> changes;  // in the rows' order; rows that change nothing are left out
+  std::string values;                 // the changes' values (keepPlayerValues)
   std::vector<common::LineFault> errors;  // the first faults of the rows, in the rows' order
                                           // (at most common::faultsShown)
   long long faultCount = 0;               // every fault of every row
@@ -97,13 +93,15 @@ ImportPlan planPlayerImport(const std::vector<PlayerRow>& rows, const common::Re
 PlayerRecord newPlayerRecord();
 
 // The record's bytes as a command's write stores them, from `onDisk` (the 100 bytes the
-// file holds; for an added record, the new player's): the changed fields put into them,
-// each through its cap, and the date of last call the row's own or else today's. Every
-// other byte stays as it was. Each value a cap lowers is added to `caps` for record `number`.
-std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& today, int number,
-                                 std::vector<CapNote>& caps);
+// file holds; for an added record, the new player's): the changed fields (their values in
+// `values`) put into them, each through its cap, and the date of last call the row's own
+// or else today's. Every other byte stays as it was. Each value a cap lowers is added to
+// `caps` for record `number`.
+std::string playerBytesAsWritten(std::string onDisk, const PlayerChange& change, const std::string& values,
+                                 const std::string& today, int number, std::vector<CapNote>& caps);
 // The same for a record in memory.
-PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& today);
+PlayerRecord recordAsWritten(const PlayerRecord& onDisk, const PlayerChange& change, const std::string& values,
+                             const std::string& today);
 
 // "record 3 health 10100 -> 10000, the cap"
 std::string capNoteText(const CapNote& note);

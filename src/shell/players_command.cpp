@@ -66,11 +66,11 @@ std::string writeFailure(const players::PlayerChange& change, const common::Stag
 }
 
 // A delete or a purge tells each record it marked, and how many.
-int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::vector<common::StagedChange>& staged,
-                 const ImportTally& tally) {
+int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::string& values,
+                 const std::vector<common::StagedChange>& staged, const ImportTally& tally) {
   std::string told;
   for (size_t i = 0; i < changes.size(); ++i) {
-    if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i]) + "\n";
+    if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i], values) + "\n";
   }
   const int done = tally.changed;
   common::printOut(told + std::to_string(done) + (done == 1 ? " record" : " records") + " deleted\n");
@@ -80,9 +80,10 @@ int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::v
 // Every change written as one transaction: all of them or, killed, none. A change whose
 // record a game node holds past the wait is reported and left out, the others written
 // together (the import run again finds the rows written equal and leaves them).
-int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what, bool deletes = false) {
+int writeChanges(const std::vector<players::PlayerChange>& changes, const std::string& values, int unchanged, const char* what,
+                 bool deletes = false) {
   // Rows equal to their records open nothing for writing.
-  if (changes.empty()) return deletes ? closeDeletes({}, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
+  if (changes.empty()) return deletes ? closeDeletes({}, values, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
   const std::string date = today();
   common::RecordTransaction t = players::openPlayerTransaction(playerFileName);
   int status = 1;
@@ -91,7 +92,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
     if (!interruptedBeforeWriting(what)) {
       common::readHeldRecords(t);
       std::vector<players::CapNote> caps;
-      const std::vector<common::StagedChange> applied = players::stagePlayerChanges(t, changes, date, caps);
+      const std::vector<common::StagedChange> applied = players::stagePlayerChanges(t, changes, values, date, caps);
       common::commitRecordTransaction(t);
       ImportTally tally;
       for (size_t i = 0; i < changes.size(); ++i) {
@@ -101,7 +102,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
       std::string told;
       for (const players::CapNote& note : caps) told += players::capNoteText(note) + "\n";
       common::printOut(told);
-      status = deletes ? closeDeletes(changes, applied, tally) : closeTally(tally, "record", unchanged);
+      status = deletes ? closeDeletes(changes, values, applied, tally) : closeTally(tally, "record", unchanged);
       sayIfInterrupted(what);
     }
   } catch (...) {
@@ -120,7 +121,7 @@ int carryOut(players::ImportPlan& plan, const CommandLine& line, common::RecordL
   const bool leftOut = readyChanges(plan.changes, file, playerFileName, "record", line.directory, line.dryRun);
   if (line.dryRun) common::printOut(players::describePlayerChanges(plan, file, today()));
   std::string().swap(file.bytes);  // its memory let go (an assignment would keep it)
-  const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.unchanged, what);
+  const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.values, plan.unchanged, what);
   return leftOut ? std::max(status, 1) : status;
 }
 
@@ -184,12 +185,12 @@ int carryOutDeletes(players::DeletePlan plan, const CommandLine& line, const pla
   }
   int status = 0;
   if (line.dryRun) {
-    for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change) + "\n";
+    for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change, plan.values) + "\n";
     const size_t n = plan.changes.size();
     common::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
   } else {
     common::printOut(told);
-    status = writeChanges(plan.changes, 0, what, true);
+    status = writeChanges(plan.changes, plan.values, 0, what, true);
   }
   return leftOut ? std::max(status, 1) : status;
 }

@@ -168,16 +168,16 @@ TEST(PlayerImport, OnlyTheFieldsARowGivesAndChangesAreChanged) {
   const players::PlayerChange& first = plan.changes[0];
   EXPECT_EQ(first.number, 1);
   EXPECT_EQ(first.changed, players::FieldSet().set(players::playerFieldIndex("gold")).set(players::playerNameField));
-  EXPECT_EQ(players::expandPlayer(first.values).playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
+  EXPECT_EQ(players::withPlayerValues(records[0], plan.values, first).playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
 
   // Written: the caps of the fields written (level 9 is no field the row changes, so it
   // stays), today's date unless the row gives one.
-  const PlayerRecord written = players::recordAsWritten(records[0], first, "12-22-2026");
+  const PlayerRecord written = players::recordAsWritten(records[0], first, plan.values, "12-22-2026");
   EXPECT_EQ(written.gold, 5000);
   EXPECT_EQ(written.level, 9);
   EXPECT_EQ(written.lastCalled, "12-22-2026");
   EXPECT_EQ(written.alias, records[0].alias);
-  EXPECT_EQ(players::recordAsWritten(records[2], plan.changes[1], "12-22-2026").lastCalled, "01-02-2003");
+  EXPECT_EQ(players::recordAsWritten(records[2], plan.changes[1], plan.values, "12-22-2026").lastCalled, "01-02-2003");
 }
 
 TEST(PlayerImport, ARowWithoutANumberIsAddedWithTheNewPlayersValuesForWhatItLeavesOut) {
@@ -186,13 +186,13 @@ TEST(PlayerImport, ARowWithoutANumberIsAddedWithTheNewPlayersValuesForWhatItLeav
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 2u);
   EXPECT_EQ(plan.changes[0].number, 0);
-  const PlayerRecord added = players::recordAsWritten(players::newPlayerRecord(), plan.changes[0], "12-22-2026");
+  const PlayerRecord added = players::recordAsWritten(players::newPlayerRecord(), plan.changes[0], plan.values, "12-22-2026");
   PlayerRecord expected = players::newPlayerRecord();
   expected.playerName = fixed("NEWCOMER", 30);
   expected.gold = 10000000;  // capped
   expected.lastCalled = "12-22-2026";
   EXPECT_EQ(players::encodePlayerRecord(added), players::encodePlayerRecord(expected));
-  EXPECT_EQ(players::recordAsWritten(players::newPlayerRecord(), plan.changes[1], "12-22-2026").playerName,
+  EXPECT_EQ(players::recordAsWritten(players::newPlayerRecord(), plan.changes[1], plan.values, "12-22-2026").playerName,
             fixed("ADDED PLAYER", 30));
 }
 
@@ -248,19 +248,28 @@ TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
             "2 records would change, 1 would be added, 1 row changes nothing; nothing written\n");
 }
 
-// A planned change holds its values in fixed bytes: every byte a name may hold and every
-// number come back exactly, and a write of it changes only the bytes of the fields it
-// changes (a node's Gold of 1234.5 stays 1234.5 beside a changed alias).
-TEST(PlayerImport, APlannedChangeKeepsEveryValueAndTouchesOnlyItsFieldsBytes) {
+// A planned change keeps only the values it writes, in a few bytes: every byte a name may
+// hold and every number come back exactly, and a write of it changes only the bytes of
+// the fields it changes (a node's Gold of 1234.5 stays 1234.5 beside a changed alias).
+TEST(PlayerImport, APlannedChangeKeepsItsValuesExactlyAndTouchesOnlyItsFieldsBytes) {
   std::string odd = sampleRecord();
   for (size_t i = 0; i < 30; ++i) odd[i] = static_cast<char>(i * 9);  // a 0 byte, bytes above 127
-  putText(odd, 30, "\xFF\x80\x01 alias", 30);
   putSingle(odd, 78, 1234.5f);
-  putSingle(odd, 82, -16777216.0f);
-  const PlayerRecord record = players::decodePlayerRecord(odd);
-  EXPECT_EQ(players::encodePlayerRecord(players::expandPlayer(players::compactPlayer(record))),
-            players::encodePlayerRecord(record));
-  EXPECT_EQ(players::expandPlayer(players::compactPlayer(record)).playerName, record.playerName);
+  PlayerRecord record = players::decodePlayerRecord(odd);
+  record.experience = -2147483647 - 1;
+  record.health = -32768;
+  std::string values = "xy";
+  players::PlayerChange change;
+  change.changed.set(players::playerNameField).set(players::playerFieldIndex("experience")).set(players::playerFieldIndex("health"));
+  change.givesDate = true;
+  change.valuesAt = players::keepPlayerValues(values, record, players::keptFields(change));
+  EXPECT_EQ(values.size(), 2u + 30 + 10 + 4 + 4) << "only the kept fields";
+  const PlayerRecord back = players::withPlayerValues(players::newPlayerRecord(), values, change);
+  EXPECT_EQ(back.playerName, record.playerName);
+  EXPECT_EQ(back.lastCalled, record.lastCalled);
+  EXPECT_EQ(back.experience, record.experience);
+  EXPECT_EQ(back.health, record.health);
+  EXPECT_EQ(back.alias, players::newPlayerRecord().alias) << "a field not kept is the record's";
 
   common::RecordListing file;
   file.bytes = odd;
@@ -271,7 +280,7 @@ TEST(PlayerImport, APlannedChangeKeepsEveryValueAndTouchesOnlyItsFieldsBytes) {
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 1u);
   std::vector<players::CapNote> caps;
-  const std::string written = players::playerBytesAsWritten(odd, plan.changes[0], "12-22-2026", 1, caps);
+  const std::string written = players::playerBytesAsWritten(odd, plan.changes[0], plan.values, "12-22-2026", 1, caps);
   std::string expected = odd;
   putText(expected, 30, "NEW ALIAS", 30);
   putText(expected, 60, "12-22-2026", 10);
@@ -291,7 +300,7 @@ TEST(PlayerSet, AssignmentsAreARowOfTheirOwn) {
             "0: unknown field 'nope'\n");
   const players::ImportPlan good = players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias="})}, listing(records));
   ASSERT_EQ(errorsOf(good), "");
-  EXPECT_EQ(players::expandPlayer(good.changes.at(0).values).alias, std::string(30, ' ')) << "an empty value is an empty text";
+  EXPECT_EQ(players::withPlayerValues(records[0], good.values, good.changes.at(0)).alias, std::string(30, ' ')) << "an empty value is an empty text";
 }
 
 }  // namespace
