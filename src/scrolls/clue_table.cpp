@@ -247,8 +247,10 @@ void planClueRow(CluePlanner& planner, const ClueRow& row) {
     }
   }
   if (change.number == 0 || change.changed.any()) {
-    const std::string bytes = encodeClue(after);
-    std::copy(bytes.begin(), bytes.end(), change.after.begin());
+    change.linesAt = static_cast<uint32_t>(plan.lines.size());
+    for (int k = 1; k <= clueLineCount; ++k) {
+      if (change.changed.test(static_cast<size_t>(k - 1))) plan.lines += clueLine(after, k).substr(0, clueLineWidth);
+    }
     plan.changes.push_back(change);
   } else {
     ++plan.unchanged;
@@ -261,13 +263,13 @@ CluePlan planClueImport(const std::vector<ClueRow>& rows, const common::RecordLi
   return std::move(planner.plan);
 }
 
-ClueRecord plannedClue(const ClueChange& change) { return decodeClue(std::string(change.after.begin(), change.after.end())); }
-
-ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change) {
+ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change, const std::string& lines) {
   ClueRecord clue = onDisk;
-  const ClueRecord after = plannedClue(change);
+  size_t at = change.linesAt;
   for (int k = 1; k <= clueLineCount; ++k) {
-    if (change.changed.test(static_cast<size_t>(k - 1))) clueLine(clue, k) = clueLine(after, k);
+    if (!change.changed.test(static_cast<size_t>(k - 1))) continue;
+    clueLine(clue, k) = lines.substr(at, clueLineWidth);
+    at += clueLineWidth;
   }
   return clue;
 }
@@ -277,8 +279,8 @@ std::string describeClueChanges(const CluePlan& plan, const common::RecordListin
   int changed = 0, added = 0;
   const int clueCount = file.shape.count;
   for (const ClueChange& change : plan.changes) {
-    const ClueRecord planned = plannedClue(change);
     const ClueRecord before = change.number == 0 ? ClueRecord{} : listedClue(file, change.number);
+    const ClueRecord planned = clueAsWritten(before, change, plan.lines);
     const std::string where = change.line > 0 ? " (line " + std::to_string(change.line) + ")" : "";
     if (change.number == 0) {
       ++added;

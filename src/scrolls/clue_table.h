@@ -5,8 +5,8 @@
 // clues as read and turned into the changes an import makes. Pure: no file is touched.
 #pragma once
 
-#include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,19 +59,19 @@ std::vector<ClueRow> readClueRows(std::string_view text);
 // The row of `clues set N --line K TEXT ...`: `lines` pairs each K with its TEXT.
 ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std::string>>& lines);
 
-// A change holds its clue in the file's bytes, without a string of its own, so a plan of
-// 32,000 rows stays small.
+// A change holds no text of its own: the lines it changes are in its plan's `lines`, so a
+// plan of 32,000 rows stays small.
 struct ClueChange {
-  int line = 0;        // the row's line
-  int number = 0;      // the clue it changes; 0 for one added at the end
-  LineSet changed;     // the lines the row changes
-  std::array<char, clueRecordLength> after{};  // the clue as read (for an added one, four
-                                               // empty lines) with the changed lines' new
-                                               // text: its bytes as written
+  int line = 0;          // the row's line
+  int number = 0;        // the clue it changes; 0 for one added at the end
+  LineSet changed;       // the lines the row changes
+  uint32_t linesAt = 0;  // where the changed lines' texts (40 bytes each, in order) start
+                         // in the plan's `lines`
 };
 
 struct CluePlan {
   std::vector<ClueChange> changes;
+  std::string lines;                      // the changed lines' texts (ClueChange::linesAt)
   std::vector<common::LineFault> errors;  // the first faults (any: nothing may be written)
   long long faultCount = 0;               // every fault
   int unchanged = 0;
@@ -100,12 +100,9 @@ void planClueRow(CluePlanner& planner, const ClueRow& row);
 // same.
 CluePlan planClueImport(const std::vector<ClueRow>& rows, const common::RecordListing& file, bool allowDuplicates = false);
 
-// The change's clue as planned.
-ClueRecord plannedClue(const ClueChange& change);
-
-// The clue as a write stores it, from the clue on the disk at the time: the changed lines
-// put onto it.
-ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change);
+// The clue as a write stores it, from the clue on the disk at the time (for an added one,
+// four empty lines): the changed lines, whose texts are in `lines`, put onto it.
+ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change, const std::string& lines);
 
 // --dry-run: each change, clue by clue and line by line, and the totals.
 std::string describeClueChanges(const CluePlan& plan, const common::RecordListing& file);

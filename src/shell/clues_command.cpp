@@ -55,7 +55,7 @@ int writeChanges(const scrolls::CluePlan& plan, const char* what) {
     lockImportRecords(t, scrolls::changedClueNumbers(plan.changes), scrolls::addsClues(plan.changes), "clue");
     if (!interruptedBeforeWriting(what)) {
       common::readHeldRecords(t);
-      const std::vector<common::StagedChange> staged = scrolls::stageClueChanges(t, plan.changes);
+      const std::vector<common::StagedChange> staged = scrolls::stageClueChanges(t, plan.changes, plan.lines);
       common::commitRecordTransaction(t);
       ImportTally tally;
       for (size_t i = 0; i < plan.changes.size(); ++i) {

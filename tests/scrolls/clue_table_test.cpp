@@ -91,7 +91,7 @@ TEST(ClueTable, ChangedLinesAndAddedCluesToldLineByLine) {
             "1 clue would change, 1 would be added, 0 rows change nothing; nothing written\n");
   // Only the changed line goes onto the clue as the disk holds it at the write.
   const ClueRecord onDisk = clue("changed meanwhile", "where water", "", "");
-  const ClueRecord written = scrolls::clueAsWritten(onDisk, plan.changes[0]);
+  const ClueRecord written = scrolls::clueAsWritten(onDisk, plan.changes[0], plan.lines);
   EXPECT_EQ(written.line1, scrolls::fitClueLine("changed meanwhile"));
   EXPECT_EQ(written.line2, scrolls::fitClueLine("where wind"));
 }
@@ -110,7 +110,7 @@ TEST(ClueTable, LinesLeftOutAreNotTouched) {
   ASSERT_EQ(good.changes.size(), 1u);
   EXPECT_EQ(good.changes[0].changed, scrolls::LineSet().set(1));
   EXPECT_EQ(good.unchanged, 1) << "a row that gives no line changes nothing";
-  const ClueRecord written = scrolls::clueAsWritten(clue("a node's line 1", "where water", "", "a node's line 4"), good.changes[0]);
+  const ClueRecord written = scrolls::clueAsWritten(clue("a node's line 1", "where water", "", "a node's line 4"), good.changes[0], good.lines);
   EXPECT_EQ(written.line1, scrolls::fitClueLine("a node's line 1"));
   EXPECT_EQ(written.line2, scrolls::fitClueLine("where wind"));
   EXPECT_EQ(written.line4, scrolls::fitClueLine("a node's line 4"));
@@ -135,8 +135,8 @@ TEST(ClueTable, SetTakesEachLineWithItsText) {
   EXPECT_EQ(errorsOf(plan), "0: line 1 given twice\n");
   const scrolls::CluePlan good = scrolls::planClueImport({scrolls::clueRowFromLines(2, {{4, ""}, {1, "top"}})}, listing(twoClues()));
   ASSERT_EQ(errorsOf(good), "");
-  EXPECT_EQ(scrolls::plannedClue(good.changes.at(0)).line4, std::string(40, ' '));
-  EXPECT_EQ(scrolls::plannedClue(good.changes.at(0)).line1, scrolls::fitClueLine("top"));
+  EXPECT_EQ(scrolls::clueAsWritten(twoClues()[1], good.changes.at(0), good.lines).line4, std::string(40, ' '));
+  EXPECT_EQ(scrolls::clueAsWritten(twoClues()[1], good.changes.at(0), good.lines).line1, scrolls::fitClueLine("top"));
   EXPECT_EQ(scrolls::planClueImport({scrolls::clueRowFromLines(2, {{2, std::string(41, 'z')}})}, listing(twoClues())).errors.at(0).message,
             "line 2: 41 characters, at most 40");
 }
