@@ -144,6 +144,9 @@ int main() {
   const Figures memory = measure(tmpfs, 32000);
   std::printf("peak memory, 32,000 rows: import %.1f MB, sqlite3 %.1f MB (goal: import at most 16 MB)\n",
               memory.importKb / 1024.0, memory.sqliteKb / 1024.0);
+  const Figures onDisk = measure(disk, 32000);
+  std::printf("peak memory, 32,000 rows on the work disk: import %.1f MB, sqlite3 %.1f MB\n", onDisk.importKb / 1024.0,
+              onDisk.sqliteKb / 1024.0);
   std::printf("goal at 20,000 rows on the work disk: within 3x sqlite3\n");
   fs::remove_all(disk);
   fs::remove_all(tmpfs);

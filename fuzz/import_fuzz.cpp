@@ -24,6 +24,15 @@
 
 namespace {
 
+// Three empty records as player.dat would hold them.
+common::RecordListing threeEmptyRecords() {
+  common::RecordListing file;
+  for (int i = 0; i < 3; ++i) file.bytes += players::emptyRecordBytes();
+  file.length = static_cast<long long>(file.bytes.size());
+  file.shape.count = 3;
+  return file;
+}
+
 void checkCsv(const std::string& bytes) {
   for (const common::CsvRow& row : common::readCsv(bytes)) {
     if (!row.error.empty() || row.cells.empty()) continue;
@@ -88,26 +97,29 @@ void checkLineLimit(const std::string& bytes) {
   for (const common::CsvRow& row : rows) {
     if (!tooLong && row.error == common::lineTooLong) std::abort();
   }
-  const std::vector<players::PlayerRecord> records(3, players::decodePlayerRecord(players::emptyRecordBytes()));
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), threeEmptyRecords());
   checkFaults(plan.errors, plan.faultCount);
 }
 
 void checkPlans(const std::string& bytes) {
-  const std::vector<players::PlayerRecord> records(3, players::decodePlayerRecord(players::emptyRecordBytes()));
+  const common::RecordListing records = threeEmptyRecords();
   const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(bytes), records);
   checkFaults(plan.errors, plan.faultCount);
   checkFaults(plan.duplicates, plan.duplicateCount);
   for (const players::PlayerChange& change : plan.changes) {
     if (change.number < 0 || change.number > 3) std::abort();
-    players::encodePlayerRecord(players::recordAsWritten(change.before, change, "12-22-2026"));
+    players::encodePlayerRecord(players::recordAsWritten(players::listedPlayer(records, change.number == 0 ? 1 : change.number),
+                                                         change, plan.values, "12-22-2026"));
   }
-  players::describePlayerChanges(plan, 3, "12-22-2026");
-  const std::vector<scrolls::ClueRecord> clues(2);
+  players::describePlayerChanges(plan, records, "12-22-2026");
+  common::RecordListing clues;
+  clues.bytes = std::string(2 * scrolls::clueRecordLength, ' ');
+  clues.length = static_cast<long long>(clues.bytes.size());
+  clues.shape.count = 2;
   const scrolls::CluePlan cluePlan = scrolls::planClueImport(scrolls::readClueRows(bytes), clues);
   checkFaults(cluePlan.errors, cluePlan.faultCount);
   checkFaults(cluePlan.duplicates, cluePlan.duplicateCount);
-  scrolls::describeClueChanges(cluePlan, 2);
+  scrolls::describeClueChanges(cluePlan, clues);
 }
 
 }  // namespace

@@ -34,9 +34,11 @@ bool addsRecords(const std::vector<PlayerChange>& changes) {
 }
 
 std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& t, const std::vector<PlayerChange>& changes,
-                                              const std::string& today, std::vector<CapNote>& caps) {
+                                                     const std::string& values, const std::string& today,
+                                                     std::vector<CapNote>& caps) {
   std::vector<common::StagedChange> applied;
   applied.reserve(changes.size());
+  t.journal.entries.reserve(changes.size());
   const std::string added = encodePlayerRecord(newPlayerRecord());
   for (const PlayerChange& change : changes) {
     common::StagedChange result;
@@ -47,7 +49,7 @@ std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& 
       } else {
         // The number is known once staged; the caps are told under it.
         std::vector<CapNote> own;
-        const std::string bytes = playerBytesAsWritten(added, change, today, 0, own);
+        const std::string bytes = playerBytesAsWritten(added, change, values, today, 0, own);
         result.number = common::stageRecordAppend(t, bytes);
         if (result.number == 0) result.outcome = common::WriteOutcome::Full;
         if (result.number != 0) for (CapNote& note : own) caps.push_back({result.number, note.field, note.asked, note.cap});
@@ -57,10 +59,10 @@ std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& 
     } else {
       const std::string_view current = common::transactionRecord(t, change.number);
       const bool gone = current.empty() || change.number > t.count;
-      if (gone || (isDeletedPlayer(decodePlayerRecord(std::string(current))) && !isDeletedPlayer(change.before))) {
+      if (gone || (isDeletedPlayer(decodePlayerRecord(current)) && !change.wasDeleted)) {
         result.outcome = common::WriteOutcome::Deleted;
       } else {
-        common::stageRecordChange(t, change.number, playerBytesAsWritten(std::string(current), change, today, change.number, caps));
+        common::stageRecordChange(t, change.number, playerBytesAsWritten(std::string(current), change, values, today, change.number, caps));
       }
     }
     applied.push_back(result);

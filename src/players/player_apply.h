@@ -23,8 +23,10 @@ bool addsRecords(const std::vector<PlayerChange>& changes);
 // Each change staged onto its record as read under the locks (readHeldRecords done):
 // Busy where its record (or, for an added one, the end) is in `busy` / not held, Deleted
 // where the record is no longer in the file or was deleted since it was read, Full where
-// no record can be added. Values lowered by a cap are added to `caps`.
+// no record can be added. `values` are the changes' kept values (their plan's). Values
+// lowered by a cap are added to `caps`.
 std::vector<common::StagedChange> stagePlayerChanges(common::RecordTransaction& transaction, const std::vector<PlayerChange>& changes,
-                                              const std::string& today, std::vector<CapNote>& caps);
+                                                     const std::string& values, const std::string& today,
+                                                     std::vector<CapNote>& caps);
 
 }  // namespace players

@@ -14,14 +14,13 @@ long long dayNumber(const std::string& date) {
 
 }  // namespace
 
-PlayerChange deletionOf(const PlayerRecord& record, int number) {
+PlayerChange deletionOf(const PlayerRecord& record, int number, std::string& values) {
   PlayerChange change;
   change.number = number;
-  change.before = record;
-  change.values = record;
-  markPlayerDeleted(change.values);
+  change.deletes = true;
   change.changed.set(playerNameField).set(aliasField);
   change.givesDate = true;  // the record's own date: a deletion is no call
+  change.valuesAt = keepPlayerValues(values, record, keptFields(change));
   return change;
 }
 
@@ -41,7 +40,7 @@ DeletePlan planPlayerDeletes(const std::vector<long long>& numbers, const std::v
     if (isDeletedPlayer(record)) {
       plan.deletedAlready.push_back(static_cast<int>(n));
     } else {
-      plan.changes.push_back(deletionOf(record, static_cast<int>(n)));
+      plan.changes.push_back(deletionOf(record, static_cast<int>(n), plan.values));
     }
   }
   return plan;
@@ -56,15 +55,16 @@ DeletePlan planPlayerPurge(const std::string& day, const std::vector<PlayerRecor
     if (!isLastCalledDate(record.lastCalled)) {
       ++plan.undated;  // no day to judge by: a purge never guesses
     } else if (dayNumber(record.lastCalled) < before) {
-      plan.changes.push_back(deletionOf(record, static_cast<int>(i + 1)));
+      plan.changes.push_back(deletionOf(record, static_cast<int>(i + 1), plan.values));
     }
   }
   return plan;
 }
 
-std::string deletionLine(const PlayerChange& change) {
-  return "record " + std::to_string(change.number) + ": " + playerFieldText(change.before, playerNameField) +
-         ", last called " + playerFieldText(change.before, lastCalledField);
+std::string deletionLine(const PlayerChange& change, const std::string& values) {
+  const PlayerRecord record = withPlayerValues(PlayerRecord{}, values, change);
+  return "record " + std::to_string(change.number) + ": " + playerFieldText(record, playerNameField) +
+         ", last called " + playerFieldText(record, lastCalledField);
 }
 
 }  // namespace players

@@ -15,13 +15,14 @@ namespace players {
 
 struct DeletePlan {
   std::vector<PlayerChange> changes;      // the records to mark, in order
+  std::string values;                     // their kept values (name, alias, date of last call)
   std::vector<int> deletedAlready;        // asked for, and deleted already: left as they are
   std::vector<common::LineFault> errors;  // any: nothing may be written
   int undated = 0;                        // purge: live records without a real date of last call, kept
 };
 
-// The change that marks record `number` deleted.
-PlayerChange deletionOf(const PlayerRecord& record, int number);
+// The change that marks record `number` deleted, its values kept in `values`.
+PlayerChange deletionOf(const PlayerRecord& record, int number, std::string& values);
 
 // `players delete N...`: each number a record of the file; a number twice counts once.
 DeletePlan planPlayerDeletes(const std::vector<long long>& numbers, const std::vector<PlayerRecord>& records);
@@ -30,6 +31,6 @@ DeletePlan planPlayerDeletes(const std::vector<long long>& numbers, const std::v
 DeletePlan planPlayerPurge(const std::string& day, const std::vector<PlayerRecord>& records);
 
 // "record 5: MARA STONEWELL, last called 11-30-2026": a record as delete and purge name it.
-std::string deletionLine(const PlayerChange& change);
+std::string deletionLine(const PlayerChange& change, const std::string& values);
 
 }  // namespace players

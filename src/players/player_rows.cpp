@@ -7,6 +7,7 @@
 #include "common/text/numbers.h"
 #include "common/text/quoted_input.h"
 #include "common/records/record_count.h"
+#include "players/player_import.h"
 
 namespace players {
 
@@ -57,9 +58,18 @@ void readFieldText(PlayerRow& row, int field, std::string_view text) {
 
 // --- CSV -------------------------------------------------------------------------------------
 
-// The header's columns; its faults on a row of their own.
-std::vector<Column> readHeader(const common::CsvRow& header, std::vector<PlayerRow>& rows) {
-  PlayerRow faults;
+// A row read: planned at once where a planner takes the rows, else kept.
+void takeRow(PlayerRowsRead& read, PlayerRow row) {
+  if (read.planner != nullptr) {
+    planPlayerRow(*read.planner, row);
+  } else {
+    read.rows.push_back(std::move(row));
+  }
+}
+
+// The header's columns; its faults on a row of their own (in `faults`, none where its
+// errors are empty).
+std::vector<Column> readHeader(const common::CsvRow& header, PlayerRow& faults) {
   faults.line = header.line;
   std::vector<Column> columns;
   std::unordered_set<std::string> seen;
@@ -73,7 +83,6 @@ std::vector<Column> readHeader(const common::CsvRow& header, std::vector<PlayerR
     }
     columns.push_back(column);
   }
-  if (!faults.errors.empty()) rows.push_back(std::move(faults));
   return columns;
 }
 
@@ -150,7 +159,7 @@ PlayerRow jsonRow(const common::JsonLine& line) {
 // A row taken into what is read, unless it is one too many.
 bool keepRow(PlayerRowsRead& read, PlayerRow row, common::RowBudget& budget) {
   if (!common::admitRow(budget, row.line, row.errors, row.moreErrors, read.stop, "player.dat")) return false;
-  read.rows.push_back(std::move(row));
+  takeRow(read, std::move(row));
   return true;
 }
 
@@ -185,8 +194,12 @@ void readCsvRows(common::InputLines& lines, std::string_view first, PlayerRowsRe
       faults.errors.push_back(cells.error);
       keepRow(read, std::move(faults), budget);
     } else {
-      columns = readHeader(cells, read.rows);
-      if (!read.rows.empty()) common::keepFirstFaults(read.rows.back().errors, read.rows.back().moreErrors, budget.kept);
+      PlayerRow faults;
+      columns = readHeader(cells, faults);
+      if (!faults.errors.empty()) {
+        common::keepFirstFaults(faults.errors, faults.moreErrors, budget.kept);
+        takeRow(read, std::move(faults));
+      }
       while ((got = common::nextCsvRow(reader, cells)) == common::LineRead::Line) {
         if (!keepRow(read, csvRow(cells, columns), budget)) break;
       }
@@ -196,16 +209,13 @@ void readCsvRows(common::InputLines& lines, std::string_view first, PlayerRowsRe
   lines = std::move(reader.lines);
 }
 
-}  // namespace
-
-PlayerRowsRead readPlayerRowsFrom(common::InputLines& lines) {
-  PlayerRowsRead read;
+void readRows(common::InputLines& lines, PlayerRowsRead& read) {
   std::string_view first;
   for (;;) {
     const common::LineRead got = common::nextInputLine(lines, first);
     if (got != common::LineRead::Line) {
       noteStop(read, got, lines);
-      return read;
+      return;
     }
     const size_t start = first.find_first_not_of(" \t\r");
     if (start == std::string_view::npos) continue;
@@ -214,8 +224,23 @@ PlayerRowsRead readPlayerRowsFrom(common::InputLines& lines) {
     } else {
       readCsvRows(lines, first, read);
     }
-    return read;
+    return;
   }
+}
+
+}  // namespace
+
+PlayerRowsRead readPlayerRowsInto(common::InputLines& lines, PlayerPlanner& planner) {
+  PlayerRowsRead read;
+  read.planner = &planner;
+  readRows(lines, read);
+  return read;
+}
+
+PlayerRowsRead readPlayerRowsFrom(common::InputLines& lines) {
+  PlayerRowsRead read;
+  readRows(lines, read);
+  return read;
 }
 
 std::vector<PlayerRow> readPlayerRows(std::string_view text) {

@@ -32,9 +32,12 @@ struct PlayerRow {
   int moreErrors = 0;                // faults beyond those kept for the report (only counted)
 };
 
+struct PlayerPlanner;  // player_import.h
+
 // What reading an import's rows came to.
 struct PlayerRowsRead {
-  std::vector<PlayerRow> rows;
+  std::vector<PlayerRow> rows;  // none where the rows went to a planner as they were read
+  PlayerPlanner* planner = nullptr;
   common::LineFault stop;  // line 0 where the input was read to its end; else the fault
                            // that ended the reading at that line ("line too long", more
                            // rows than the file can hold records)
@@ -45,6 +48,9 @@ struct PlayerRowsRead {
 // JSON Lines. The faults the rows keep, together, are at most common::faultsShown; the rest
 // are counted in their rows.
 PlayerRowsRead readPlayerRowsFrom(common::InputLines& lines);
+// The same, each row planned as it is read (planPlayerRow) instead of kept: an import of
+// many rows never holds them all.
+PlayerRowsRead readPlayerRowsInto(common::InputLines& lines, PlayerPlanner& planner);
 
 // Every row of an import's text. An empty cell (or a JSON null) gives nothing: the field
 // is left out, a row without a number is new. A fault in the CSV header is reported on a

@@ -1,6 +1,5 @@
-// The commands' way to player.dat: every record read at once for a listing or an import's
-// check (reading only, creating nothing), and the one function through which they write a
-// record: the Player Editor's own merged write, under the record's lock.
+// The commands' way to player.dat for a listing: every record read at once (reading only,
+// creating nothing).
 #pragma once
 
 #include <string>
@@ -25,13 +24,5 @@ struct PlayerList {
 // file is missing, which is left missing. A refusal is thrown as a FileFailure.
 PlayerList readPlayerList(const std::string& fileName);
 std::vector<PlayerRecord> readAllPlayers(const std::string& fileName);
-
-// Writes one change as the Player Editor writes an edit (writePlayerChanges): under the
-// record's lock it is read again, the changed fields are put onto it as the file holds it
-// now, the caps and today's date (unless the change sets the date) apply. An added record
-// (number 0), the new player's values with the changed fields, goes to the file's true end
-// (appendPlayerRecord). A lock that another program holds is waited for as long as `wait`.
-PlayerWrite writePlayerChange(const std::string& fileName, const PlayerChange& change, const std::string& today,
-                              const common::LockWait& wait = common::LockWait{});
 
 }  // namespace players

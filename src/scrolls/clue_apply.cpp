@@ -24,16 +24,18 @@ bool addsClues(const std::vector<ClueChange>& changes) {
   return false;
 }
 
-std::vector<common::StagedChange> stageClueChanges(common::RecordTransaction& t, const std::vector<ClueChange>& changes) {
+std::vector<common::StagedChange> stageClueChanges(common::RecordTransaction& t, const std::vector<ClueChange>& changes,
+                                                   const std::string& lines) {
   std::vector<common::StagedChange> staged;
   staged.reserve(changes.size());
+  t.journal.entries.reserve(changes.size());
   for (const ClueChange& change : changes) {
     common::StagedChange result;
     result.number = change.number;
     if (change.number == 0) {
       if (!t.endHeld) {
         result.outcome = common::WriteOutcome::Busy;
-      } else if ((result.number = common::stageRecordAppend(t, encodeClue(change.after))) == 0) {
+      } else if ((result.number = common::stageRecordAppend(t, encodeClue(clueAsWritten(ClueRecord{}, change, lines)))) == 0) {
         result.outcome = common::WriteOutcome::Full;
       }
     } else if (!common::transactionHolds(t, change.number)) {
@@ -44,7 +46,7 @@ std::vector<common::StagedChange> stageClueChanges(common::RecordTransaction& t,
     } else {
       // Only the changed lines: a line a node changed meanwhile stays the node's, and a
       // clue's bytes are its lines' bytes, so the others keep theirs exactly.
-      const std::string bytes = encodeClue(clueAsWritten(decodeClue(std::string(current)), change));
+      const std::string bytes = encodeClue(clueAsWritten(decodeClue(std::string(current)), change, lines));
       common::stageRecordChange(t, change.number, bytes);
     }
     staged.push_back(result);

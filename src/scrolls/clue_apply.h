@@ -19,8 +19,8 @@ bool addsClues(const std::vector<ClueChange>& changes);
 
 // Each change staged onto its clue as read under the locks (readHeldRecords done): Busy
 // where its clue (or the end) is not held, Deleted where the clue is no longer in the
-// file, Full where no clue can be added.
+// file, Full where no clue can be added. `lines` are the changes' texts (their plan's).
 std::vector<common::StagedChange> stageClueChanges(common::RecordTransaction& transaction,
-                                                   const std::vector<ClueChange>& changes);
+                                                   const std::vector<ClueChange>& changes, const std::string& lines);
 
 }  // namespace scrolls

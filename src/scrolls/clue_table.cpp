@@ -1,5 +1,7 @@
 #include "scrolls/clue_table.h"
 
+#include <algorithm>
+
 #include "common/records/duplicate_index.h"
 #include "common/formats/json_lines.h"
 #include "common/records/line_faults.h"
@@ -64,10 +66,17 @@ void readLines(ClueRow& row, const common::JsonValue& value) {
 }
 
 // Why an added clue is one already: a clue with the same four lines, or a row before.
-std::string duplicateOf(common::DuplicateIndex& known, const std::vector<ClueRecord>& clues, const ClueRecord& added, int line) {
+std::string duplicateOf(CluePlanner& planner, const ClueRecord& added, int line) {
+  common::DuplicateIndex& known = planner.known;
+  if (!planner.knownMade) {
+    planner.knownMade = true;
+    known.known.reserve(static_cast<size_t>(planner.file->shape.count));
+    for (int n = 1; n <= planner.file->shape.count; ++n) common::addKnownKey(known, encodeClue(listedClue(*planner.file, n)), n);
+    common::sortKnownKeys(known);
+  }
   const std::string key = encodeClue(added);
   for (const int number : common::recordsHashedAs(known, key)) {
-    if (encodeClue(clues[static_cast<size_t>(number - 1)]) == key) {
+    if (encodeClue(listedClue(*planner.file, number)) == key) {
       return "a clue of these four lines is clue " + std::to_string(number) + " already";
     }
   }
@@ -130,21 +139,41 @@ ClueRow clueRow(const common::JsonLine& line) {
   return row;
 }
 
-ClueRowsRead readClueRowsFrom(common::InputLines& lines) {
-  ClueRowsRead read;
+namespace {
+
+void readRows(common::InputLines& lines, ClueRowsRead& read) {
   common::RowBudget budget;
   std::string_view text;
   for (;;) {
     const common::LineRead got = common::nextInputLine(lines, text);
     if (got != common::LineRead::Line) {
       common::noteReadStop(got, lines, read.stop, read.error);
-      return read;
+      return;
     }
     if (common::isBlankJsonLine(text)) continue;
     ClueRow row = clueRow(common::readJsonLine(text, lines.line));
-    if (!common::admitRow(budget, row.line, row.errors, row.moreErrors, read.stop, clueFileName)) return read;
-    read.rows.push_back(std::move(row));
+    if (!common::admitRow(budget, row.line, row.errors, row.moreErrors, read.stop, clueFileName)) return;
+    if (read.planner != nullptr) {
+      planClueRow(*read.planner, row);
+    } else {
+      read.rows.push_back(std::move(row));
+    }
   }
+}
+
+}  // namespace
+
+ClueRowsRead readClueRowsInto(common::InputLines& lines, CluePlanner& planner) {
+  ClueRowsRead read;
+  read.planner = &planner;
+  readRows(lines, read);
+  return read;
+}
+
+ClueRowsRead readClueRowsFrom(common::InputLines& lines) {
+  ClueRowsRead read;
+  readRows(lines, read);
+  return read;
 }
 
 std::vector<ClueRow> readClueRows(std::string_view text) {
@@ -176,61 +205,82 @@ ClueRow clueRowFromLines(long long number, const std::vector<std::pair<int, std:
   return row;
 }
 
-CluePlan planClueImport(const std::vector<ClueRow>& rows, const std::vector<ClueRecord>& clues, bool allowDuplicates) {
-  CluePlan plan;
-  common::RecordClaims claims = common::recordClaims(static_cast<long long>(clues.size()), clueFileName, "clue");
-  common::DuplicateIndex known;
-  if (!allowDuplicates) {
-    for (size_t i = 0; i < clues.size(); ++i) common::addKnownKey(known, encodeClue(clues[i]), static_cast<int>(i + 1));
-    common::sortKnownKeys(known);
-  }
-  for (const ClueRow& row : rows) {
-    std::vector<std::string> errors = row.errors;
-    ClueChange change;
-    change.line = row.line;
-    const bool faulty = !row.errors.empty() || row.moreErrors > 0;
-    const bool readable = !faulty || row.numbered;
-    const int number = readable ? common::claimRecord(claims, row.numbered, row.number, row.line, errors) : -1;
-    if (number >= 0) {
-      change.number = number;
-      if (number > 0) change.before = clues[static_cast<size_t>(number - 1)];
-      change.after = change.before;
-      for (int k = 1; k <= clueLineCount; ++k) {
-        if (!row.given.test(static_cast<size_t>(k - 1)) || clueLine(row.lines, k) == clueLine(change.before, k)) continue;
-        clueLine(change.after, k) = clueLine(row.lines, k);
-        change.changed.set(static_cast<size_t>(k - 1));
-      }
-    }
-    for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
-    plan.faultCount += row.moreErrors;
-    if (!errors.empty() || row.moreErrors > 0) continue;
-    if (change.number == 0 && !allowDuplicates) {
-      if (const std::string twin = duplicateOf(known, clues, change.after, row.line); !twin.empty()) {
-        common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
-        continue;
-      }
-    }
-    if (change.number == 0 || change.changed.any()) {
-      plan.changes.push_back(change);
-    } else {
-      ++plan.unchanged;
-    }
-  }
-  return plan;
+ClueRecord listedClue(const common::RecordListing& file, int n) {
+  const auto start = static_cast<size_t>(n - 1) * clueRecordLength;
+  return decodeClue(start < file.bytes.size() ? file.bytes.substr(start, clueRecordLength) : std::string());
 }
 
-ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change) {
+CluePlanner startCluePlan(const common::RecordListing& file, bool allowDuplicates) {
+  CluePlanner planner;
+  planner.file = &file;
+  planner.allowDuplicates = allowDuplicates;
+  planner.claims = common::recordClaims(file.shape.count, clueFileName, "clue");
+  return planner;
+}
+
+void planClueRow(CluePlanner& planner, const ClueRow& row) {
+  CluePlan& plan = planner.plan;
+  std::vector<std::string> errors = row.errors;
+  ClueChange change;
+  change.line = row.line;
+  const bool faulty = !row.errors.empty() || row.moreErrors > 0;
+  const bool readable = !faulty || row.numbered;
+  const int number = readable ? common::claimRecord(planner.claims, row.numbered, row.number, row.line, errors) : -1;
+  ClueRecord after;
+  if (number >= 0) {
+    change.number = number;
+    const ClueRecord before = number > 0 ? listedClue(*planner.file, number) : ClueRecord{};
+    after = before;
+    for (int k = 1; k <= clueLineCount; ++k) {
+      if (!row.given.test(static_cast<size_t>(k - 1)) || clueLine(row.lines, k) == clueLine(before, k)) continue;
+      clueLine(after, k) = clueLine(row.lines, k);
+      change.changed.set(static_cast<size_t>(k - 1));
+    }
+  }
+  for (std::string& error : errors) common::addLineFault(plan.errors, plan.faultCount, row.line, std::move(error));
+  plan.faultCount += row.moreErrors;
+  if (!errors.empty() || row.moreErrors > 0) return;
+  if (change.number == 0 && !planner.allowDuplicates) {
+    if (const std::string twin = duplicateOf(planner, after, row.line); !twin.empty()) {
+      common::addLineFault(plan.duplicates, plan.duplicateCount, row.line, twin);
+      return;
+    }
+  }
+  if (change.number == 0 || change.changed.any()) {
+    change.linesAt = static_cast<uint32_t>(plan.lines.size());
+    for (int k = 1; k <= clueLineCount; ++k) {
+      if (change.changed.test(static_cast<size_t>(k - 1))) plan.lines += clueLine(after, k).substr(0, clueLineWidth);
+    }
+    plan.changes.push_back(change);
+  } else {
+    ++plan.unchanged;
+  }
+}
+
+CluePlan planClueImport(const std::vector<ClueRow>& rows, const common::RecordListing& file, bool allowDuplicates) {
+  CluePlanner planner = startCluePlan(file, allowDuplicates);
+  for (const ClueRow& row : rows) planClueRow(planner, row);
+  return std::move(planner.plan);
+}
+
+ClueRecord clueAsWritten(const ClueRecord& onDisk, const ClueChange& change, const std::string& lines) {
   ClueRecord clue = onDisk;
+  size_t at = change.linesAt;
   for (int k = 1; k <= clueLineCount; ++k) {
-    if (change.changed.test(static_cast<size_t>(k - 1))) clueLine(clue, k) = clueLine(change.after, k);
+    if (!change.changed.test(static_cast<size_t>(k - 1))) continue;
+    clueLine(clue, k) = lines.substr(at, clueLineWidth);
+    at += clueLineWidth;
   }
   return clue;
 }
 
-std::string describeClueChanges(const CluePlan& plan, int clueCount) {
+std::string describeClueChanges(const CluePlan& plan, const common::RecordListing& file) {
   std::string text;
   int changed = 0, added = 0;
+  const int clueCount = file.shape.count;
   for (const ClueChange& change : plan.changes) {
+    const ClueRecord before = change.number == 0 ? ClueRecord{} : listedClue(file, change.number);
+    const ClueRecord planned = clueAsWritten(before, change, plan.lines);
     const std::string where = change.line > 0 ? " (line " + std::to_string(change.line) + ")" : "";
     if (change.number == 0) {
       ++added;
@@ -240,11 +290,11 @@ std::string describeClueChanges(const CluePlan& plan, int clueCount) {
       text += "clue " + std::to_string(change.number) + where + ":\n";
     }
     for (int k = 1; k <= clueLineCount; ++k) {
-      const std::string after = common::jsonString(shownLine(clueLine(change.after, k)));
+      const std::string after = common::jsonString(shownLine(clueLine(planned, k)));
       if (change.number == 0) {
         text += "  line " + std::to_string(k) + ": " + after + "\n";
       } else if (change.changed.test(static_cast<size_t>(k - 1))) {
-        text += "  line " + std::to_string(k) + ": " + common::jsonString(shownLine(clueLine(change.before, k))) + " -> " + after + "\n";
+        text += "  line " + std::to_string(k) + ": " + common::jsonString(shownLine(clueLine(before, k))) + " -> " + after + "\n";
       }
     }
   }

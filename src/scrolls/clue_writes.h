@@ -1,6 +1,5 @@
-// The clues command's way to clue.dat: every clue read at once (reading only, creating
-// nothing), and the one function through which it writes a clue: the Scroll Editor's own
-// writes, under the record's lock.
+// The clues command's way to clue.dat for a listing: every clue read at once (reading
+// only, creating nothing).
 #pragma once
 
 #include <vector>
@@ -24,10 +23,5 @@ struct ClueList {
 // left missing. A refusal is thrown as a FileFailure.
 ClueList readClueList();
 std::vector<ClueRecord> readAllClues();
-
-// Writes one change: the changed lines put onto the clue as the file holds it under the
-// record's lock (writeClueChanges); an added clue (number 0) appended at the file's true
-// end. A clue no longer in the file is not written (Deleted).
-ClueWrite writeClueChange(const ClueChange& change, const common::LockWait& wait = common::LockWait{});
 
 }  // namespace scrolls

@@ -5,6 +5,7 @@
 #include "common/text/numbers.h"
 #include "common/records/record_count.h"
 #include "common/records/record_file.h"
+#include "common/records/record_listing.h"
 #include "scrolls/clue_apply.h"
 #include "scrolls/clue_file.h"
 #include "scrolls/clue_table.h"
@@ -54,7 +55,7 @@ int writeChanges(const scrolls::CluePlan& plan, const char* what) {
     lockImportRecords(t, scrolls::changedClueNumbers(plan.changes), scrolls::addsClues(plan.changes), "clue");
     if (!interruptedBeforeWriting(what)) {
       common::readHeldRecords(t);
-      const std::vector<common::StagedChange> staged = scrolls::stageClueChanges(t, plan.changes);
+      const std::vector<common::StagedChange> staged = scrolls::stageClueChanges(t, plan.changes, plan.lines);
       common::commitRecordTransaction(t);
       ImportTally tally;
       for (size_t i = 0; i < plan.changes.size(); ++i) {
@@ -73,12 +74,21 @@ int writeChanges(const scrolls::CluePlan& plan, const char* what) {
 }
 
 // As the players command's: the rows that would meet a clue the file holds only in part
-// left out first.
-int carryOut(scrolls::CluePlan plan, const CommandLine& line, const scrolls::ClueList& list, const char* what) {
-  const bool leftOut = readyChanges(plan.changes, list.file, scrolls::clueFileName, "clue", line.directory, line.dryRun);
-  if (line.dryRun) common::printOut(scrolls::describeClueChanges(plan, static_cast<int>(list.clues.size())));
+// left out first, and the clues as read let go before the write.
+int carryOut(scrolls::CluePlan& plan, const CommandLine& line, common::RecordListing& file, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, file, scrolls::clueFileName, "clue", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(scrolls::describeClueChanges(plan, file));
+  std::string().swap(file.bytes);
   const int status = line.dryRun ? 0 : writeChanges(plan, what);
   return leftOut ? std::max(status, 1) : status;
+}
+
+// Each row planned as it is read, so no list of the rows is ever held.
+scrolls::CluePlan planImport(common::InputLines& input, const common::RecordListing& file, bool allowDuplicates,
+                             scrolls::ClueRowsRead& read) {
+  scrolls::CluePlanner planner = scrolls::startCluePlan(file, allowDuplicates);
+  read = scrolls::readClueRowsInto(input, planner);
+  return std::move(planner.plan);
 }
 
 int importClues(const CommandLine& line) {
@@ -86,17 +96,17 @@ int importClues(const CommandLine& line) {
   if (!line.clueLines.empty()) return usage("--line goes with set");
   common::InputLines input;
   if (const int status = openImport(line.words[1], input); status != 0) return status;
-  const scrolls::ClueList list = scrolls::readClueList();
-  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
-  const scrolls::ClueRowsRead read = scrolls::readClueRowsFrom(input);
+  common::RecordListing file = common::readRecordListing(scrolls::clueFileName, scrolls::clueRecordLength);
+  warnPartialRecord(scrolls::clueFileName, file, scrolls::clueRecordLength);
+  scrolls::ClueRowsRead read;
+  scrolls::CluePlan plan = planImport(input, file, line.allowDuplicates, read);
   common::closeInputLines(input);
   if (read.error != 0) return failImportRead(line.words[1], read.error);
-  const scrolls::CluePlan plan = scrolls::planClueImport(read.rows, list.clues, line.allowDuplicates);
   if (!plan.errors.empty() || read.stop.line != 0) {
     return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
   }
   tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
-  return carryOut(plan, line, list, "import");
+  return carryOut(plan, line, file, "import");
 }
 
 int setClue(const CommandLine& line) {
@@ -111,12 +121,12 @@ int setClue(const CommandLine& line) {
   }
   std::vector<std::pair<int, std::string>> lines;
   for (size_t i = 0; i < texts; ++i) lines.emplace_back(line.clueLines[i], line.words[i + 2]);
-  const scrolls::ClueList list = scrolls::readClueList();
-  if (list.file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
-  warnPartialRecord(scrolls::clueFileName, list.file, scrolls::clueRecordLength);
-  const scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, list.clues);
+  common::RecordListing file = common::readRecordListing(scrolls::clueFileName, scrolls::clueRecordLength);
+  if (file.missing) return refuseMissingFile(scrolls::clueFileName, line.directory);
+  warnPartialRecord(scrolls::clueFileName, file, scrolls::clueRecordLength);
+  scrolls::CluePlan plan = scrolls::planClueImport({scrolls::clueRowFromLines(number, lines)}, file);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "clues");
-  return carryOut(plan, line, list, "change");
+  return carryOut(plan, line, file, "change");
 }
 
 }  // namespace

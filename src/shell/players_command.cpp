@@ -6,6 +6,7 @@
 #include "common/text/numbers.h"
 #include "common/records/record_count.h"
 #include "common/records/record_file.h"
+#include "common/records/record_listing.h"
 #include "console/console.h"
 #include "players/player_apply.h"
 #include "players/player_deletes.h"
@@ -65,11 +66,11 @@ std::string writeFailure(const players::PlayerChange& change, const common::Stag
 }
 
 // A delete or a purge tells each record it marked, and how many.
-int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::vector<common::StagedChange>& staged,
-                 const ImportTally& tally) {
+int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::string& values,
+                 const std::vector<common::StagedChange>& staged, const ImportTally& tally) {
   std::string told;
   for (size_t i = 0; i < changes.size(); ++i) {
-    if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i]) + "\n";
+    if (staged[i].outcome == common::WriteOutcome::Written) told += "deleted " + players::deletionLine(changes[i], values) + "\n";
   }
   const int done = tally.changed;
   common::printOut(told + std::to_string(done) + (done == 1 ? " record" : " records") + " deleted\n");
@@ -79,9 +80,10 @@ int closeDeletes(const std::vector<players::PlayerChange>& changes, const std::v
 // Every change written as one transaction: all of them or, killed, none. A change whose
 // record a game node holds past the wait is reported and left out, the others written
 // together (the import run again finds the rows written equal and leaves them).
-int writeChanges(const std::vector<players::PlayerChange>& changes, int unchanged, const char* what, bool deletes = false) {
+int writeChanges(const std::vector<players::PlayerChange>& changes, const std::string& values, int unchanged, const char* what,
+                 bool deletes = false) {
   // Rows equal to their records open nothing for writing.
-  if (changes.empty()) return deletes ? closeDeletes({}, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
+  if (changes.empty()) return deletes ? closeDeletes({}, values, {}, ImportTally{}) : closeTally(ImportTally{}, "record", unchanged);
   const std::string date = today();
   common::RecordTransaction t = players::openPlayerTransaction(playerFileName);
   int status = 1;
@@ -90,7 +92,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
     if (!interruptedBeforeWriting(what)) {
       common::readHeldRecords(t);
       std::vector<players::CapNote> caps;
-      const std::vector<common::StagedChange> applied = players::stagePlayerChanges(t, changes, date, caps);
+      const std::vector<common::StagedChange> applied = players::stagePlayerChanges(t, changes, values, date, caps);
       common::commitRecordTransaction(t);
       ImportTally tally;
       for (size_t i = 0; i < changes.size(); ++i) {
@@ -100,7 +102,7 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
       std::string told;
       for (const players::CapNote& note : caps) told += players::capNoteText(note) + "\n";
       common::printOut(told);
-      status = deletes ? closeDeletes(changes, applied, tally) : closeTally(tally, "record", unchanged);
+      status = deletes ? closeDeletes(changes, values, applied, tally) : closeTally(tally, "record", unchanged);
       sayIfInterrupted(what);
     }
   } catch (...) {
@@ -112,33 +114,50 @@ int writeChanges(const std::vector<players::PlayerChange>& changes, int unchange
 }
 
 // The plan carried out, or only told (--dry-run), once the rows that would meet a record
-// the file holds only in part are left out (said, and the run ends with 1).
-int carryOut(players::ImportPlan plan, const CommandLine& line, const players::PlayerList& list, const char* what) {
-  const bool leftOut = readyChanges(plan.changes, list.file, playerFileName, "record", line.directory, line.dryRun);
-  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, static_cast<int>(list.records.size()), today()));
-  const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.unchanged, what);
+// the file holds only in part are left out (said, and the run ends with 1). The records as
+// read are let go before the write: the write reads the records it changes again, under
+// their locks.
+int carryOut(players::ImportPlan& plan, const CommandLine& line, common::RecordListing& file, const char* what) {
+  const bool leftOut = readyChanges(plan.changes, file, playerFileName, "record", line.directory, line.dryRun);
+  if (line.dryRun) common::printOut(players::describePlayerChanges(plan, file, today()));
+  std::string().swap(file.bytes);  // its memory let go (an assignment would keep it)
+  const int status = line.dryRun ? 0 : writeChanges(plan.changes, plan.values, plan.unchanged, what);
   return leftOut ? std::max(status, 1) : status;
+}
+
+// player.dat's records as an import or a set plans against them: its bytes as read.
+common::RecordListing readPlayerFile() {
+  common::RecordListing file = common::readRecordListing(playerFileName, players::playerRecordLength);
+  warnPartialRecord(playerFileName, file, players::playerRecordLength);
+  return file;
+}
+
+// Each row planned as it is read, so no list of the rows is ever held.
+players::ImportPlan planImport(common::InputLines& input, const common::RecordListing& file, bool allowDuplicates,
+                               players::PlayerRowsRead& read) {
+  players::PlayerPlanner planner = players::startPlayerPlan(file, allowDuplicates);
+  read = players::readPlayerRowsInto(input, planner);
+  return std::move(planner.plan);
 }
 
 int importPlayers(const CommandLine& line) {
   if (line.words.size() != 2) return usage(line.words.size() < 2 ? "import needs a file (- for standard input)" : "import takes one file");
   common::InputLines input;
   if (const int status = openImport(line.words[1], input); status != 0) return status;
-  const players::PlayerList list = players::readPlayerList(playerFileName);
-  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
+  common::RecordListing file = readPlayerFile();
   // Read as it comes, bounded: a line too long (or more rows than records can be) ends the
   // reading at once, with nothing written.
-  const players::PlayerRowsRead read = players::readPlayerRowsFrom(input);
+  players::PlayerRowsRead read;
+  players::ImportPlan plan = planImport(input, file, line.allowDuplicates, read);
   common::closeInputLines(input);
   if (read.error != 0) return failImportRead(line.words[1], read.error);
-  const players::ImportPlan plan = players::planPlayerImport(read.rows, list.records, line.allowDuplicates);
   if (!plan.errors.empty() || read.stop.line != 0) {
     return reportImportFaults(plan.errors, plan.faultCount, read.stop, importName(line.words[1]));
   }
   // Rows already there are no fault: an import run again after a partial failure is meant
   // to add nothing twice and to apply the rest.
   tellDuplicates(plan.duplicates, plan.duplicateCount, importName(line.words[1]), line.dryRun);
-  return carryOut(plan, line, list, "import");
+  return carryOut(plan, line, file, "import");
 }
 
 int setPlayer(const CommandLine& line) {
@@ -147,13 +166,12 @@ int setPlayer(const CommandLine& line) {
   long long number = 0;
   if (!common::readWholeNumber(line.words[1], number)) return usage("'" + line.words[1] + "' is not a record number");
   const std::vector<std::string> assignments(line.words.begin() + 2, line.words.end());
-  const players::PlayerList list = players::readPlayerList(playerFileName);
-  if (list.file.missing) return refuseMissingFile(playerFileName, line.directory);
-  warnPartialRecord(playerFileName, list.file, players::playerRecordLength);
-  const players::ImportPlan plan =
-      players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, list.records);
+  common::RecordListing file = common::readRecordListing(playerFileName, players::playerRecordLength);
+  if (file.missing) return refuseMissingFile(playerFileName, line.directory);
+  warnPartialRecord(playerFileName, file, players::playerRecordLength);
+  players::ImportPlan plan = players::planPlayerImport({players::playerRowFromAssignments(number, assignments)}, file);
   if (!plan.errors.empty()) return reportSetFaults(plan.errors, "players");
-  return carryOut(plan, line, list, "change");
+  return carryOut(plan, line, file, "change");
 }
 
 // What a delete or a purge found, then the records marked, or with --dry-run those it would mark.
@@ -167,12 +185,12 @@ int carryOutDeletes(players::DeletePlan plan, const CommandLine& line, const pla
   }
   int status = 0;
   if (line.dryRun) {
-    for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change) + "\n";
+    for (const players::PlayerChange& change : plan.changes) told += "would delete " + players::deletionLine(change, plan.values) + "\n";
     const size_t n = plan.changes.size();
     common::printOut(told + std::to_string(n) + (n == 1 ? " record" : " records") + " would be deleted; nothing written\n");
   } else {
     common::printOut(told);
-    status = writeChanges(plan.changes, 0, what, true);
+    status = writeChanges(plan.changes, plan.values, 0, what, true);
   }
   return leftOut ? std::max(status, 1) : status;
 }

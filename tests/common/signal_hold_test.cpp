@@ -1,6 +1,7 @@
 // The signal hold as Windows' console control handler meets it: the handler, on a thread
 // of its own, gets past awaitSignalRelease only once the outermost hold is released, so
-// Ctrl-C or a closing window is noted after the write under way, never inside it.
+// Ctrl-C or a closing window is noted after the write under way, never inside it; while
+// it waits, the writer sees it pending, to say that it finished first.
 #include "common/files/signal_hold.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+#include "support/patience.h"
 
 namespace {
 
@@ -18,11 +21,14 @@ TEST(SignalHold, TheControlHandlerWaitsForTheOutermostRelease) {
   std::atomic<bool> noted{false};
   common::holdSignals();
   common::holdSignals();  // nested, as a write inside a run's hold
+  EXPECT_FALSE(common::signalsPending()) << "no event has come";
   std::thread handler([&noted] {
     common::awaitSignalRelease();
     noted = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::patientMs);
+  while (!common::signalsPending() && std::chrono::steady_clock::now() < patience) std::this_thread::yield();
+  EXPECT_TRUE(common::signalsPending()) << "the waiting event is pending for the writer";
   EXPECT_FALSE(noted) << "noted while both holds are on";
   common::releaseSignals();
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -30,6 +36,10 @@ TEST(SignalHold, TheControlHandlerWaitsForTheOutermostRelease) {
   common::releaseSignals();
   handler.join();
   EXPECT_TRUE(noted);
+  EXPECT_FALSE(common::signalsPending()) << "nothing is held";
+  common::holdSignals();
+  EXPECT_FALSE(common::signalsPending()) << "a new hold starts with nothing pending";
+  common::releaseSignals();
 
   common::holdSignals();
   common::releaseAllSignals();  // a failure path lets go of every hold at once

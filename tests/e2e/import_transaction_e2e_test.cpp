@@ -3,7 +3,7 @@
 // of its rows or none; a SIGTERM during the write lets it finish and say so; a node that
 // holds a clue while the import waits keeps the line it changes; a set beside a node's
 // fractional gold changes only the alias and the date; a node appending while an import
-// adds; delete and purge with their dry runs.
+// adds; delete and purge with their dry runs; a large import written in pieces.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -87,6 +87,45 @@ TEST(ImportTransactionE2E, KilledAtAnyStepTheNextCommandFindsAllRowsOrNone) {
         << where;
     EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), point.applied ? all : none) << where;
     EXPECT_FALSE(exists(dir + "/player.dat-journal")) << where;
+    e2e::removeScratchGame(dir);
+  }
+}
+
+// A large import's journal, and its run of records, are written in pieces, not built whole
+// in memory: killed inside the journal (its second piece), nothing is changed; killed
+// inside the records (the run's second piece), the next command finishes it.
+TEST(ImportTransactionE2E, ALargeImportWrittenInPiecesIsStillAllOrNothing) {
+  if (!e2e::straceAvailable()) GTEST_SKIP() << "strace is not installed";
+  std::string rows;
+  for (int i = 1; i <= 3000; ++i) rows += "{\"playerName\":\"Piece " + std::to_string(i) + "\",\"lastCalled\":\"01-01-2027\"}\n";
+  const std::string whole = e2e::copySampleGame("import-pieces-all");
+  e2e::writeFile(whole + "/rows.json", rows);
+  const ScriptRun done = runScript(whole, "\"$VU\" players import rows.json");
+  ASSERT_EQ(done.status, 0) << done.err;
+  const std::string all = e2e::readFileBytes(whole + "/player.dat");
+  e2e::removeScratchGame(whole);
+  // About 340 KB of journal, then 300 KB of records in one run: two writes each.
+  const struct {
+    int pwrite;
+    bool applied;
+    const char* notice;
+  } points[] = {
+      {2, false, "an import was stopped before it changed anything; its unfinished journal is removed"},
+      {4, true, "an import was cut short; it is finished now ("},
+  };
+  for (const auto& point : points) {
+    const std::string dir = e2e::copySampleGame("import-pieces");
+    const std::string none = e2e::readFileBytes(dir + "/player.dat");
+    e2e::writeFile(dir + "/rows.json", rows);
+    const ScriptRun killed = runScript(dir, std::string(noLeakCheck) +
+                                                "strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=" +
+                                                std::to_string(point.pwrite) + " \"$VU\" players import rows.json");
+    EXPECT_EQ(killed.out, "") << point.pwrite;
+    const ScriptRun next = runScript(dir, "\"$VU\" players list --format=csv");
+    EXPECT_EQ(next.status, 0) << point.pwrite << ": " << next.err;
+    EXPECT_EQ(next.err.rfind("vorlane-util: player.dat: " + std::string(point.notice), 0), 0u) << point.pwrite << ": " << next.err;
+    EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), point.applied ? all : none) << point.pwrite;
+    EXPECT_FALSE(exists(dir + "/player.dat-journal")) << point.pwrite;
     e2e::removeScratchGame(dir);
   }
 }

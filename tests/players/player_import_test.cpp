@@ -29,6 +29,15 @@ std::vector<PlayerRecord> threeRecords() {
           players::decodePlayerRecord(third)};
 }
 
+// The records as player.dat holds them, for a plan to be made against.
+common::RecordListing listing(const std::vector<PlayerRecord>& records) {
+  common::RecordListing file;
+  for (const PlayerRecord& record : records) file.bytes += players::encodePlayerRecord(record);
+  file.length = static_cast<long long>(file.bytes.size());
+  file.shape.count = static_cast<int>(records.size());
+  return file;
+}
+
 std::string fixed(std::string text, size_t width) {
   text.resize(width, ' ');
   return text;
@@ -96,7 +105,7 @@ TEST(PlayerTable, ThreeFormsOfTheSameRecords) {
 TEST(PlayerImport, EveryListedFormReadsBackAsNoChange) {
   const std::vector<PlayerRecord> records = threeRecords();
   for (const std::string& text : {players::playersCsv(records), players::playersJsonLines(records)}) {
-    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), records);
+    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(text), listing(records));
     EXPECT_EQ(errorsOf(plan), "") << text;
     EXPECT_TRUE(plan.changes.empty()) << text;
     EXPECT_EQ(plan.unchanged, 3);
@@ -140,7 +149,7 @@ TEST(PlayerImport, BadRowsAreEachReportedWithTheirLine) {
        "3: a member name in double quotes expected at column 11\n4: a JSON object expected, one record a line\n"},
   };
   for (const auto& c : cases) {
-    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(c.text), records);
+    const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(c.text), listing(records));
     EXPECT_EQ(errorsOf(plan), c.errors) << c.text;
   }
 }
@@ -152,38 +161,38 @@ TEST(PlayerImport, OnlyTheFieldsARowGivesAndChangesAreChanged) {
                               "1,5000,Wanderer,,gandor the grey,\n"  // the name typed in lower case
                               "2,12345,,9,,\n"                       // equal: nothing
                               "3,,,,,01-02-2003\n"),                 // a deleted record's numbers and date may change
-      records);
+      listing(records));
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 2u);
   EXPECT_EQ(plan.unchanged, 1);
   const players::PlayerChange& first = plan.changes[0];
   EXPECT_EQ(first.number, 1);
   EXPECT_EQ(first.changed, players::FieldSet().set(players::playerFieldIndex("gold")).set(players::playerNameField));
-  EXPECT_EQ(first.values.playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
+  EXPECT_EQ(players::withPlayerValues(records[0], plan.values, first).playerName, fixed("GANDOR THE GREY", 30)) << "names upper-cased as the editor types them";
 
   // Written: the caps of the fields written (level 9 is no field the row changes, so it
   // stays), today's date unless the row gives one.
-  const PlayerRecord written = players::recordAsWritten(records[0], first, "12-22-2026");
+  const PlayerRecord written = players::recordAsWritten(records[0], first, plan.values, "12-22-2026");
   EXPECT_EQ(written.gold, 5000);
   EXPECT_EQ(written.level, 9);
   EXPECT_EQ(written.lastCalled, "12-22-2026");
   EXPECT_EQ(written.alias, records[0].alias);
-  EXPECT_EQ(players::recordAsWritten(records[2], plan.changes[1], "12-22-2026").lastCalled, "01-02-2003");
+  EXPECT_EQ(players::recordAsWritten(records[2], plan.changes[1], plan.values, "12-22-2026").lastCalled, "01-02-2003");
 }
 
 TEST(PlayerImport, ARowWithoutANumberIsAddedWithTheNewPlayersValuesForWhatItLeavesOut) {
   const players::ImportPlan plan = players::planPlayerImport(
-      players::readPlayerRows("{\"playerName\":\"Newcomer\",\"gold\":900000000}\n{\"number\":null}\n"), threeRecords());
+      players::readPlayerRows("{\"playerName\":\"Newcomer\",\"gold\":900000000}\n{\"number\":null}\n"), listing(threeRecords()));
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 2u);
   EXPECT_EQ(plan.changes[0].number, 0);
-  const PlayerRecord added = players::recordAsWritten(players::newPlayerRecord(), plan.changes[0], "12-22-2026");
+  const PlayerRecord added = players::recordAsWritten(players::newPlayerRecord(), plan.changes[0], plan.values, "12-22-2026");
   PlayerRecord expected = players::newPlayerRecord();
   expected.playerName = fixed("NEWCOMER", 30);
   expected.gold = 10000000;  // capped
   expected.lastCalled = "12-22-2026";
   EXPECT_EQ(players::encodePlayerRecord(added), players::encodePlayerRecord(expected));
-  EXPECT_EQ(players::recordAsWritten(players::newPlayerRecord(), plan.changes[1], "12-22-2026").playerName,
+  EXPECT_EQ(players::recordAsWritten(players::newPlayerRecord(), plan.changes[1], plan.values, "12-22-2026").playerName,
             fixed("ADDED PLAYER", 30));
 }
 
@@ -194,7 +203,7 @@ TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllo
   records.push_back(players::decodePlayerRecord(sampleRecord("Old Friend")));
   players::markPlayerDeleted(records.back());
   const std::string rows = "playerName,gold\ngandor THE grey,1\nNew Two,2\nNEW TWO,3\n,4\n,5\nOld Friend,6\n";
-  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(rows), records);
+  const players::ImportPlan plan = players::planPlayerImport(players::readPlayerRows(rows), listing(records));
   EXPECT_EQ(errorsOf(plan), "");
   std::string left;
   for (const common::LineFault& row : plan.duplicates) left += std::to_string(row.line) + ": " + row.message + "\n";
@@ -204,7 +213,7 @@ TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllo
   EXPECT_EQ(plan.duplicateCount, 3);
   ASSERT_EQ(plan.changes.size(), 3u);
   EXPECT_EQ(plan.changes[2].line, 7);  // the deleted player's name
-  const players::ImportPlan allowed = players::planPlayerImport(players::readPlayerRows(rows), records, true);
+  const players::ImportPlan allowed = players::planPlayerImport(players::readPlayerRows(rows), listing(records), true);
   EXPECT_EQ(allowed.changes.size(), 6u);
   EXPECT_EQ(allowed.duplicateCount, 0);
 }
@@ -212,8 +221,8 @@ TEST(PlayerImport, AnAddedPlayerWhoseNameIsTakenIsLeftOutUnlessDuplicatesAreAllo
 TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
   const std::vector<PlayerRecord> records = threeRecords();
   const players::ImportPlan plan = players::planPlayerImport(
-      players::readPlayerRows("number,gold,alias\n1,5000,\n2,,Smithy\n3,12345,\n,,Newcomer\n"), records);
-  EXPECT_EQ(players::describePlayerChanges(plan, 3, "12-22-2026"),
+      players::readPlayerRows("number,gold,alias\n1,5000,\n2,,Smithy\n3,12345,\n,,Newcomer\n"), listing(records));
+  EXPECT_EQ(players::describePlayerChanges(plan, listing(records), "12-22-2026"),
             "record 1 (line 2):\n"
             "  lastCalled: \"03-14-1995\" -> \"12-22-2026\"\n"
             "  gold: 12345 -> 5000\n"
@@ -239,16 +248,59 @@ TEST(PlayerImport, DryRunTellsEachChangeFieldByField) {
             "2 records would change, 1 would be added, 1 row changes nothing; nothing written\n");
 }
 
+// A planned change keeps only the values it writes, in a few bytes: every byte a name may
+// hold and every number come back exactly, and a write of it changes only the bytes of
+// the fields it changes (a node's Gold of 1234.5 stays 1234.5 beside a changed alias).
+TEST(PlayerImport, APlannedChangeKeepsItsValuesExactlyAndTouchesOnlyItsFieldsBytes) {
+  std::string odd = sampleRecord();
+  for (size_t i = 0; i < 30; ++i) odd[i] = static_cast<char>(i * 9);  // a 0 byte, bytes above 127
+  putSingle(odd, 78, 1234.5f);
+  PlayerRecord record = players::decodePlayerRecord(odd);
+  record.experience = -2147483647 - 1;
+  record.health = -32768;
+  std::string values = "xy";
+  players::PlayerChange change;
+  change.changed.set(players::playerNameField).set(players::playerFieldIndex("experience")).set(players::playerFieldIndex("health"));
+  change.givesDate = true;
+  change.valuesAt = players::keepPlayerValues(values, record, players::keptFields(change));
+  EXPECT_EQ(values.size(), 2u + 30 + 10 + 4 + 4) << "only the kept fields";
+  const PlayerRecord back = players::withPlayerValues(players::newPlayerRecord(), values, change);
+  EXPECT_EQ(back.playerName, record.playerName);
+  EXPECT_EQ(back.lastCalled, record.lastCalled);
+  EXPECT_EQ(back.experience, record.experience);
+  EXPECT_EQ(back.health, record.health);
+  EXPECT_EQ(back.alias, players::newPlayerRecord().alias) << "a field not kept is the record's";
+
+  common::RecordListing file;
+  file.bytes = odd;
+  file.length = static_cast<long long>(odd.size());
+  file.shape.count = 1;
+  const players::ImportPlan plan =
+      players::planPlayerImport({players::playerRowFromAssignments(1, {"alias=New Alias", "health=20000"})}, file);
+  ASSERT_EQ(errorsOf(plan), "");
+  ASSERT_EQ(plan.changes.size(), 1u);
+  std::vector<players::CapNote> caps;
+  const std::string written = players::playerBytesAsWritten(odd, plan.changes[0], plan.values, "12-22-2026", 1, caps);
+  std::string expected = odd;
+  putText(expected, 30, "NEW ALIAS", 30);
+  putText(expected, 60, "12-22-2026", 10);
+  expected[92] = static_cast<char>(10000 & 0xFF);  // health, through its cap
+  expected[93] = static_cast<char>(10000 >> 8);
+  EXPECT_EQ(written, expected);
+  ASSERT_EQ(caps.size(), 1u);
+  EXPECT_EQ(players::capNoteText(caps[0]), "record 1 health 20000 -> 10000, the cap");
+}
+
 TEST(PlayerSet, AssignmentsAreARowOfTheirOwn) {
   const std::vector<PlayerRecord> records = threeRecords();
   const players::ImportPlan plan =
-      players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias=", "gold=1", "x", "deleted=true", "nope=1"})}, records);
+      players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias=", "gold=1", "x", "deleted=true", "nope=1"})}, listing(records));
   EXPECT_EQ(errorsOf(plan),
             "0: gold given twice\n0: 'x' is not FIELD=VALUE\n0: deleting and undeleting are done in the Player Editor\n"
             "0: unknown field 'nope'\n");
-  const players::ImportPlan good = players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias="})}, records);
+  const players::ImportPlan good = players::planPlayerImport({players::playerRowFromAssignments(1, {"gold=5000", "alias="})}, listing(records));
   ASSERT_EQ(errorsOf(good), "");
-  EXPECT_EQ(good.changes.at(0).values.alias, std::string(30, ' ')) << "an empty value is an empty text";
+  EXPECT_EQ(players::withPlayerValues(records[0], good.values, good.changes.at(0)).alias, std::string(30, ' ')) << "an empty value is an empty text";
 }
 
 }  // namespace

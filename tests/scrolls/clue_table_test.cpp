@@ -22,6 +22,15 @@ std::vector<ClueRecord> twoClues() {
   return {clue("   Seek the \"old\" mill,", "where water", "", "\xF7 marks it"), clue("", "", "", std::string(40, 'x'))};
 }
 
+// The clues as clue.dat holds them, for a plan to be made against.
+common::RecordListing listing(const std::vector<ClueRecord>& clues) {
+  common::RecordListing file;
+  for (const ClueRecord& c : clues) file.bytes += scrolls::encodeClue(c);
+  file.length = static_cast<long long>(file.bytes.size());
+  file.shape.count = static_cast<int>(clues.size());
+  return file;
+}
+
 std::string errorsOf(const scrolls::CluePlan& plan) {
   std::string text;
   for (const common::LineFault& error : plan.errors) text += std::to_string(error.line) + ": " + error.message + "\n";
@@ -36,7 +45,7 @@ TEST(ClueTable, TheListFormAndJsonLines) {
   EXPECT_EQ(scrolls::cluesJsonLines(clues),
             "{\"number\":1,\"lines\":[\"   Seek the \\\"old\\\" mill,\",\"where water\",\"\",\"\xE2\x89\x88 marks it\"]}\n"
             "{\"number\":2,\"lines\":[\"\",\"\",\"\",\"" + std::string(40, 'x') + "\"]}\n");
-  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(scrolls::cluesJsonLines(clues)), clues);
+  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(scrolls::cluesJsonLines(clues)), listing(clues));
   EXPECT_EQ(errorsOf(plan), "");
   EXPECT_TRUE(plan.changes.empty());
   EXPECT_EQ(plan.unchanged, 2);
@@ -61,7 +70,7 @@ TEST(ClueTable, BadRowsAreEachReportedWithTheirLine) {
       {"number,lines\n", "1: a value expected at column 1\n"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(errorsOf(scrolls::planClueImport(scrolls::readClueRows(c.text), twoClues())), c.errors) << c.text;
+    EXPECT_EQ(errorsOf(scrolls::planClueImport(scrolls::readClueRows(c.text), listing(twoClues()))), c.errors) << c.text;
   }
 }
 
@@ -70,11 +79,11 @@ TEST(ClueTable, ChangedLinesAndAddedCluesToldLineByLine) {
   const scrolls::CluePlan plan = scrolls::planClueImport(
       scrolls::readClueRows("{\"number\":1,\"lines\":[\"   Seek the \\\"old\\\" mill,\",\"where wind\",\"\",\"\xE2\x89\x88 marks it   \"]}\n"
                             "{\"lines\":[\"new\",\"\",\"\",\"\"]}\n"),
-      clues);
+      listing(clues));
   ASSERT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.changes.size(), 2u);
   EXPECT_EQ(plan.changes[0].changed, scrolls::LineSet().set(1)) << "trailing blanks are no change";
-  EXPECT_EQ(scrolls::describeClueChanges(plan, 2),
+  EXPECT_EQ(scrolls::describeClueChanges(plan, listing(clues)),
             "clue 1 (line 1):\n"
             "  line 2: \"where water\" -> \"where wind\"\n"
             "clue 3, added (line 2):\n"
@@ -82,7 +91,7 @@ TEST(ClueTable, ChangedLinesAndAddedCluesToldLineByLine) {
             "1 clue would change, 1 would be added, 0 rows change nothing; nothing written\n");
   // Only the changed line goes onto the clue as the disk holds it at the write.
   const ClueRecord onDisk = clue("changed meanwhile", "where water", "", "");
-  const ClueRecord written = scrolls::clueAsWritten(onDisk, plan.changes[0]);
+  const ClueRecord written = scrolls::clueAsWritten(onDisk, plan.changes[0], plan.lines);
   EXPECT_EQ(written.line1, scrolls::fitClueLine("changed meanwhile"));
   EXPECT_EQ(written.line2, scrolls::fitClueLine("where wind"));
 }
@@ -93,15 +102,15 @@ TEST(ClueTable, LinesLeftOutAreNotTouched) {
       scrolls::readClueRows("{\"number\":1,\"lines\":[null,\"where wind\"]}\n"
                             "{\"number\":2}\n"
                             "{\"number\":2,\"lines\":null}\n"),
-      twoClues());
+      listing(twoClues()));
   EXPECT_EQ(errorsOf(plan), "3: clue 2 a second time: line 2 changes it already\n");
   const scrolls::CluePlan good = scrolls::planClueImport(
-      scrolls::readClueRows("{\"number\":1,\"lines\":[null,\"where wind\"]}\n{\"number\":2}\n"), twoClues());
+      scrolls::readClueRows("{\"number\":1,\"lines\":[null,\"where wind\"]}\n{\"number\":2}\n"), listing(twoClues()));
   ASSERT_EQ(errorsOf(good), "");
   ASSERT_EQ(good.changes.size(), 1u);
   EXPECT_EQ(good.changes[0].changed, scrolls::LineSet().set(1));
   EXPECT_EQ(good.unchanged, 1) << "a row that gives no line changes nothing";
-  const ClueRecord written = scrolls::clueAsWritten(clue("a node's line 1", "where water", "", "a node's line 4"), good.changes[0]);
+  const ClueRecord written = scrolls::clueAsWritten(clue("a node's line 1", "where water", "", "a node's line 4"), good.changes[0], good.lines);
   EXPECT_EQ(written.line1, scrolls::fitClueLine("a node's line 1"));
   EXPECT_EQ(written.line2, scrolls::fitClueLine("where wind"));
   EXPECT_EQ(written.line4, scrolls::fitClueLine("a node's line 4"));
@@ -111,24 +120,24 @@ TEST(ClueTable, AnAddedClueOfAClueFourLinesIsLeftOutUnlessDuplicatesAreAllowed) 
   const std::string rows = "{\"lines\":[\"\",\"\",\"\",\"" + std::string(40, 'x') + "\"]}\n"
                            "{\"lines\":[\"a\",\"b\",\"c\",\"d\"]}\n{\"lines\":[\"a\",\"b\",\"c\",\"d  \"]}\n"
                            "{\"lines\":[\"a\",\"b\",\"c\",\"e\"]}\n";
-  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(rows), twoClues());
+  const scrolls::CluePlan plan = scrolls::planClueImport(scrolls::readClueRows(rows), listing(twoClues()));
   EXPECT_EQ(errorsOf(plan), "");
   ASSERT_EQ(plan.duplicates.size(), 2u);
   EXPECT_EQ(plan.duplicates[0].message, "a clue of these four lines is clue 2 already");
   EXPECT_EQ(plan.duplicates[1].message, "a clue of these four lines is added by line 2 already");
   EXPECT_EQ(plan.changes.size(), 2u);
-  EXPECT_EQ(scrolls::planClueImport(scrolls::readClueRows(rows), twoClues(), true).changes.size(), 4u);
+  EXPECT_EQ(scrolls::planClueImport(scrolls::readClueRows(rows), listing(twoClues()), true).changes.size(), 4u);
 }
 
 TEST(ClueTable, SetTakesEachLineWithItsText) {
   const scrolls::CluePlan plan =
-      scrolls::planClueImport({scrolls::clueRowFromLines(2, {{4, ""}, {1, "top"}, {1, "again"}})}, twoClues());
+      scrolls::planClueImport({scrolls::clueRowFromLines(2, {{4, ""}, {1, "top"}, {1, "again"}})}, listing(twoClues()));
   EXPECT_EQ(errorsOf(plan), "0: line 1 given twice\n");
-  const scrolls::CluePlan good = scrolls::planClueImport({scrolls::clueRowFromLines(2, {{4, ""}, {1, "top"}})}, twoClues());
+  const scrolls::CluePlan good = scrolls::planClueImport({scrolls::clueRowFromLines(2, {{4, ""}, {1, "top"}})}, listing(twoClues()));
   ASSERT_EQ(errorsOf(good), "");
-  EXPECT_EQ(good.changes.at(0).after.line4, std::string(40, ' '));
-  EXPECT_EQ(good.changes.at(0).after.line1, scrolls::fitClueLine("top"));
-  EXPECT_EQ(scrolls::planClueImport({scrolls::clueRowFromLines(2, {{2, std::string(41, 'z')}})}, twoClues()).errors.at(0).message,
+  EXPECT_EQ(scrolls::clueAsWritten(twoClues()[1], good.changes.at(0), good.lines).line4, std::string(40, ' '));
+  EXPECT_EQ(scrolls::clueAsWritten(twoClues()[1], good.changes.at(0), good.lines).line1, scrolls::fitClueLine("top"));
+  EXPECT_EQ(scrolls::planClueImport({scrolls::clueRowFromLines(2, {{2, std::string(41, 'z')}})}, listing(twoClues())).errors.at(0).message,
             "line 2: 41 characters, at most 40");
 }
 

@@ -10,8 +10,8 @@ void holdSignals();
 void releaseSignals();
 
 // True while a hold is on and a terminating signal has arrived meanwhile: it takes effect
-// at the release. A writer says what it did before then. Windows: false (the console's
-// events are noted only after the release).
+// at the release. A writer says what it did before then. On Windows the same for Ctrl-C,
+// Ctrl-Break and the console's closing, whose handler waits for the release.
 bool signalsPending();
 
 // For a failure path that leaves a hold unbalanced: every hold is let go at once.

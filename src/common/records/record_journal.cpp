@@ -1,5 +1,6 @@
 #include "common/records/record_journal.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -25,9 +26,10 @@ void putText(std::string& bytes, std::string_view text) {
   bytes += text;
 }
 
-// FNV-1a: any torn or cut journal fails it, which is all it is for.
-uint64_t checkSum(std::string_view bytes) {
-  uint64_t sum = 14695981039346656037ull;
+// FNV-1a: any torn or cut journal fails it, which is all it is for. Summed on from `sum`,
+// so the pieces of a journal sum as the whole does.
+constexpr uint64_t checkSumStart = 14695981039346656037ull;
+uint64_t checkSum(std::string_view bytes, uint64_t sum = checkSumStart) {
   for (const char c : bytes) sum = (sum ^ static_cast<uint8_t>(c)) * 1099511628211ull;
   return sum;
 }
@@ -49,13 +51,13 @@ uint64_t take(Reader& r, int width) {
   return value;
 }
 
-std::string takeText(Reader& r, size_t most) {
+std::string_view takeText(Reader& r, size_t most) {
   const uint64_t size = take(r, 4);
   if (!r.good || size > most || r.bytes.size() - r.at < size) {
     r.good = false;
     return {};
   }
-  std::string text(r.bytes.substr(r.at, static_cast<size_t>(size)));
+  const std::string_view text = r.bytes.substr(r.at, static_cast<size_t>(size));
   r.at += static_cast<size_t>(size);
   return text;
 }
@@ -169,21 +171,48 @@ void finishJournal(const std::string& name, const std::string& journalFile, cons
 
 std::string journalName(const std::string& fileName) { return fileName + "-journal"; }
 
-std::string encodeJournal(const RecordJournal& journal) {
-  std::string bytes(journalMark);
-  put(bytes, static_cast<uint64_t>(journal.recordLength), 4);
-  put(bytes, journal.fieldWidths.size(), 4);
-  for (const int width : journal.fieldWidths) put(bytes, static_cast<uint64_t>(width), 4);
-  putText(bytes, journal.emptyRecord);
-  put(bytes, static_cast<uint64_t>(journal.fileLength), 8);
-  put(bytes, journal.entries.size(), 4);
-  bytes.reserve(bytes.size() + journal.entries.size() * (12 + 2 * static_cast<size_t>(journal.recordLength)) + 8);
-  for (const JournalEntry& entry : journal.entries) {
-    put(bytes, static_cast<uint64_t>(entry.number), 4);
-    putText(bytes, entry.before);
-    putText(bytes, entry.after);
+JournalPieces journalPieces(const RecordJournal& journal) {
+  JournalPieces pieces;
+  pieces.journal = &journal;
+  pieces.sum = checkSumStart;
+  return pieces;
+}
+
+bool nextJournalPiece(JournalPieces& pieces, std::string& piece, size_t most) {
+  piece.clear();
+  if (pieces.ended) return false;
+  const RecordJournal& journal = *pieces.journal;
+  if (!pieces.begun) {
+    pieces.begun = true;
+    piece += journalMark;
+    put(piece, static_cast<uint64_t>(journal.recordLength), 4);
+    put(piece, journal.fieldWidths.size(), 4);
+    for (const int width : journal.fieldWidths) put(piece, static_cast<uint64_t>(width), 4);
+    putText(piece, journal.emptyRecord);
+    put(piece, static_cast<uint64_t>(journal.fileLength), 8);
+    put(piece, journal.entries.size(), 4);
   }
-  put(bytes, checkSum(bytes), 8);
+  const size_t entryBytes = 12 + 2 * static_cast<size_t>(journal.recordLength);
+  // Room for the piece as it ends: at most one entry past `most`, and the check sum.
+  piece.reserve(std::min(most + entryBytes, piece.size() + (journal.entries.size() - pieces.next) * entryBytes) + 8);
+  for (; pieces.next < journal.entries.size() && piece.size() < most; ++pieces.next) {
+    const JournalEntry& entry = journal.entries[pieces.next];
+    put(piece, static_cast<uint64_t>(entry.number), 4);
+    putText(piece, entry.before);
+    putText(piece, entry.after);
+  }
+  pieces.sum = checkSum(piece, pieces.sum);
+  if (pieces.next == journal.entries.size()) {
+    put(piece, pieces.sum, 8);
+    pieces.ended = true;
+  }
+  return true;
+}
+
+std::string encodeJournal(const RecordJournal& journal) {
+  std::string bytes, piece;
+  JournalPieces pieces = journalPieces(journal);
+  while (nextJournalPiece(pieces, piece, size_t{1} << 20)) bytes += piece;
   return bytes;
 }
 
@@ -205,6 +234,7 @@ bool decodeJournal(std::string_view bytes, RecordJournal& journal) {
   journal.emptyRecord = takeText(r, length);
   journal.fileLength = static_cast<long long>(take(r, 8));
   const uint64_t count = take(r, 4);
+  if (length > 0 && length <= body.size()) journal.entries.reserve(static_cast<size_t>(std::min<uint64_t>(count, body.size() / (12 + length))));
   for (uint64_t i = 0; r.good && i < count; ++i) {
     JournalEntry entry;
     entry.number = static_cast<int>(take(r, 4));
@@ -247,9 +277,10 @@ JournalRecovery recoverRecordJournal(const std::string& name, int recordLength, 
       throw FileFailure{journalFile, EAGAIN, file + ": an import is writing it (" + journalFile + " is held); try again"};
     }
     RecordJournal decoded;
+    std::string bytes;  // what the decoded entries' bytes are views into
     if (!stillNamed(journal, journalFile)) {
       result.found = false;  // its writer finished it and removed it while we waited
-    } else if (!decodeJournal(readWhole(journal, journalFile), decoded)) {
+    } else if (bytes = readWhole(journal, journalFile); !decodeJournal(bytes, decoded)) {
       // Stopped while the journal was written: the file itself was never touched.
       removeJournalFile(journalFile);
       result.notice = file + ": an import was stopped before it changed anything; its unfinished journal is removed";

@@ -18,6 +18,8 @@
 // that finds it knows it is no leftover and waits (a few seconds) for it to go.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +28,15 @@
 
 namespace common {
 
-// One record changed by a transaction.
+// One record changed by a transaction. Its bytes are not copied into the entry: they are
+// views into bytes that live as long as the journal is used (the transaction's records as
+// read and its staged records, or the journal file as read), so a transaction of 32,000
+// records holds each record's old and new bytes once and no small string per record.
 struct JournalEntry {
-  int number = 0;      // the record, from 1
-  std::string before;  // its bytes under the lock before the change: fewer than a record
-                       // (none at all) where the file ended inside or before it (an append)
-  std::string after;   // the whole record as written
+  int number = 0;           // the record, from 1
+  std::string_view before;  // its bytes under the lock before the change: fewer than a record
+                            // (none at all) where the file ended inside or before it (an append)
+  std::string_view after;   // the whole record as written
 };
 
 struct RecordJournal {
@@ -45,8 +50,24 @@ struct RecordJournal {
 // The journal's name beside the record file `fileName` (as opened).
 std::string journalName(const std::string& fileName);
 
+// The journal's bytes, made a piece at a time: a large journal is written in pieces of a
+// bounded size instead of being built whole beside the records it holds. A journal that
+// fits in one piece is written in one write.
+struct JournalPieces {
+  const RecordJournal* journal = nullptr;
+  size_t next = 0;        // the entry the next piece starts with
+  bool begun = false;     // the first piece (the header) is made
+  bool ended = false;     // the check sum is made: no piece follows
+  uint64_t sum = 0;       // the check sum of the pieces so far
+};
+JournalPieces journalPieces(const RecordJournal& journal);
+// The next piece into `piece` (about `most` bytes, more where one entry is larger); false
+// once every piece is made.
+bool nextJournalPiece(JournalPieces& pieces, std::string& piece, size_t most);
+
 std::string encodeJournal(const RecordJournal& journal);
-// False where `bytes` are no whole journal (cut short, a foreign file, a torn write).
+// False where `bytes` are no whole journal (cut short, a foreign file, a torn write). The
+// entries' bytes are views into `bytes`, which must outlive the journal's use.
 bool decodeJournal(std::string_view bytes, RecordJournal& journal);
 
 // The record as a journal's entry finishes it, from what the file holds there now: each

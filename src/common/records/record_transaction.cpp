@@ -12,6 +12,11 @@ namespace common {
 namespace {
 
 constexpr int maxRecords = 32767;  // record numbers are 16-bit
+// The most bytes one write (of the journal, of a run of records) is built of, so a large
+// transaction is not copied whole once more on its way to the disk; a small one is still
+// one write.
+constexpr size_t pieceBytes = 256 * 1024;
+constexpr size_t stagedBlockBytes = 64 * 1024;
 
 long long offsetOf(const RecordTransaction& t, int n) {
   return static_cast<long long>(n - 1) * t.file.recordLength;
@@ -42,27 +47,54 @@ void learnLength(RecordTransaction& t) {
   t.journal.fileLength = t.file.length;
 }
 
-// The staged entries' bytes in runs of neighbouring records, each run one write; a gap
-// between the file's end and the first added record filled from the empty record.
+// A copy of `bytes` that stays where it is while the transaction lives.
+std::string_view keepStaged(RecordTransaction& t, std::string_view bytes) {
+  if (bytes.empty()) return {};
+  if (t.stagedRoom < bytes.size()) {
+    const size_t size = std::max(stagedBlockBytes, bytes.size());
+    t.stagedBlocks.push_back(std::make_unique<char[]>(size));
+    t.stagedNext = t.stagedBlocks.back().get();
+    t.stagedRoom = size;
+  }
+  char* const at = t.stagedNext;
+  std::copy(bytes.begin(), bytes.end(), at);
+  t.stagedNext += bytes.size();
+  t.stagedRoom -= bytes.size();
+  return {at, bytes.size()};
+}
+
+void writePiece(RecordTransaction& t, long long at, const std::string& piece) {
+  if (const int error = writeAt(t.file.handle, at, piece); error != 0) failFile(t.file.name, error);
+}
+
+// The staged entries' bytes in runs of neighbouring records, each run one write (a long
+// run in pieces); a gap between the file's end and the first added record filled from the
+// empty record.
 void writeRuns(RecordTransaction& t) {
   std::vector<JournalEntry>& entries = t.journal.entries;
   std::sort(entries.begin(), entries.end(), [](const JournalEntry& a, const JournalEntry& b) { return a.number < b.number; });
   const long long length = t.file.recordLength;
   long long end = t.file.length;
+  std::string run;
   for (size_t i = 0; i < entries.size();) {
     long long from = offsetOf(t, entries[i].number);
-    std::string run;
+    run.clear();
     if (from > end) {
       for (long long at = end; at < from; ++at) run += t.journal.emptyRecord[static_cast<size_t>(at % length)];
       from = end;
     }
     int next = entries[i].number;
     while (i < entries.size() && entries[i].number == next) {
+      if (run.size() >= pieceBytes) {
+        writePiece(t, from, run);
+        from += static_cast<long long>(run.size());
+        run.clear();
+      }
       run += entries[i].after;
       ++i;
       ++next;
     }
-    if (const int error = writeAt(t.file.handle, from, run); error != 0) failFile(t.file.name, error);
+    writePiece(t, from, run);
     end = std::max(end, from + static_cast<long long>(run.size()));
   }
   if (const int error = flushToDisk(t.file.handle); error != 0) failFile(t.file.name, error);
@@ -83,7 +115,6 @@ bool putBack(RecordTransaction& t) {
 // The journal made beside the file, locked as its writer's, written and on the disk. Another
 // transaction's journal there is waited for a few seconds: its writer removes it as it ends.
 FileHandle writeJournal(const RecordTransaction& t, const std::string& name) {
-  const std::string bytes = encodeJournal(t.journal);
   const LockDeadline deadline = startWaiting(LockWait{});
   FileHandle journal;
   for (;;) {
@@ -99,7 +130,11 @@ FileHandle writeJournal(const RecordTransaction& t, const std::string& name) {
   // The journal is the record file's owner's, with its mode, as far as this user may give
   // it so: a nightly job run as root leaves none that the board's own user cannot finish.
   if (FileInfo info; error == 0 && fileInfo(t.file.handle, info) == 0) (void)keepOwnerAndMode(journal, info);
-  if (error == 0) error = writeAt(journal, 0, bytes);
+  JournalPieces pieces = journalPieces(t.journal);
+  std::string piece;
+  for (long long at = 0; error == 0 && nextJournalPiece(pieces, piece, pieceBytes); at += static_cast<long long>(piece.size())) {
+    error = writeAt(journal, at, piece);
+  }
   if (error == 0) error = flushToDisk(journal);
   // Between the making and the lock another run may have found it empty and removed it:
   // the name must still be this file's.
@@ -208,14 +243,14 @@ std::string_view transactionRecord(const RecordTransaction& t, int n) {
   return std::string_view(t.heldBytes).substr(static_cast<size_t>(at), static_cast<size_t>(t.file.recordLength));
 }
 
-bool stageRecordChange(RecordTransaction& t, int n, const std::string& after) {
+bool stageRecordChange(RecordTransaction& t, int n, std::string_view after) {
   const std::string_view before = transactionRecord(t, n);
   if (before == after) return false;
-  t.journal.entries.push_back({n, std::string(before), after});
+  t.journal.entries.push_back({n, before, keepStaged(t, after)});
   return true;
 }
 
-int stageRecordAppend(RecordTransaction& t, const std::string& after) {
+int stageRecordAppend(RecordTransaction& t, std::string_view after) {
   if (t.count + t.appended >= maxRecords) return 0;
   const int n = t.count + t.appended + 1;
   ++t.appended;
@@ -228,7 +263,7 @@ int stageRecordAppend(RecordTransaction& t, const std::string& after) {
     if (const int error = readAt(t.file.handle, at, before.data(), before.size(), got); error != 0) failFile(t.file.name, error);
     before.resize(got);
   }
-  t.journal.entries.push_back({n, before, after});
+  t.journal.entries.push_back({n, keepStaged(t, before), keepStaged(t, after)});
   return n;
 }
 

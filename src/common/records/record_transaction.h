@@ -20,6 +20,7 @@
 // were, removes the journal, and is thrown as a FileFailure.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,13 @@ struct RecordTransaction {
   int count = 0;             // records in the file under the locks
   int appended = 0;          // records staged to add
   long long heldFrom = 0;    // readHeldRecords: the first byte read
-  std::string heldBytes;     // the bytes read, from heldFrom
+  std::string heldBytes;     // the bytes read, from heldFrom; read once, so the journal's
+                             // entries hold views into it for their old bytes
+  // The staged records' bytes, in blocks that never move, for the journal's entries to
+  // hold views into: every new record is held once, with no string of its own.
+  std::vector<std::unique_ptr<char[]>> stagedBlocks;
+  char* stagedNext = nullptr;  // the first free byte of the last block
+  size_t stagedRoom = 0;       // bytes free from there
 };
 
 // What came of one change of a command's transaction, for its report.
@@ -64,7 +71,8 @@ LockResult lockTransactionEnd(RecordTransaction& transaction, const LockWait& wa
 // True when record n's write lock is the transaction's (a node held it past the wait: false).
 bool transactionHolds(const RecordTransaction& transaction, int n);
 
-// Reads every held record at once (after the locks, before the first transactionRecord).
+// Reads every held record at once (after the locks, before the first transactionRecord;
+// once a transaction).
 void readHeldRecords(RecordTransaction& transaction);
 // Record n (held) as the file holds it under the lock: fewer bytes where the file ends
 // inside or before it.
@@ -72,10 +80,10 @@ std::string_view transactionRecord(const RecordTransaction& transaction, int n);
 
 // Record n (held) is to become `after` (a whole record). Nothing is staged where it holds
 // those bytes already. False when nothing was staged.
-bool stageRecordChange(RecordTransaction& transaction, int n, const std::string& after);
+bool stageRecordChange(RecordTransaction& transaction, int n, std::string_view after);
 // `after` added at the file's end (the end lock held): the number it gets, or 0 where the
 // file holds the most records there can be (32767).
-int stageRecordAppend(RecordTransaction& transaction, const std::string& after);
+int stageRecordAppend(RecordTransaction& transaction, std::string_view after);
 
 // Writes what is staged as one transaction (nothing at all when nothing is staged).
 void commitRecordTransaction(RecordTransaction& transaction);
