@@ -2,13 +2,16 @@
 // rooms, edit clue 1 with its scroll blinking in its room, replace one line and save.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "e2e/slow_call.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -130,6 +133,53 @@ TEST_F(ScrollEditorE2E, AddStoresTypedAccentsAsCodePage437) {
 
   const std::string line1 = "Caf\x82 au lait";  // 130: é in code page 437
   EXPECT_EQ(readAll(dir / "clue.dat"), before + line1 + std::string(160 - line1.size(), ' '));
+}
+
+// An added clue's flush made slow, as a network folder or a busy disk makes it: while it
+// lasts, the clue shown again under the lines typed is on the terminal and a key typed is
+// read; Ctrl-C during it ends the program with 130 once the clue is written whole.
+TEST_F(ScrollEditorE2E, DuringASlowAddTheTerminalIsServicedAndCtrlCEndsOnceTheClueIsWhole) {
+  if (const std::string why = e2e::slowCallUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string before = readAll(dir / "clue.dat");
+  const std::string trace = (dir / "fsync.trace").string();
+  session = e2e::startSession(e2e::slowCallPrefix(trace, "fsync", "fsync,read", {(dir / "clue.dat").string(), "$(tty)"}) +
+                                  VORLANE_BINARY,
+                              dir.string(), 80, 25, {"COLORTERM=", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler"));
+  keys("Down Enter");   // Scroll Editor
+  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+  keys("Right Enter");  // Add
+  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to continue"));
+  text("y");
+  keys("Enter");
+  const std::string line = "The ferry leaves at dawn";
+  ASSERT_TRUE(e2e::waitForText(session, "Line 1:"));
+  text(line);
+  keys("Enter");
+  for (const char* prompt : {"Line 2:", "Line 3:", "Line 4:"}) {
+    ASSERT_TRUE(e2e::waitForText(session, prompt)) << e2e::capturePane(session);
+    keys("Enter");
+  }
+  ASSERT_TRUE(e2e::waitForTrace(trace, "fsync(")) << "no flush begun\n" << e2e::capturePane(session);
+  // The line as typed, and again as the clue shown before it is written.
+  const auto shownTwice = [&] {
+    const std::string pane = e2e::capturePane(session);
+    const size_t first = pane.find(line);
+    return first != std::string::npos && pane.find(line, first + 1) != std::string::npos;
+  };
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+  while (!shownTwice() && std::chrono::steady_clock::now() < patience) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(shownTwice()) << e2e::capturePane(session);
+  // A key typed meanwhile is read (alone, or in one read with an answer): the trace's
+  // reads from then on are the terminal's.
+  const size_t typed = readAll(trace).size();
+  keys("q");
+  ASSERT_TRUE(e2e::waitForTrace(trace, "q", typed)) << "the key was never read";
+  ASSERT_FALSE(e2e::slowCallOver(trace)) << "the screen or the key came only after the flush";
+  keys("C-c");
+  EXPECT_EQ(e2e::waitForExit(session), 130) << e2e::capturePane(session);
+  EXPECT_TRUE(e2e::endedAfterTheSlowCall(trace, "fsync", "SIGINT"));
+  EXPECT_EQ(readAll(dir / "clue.dat"), before + line + std::string(160 - line.size(), ' ')) << "the clue added whole";
 }
 
 }  // namespace
