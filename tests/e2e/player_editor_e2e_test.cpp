@@ -161,15 +161,7 @@ TEST_F(PlayerEditorE2E, DuringASlowWriteTheTerminalIsServicedAndCtrlCEndsOnceThe
   // strace writes the call as it enters it, and its end only once the delay is over.
   ASSERT_TRUE(e2e::waitForTrace(trace, "fsync(")) << "no flush begun\n" << e2e::capturePane(session);
   ASSERT_TRUE(waitForCells(8, 16, "? 4321", 5000)) << e2e::capturePane(session);
-  // A key typed meanwhile is read (alone, or in one read with an answer): the trace's
-  // reads from then on are the terminal's.
-  const size_t typed = readAll(trace).size();
-  keys("q");
-  ASSERT_TRUE(e2e::waitForTrace(trace, "q", typed)) << "the key was never read";
-  ASSERT_FALSE(e2e::slowCallOver(trace)) << "the screen or the key came only after the flush";
-  keys("C-c");
-  EXPECT_EQ(e2e::waitForExit(session), 130) << e2e::capturePane(session);
-  EXPECT_TRUE(e2e::endedAfterTheSlowCall(trace, "fsync", "SIGINT"));
+  EXPECT_TRUE(e2e::servicedThenEndedByCtrlC(session, trace, "fsync"));
 
   const std::string after = readAll(dir / "player.dat");
   ASSERT_EQ(after.size(), before.size());

@@ -34,17 +34,26 @@ bool waitForTrace(const std::string& trace, const std::string& text, size_t from
 
 bool slowCallOver(const std::string& trace) { return readFileBytes(trace).find("DELAYED") != std::string::npos; }
 
-::testing::AssertionResult endedAfterTheSlowCall(const std::string& trace, const std::string& slow, const std::string& name) {
+::testing::AssertionResult servicedThenEndedByCtrlC(const TmuxSession& session, const std::string& trace,
+                                                    const std::string& slow) {
+  // A key typed meanwhile is read (alone, or in one read with an answer): the trace's reads
+  // from then on are the terminal's.
+  const size_t typed = readFileBytes(trace).size();
+  sendKeys(session, "q");
+  if (!waitForTrace(trace, "q", typed)) return ::testing::AssertionFailure() << "the key was never read";
+  if (slowCallOver(trace)) return ::testing::AssertionFailure() << "the screen or the key came only after the call";
+  sendKeys(session, "C-c");
+  if (const int status = waitForExit(session); status != 130) {
+    return ::testing::AssertionFailure() << "status " << status << "\n" << capturePane(session);
+  }
   const std::string text = readFileBytes(trace);
   const size_t entered = text.find(" " + slow + "(");
-  const size_t signal = text.find("--- " + name + " ");
+  const size_t signal = text.find("--- SIGINT ");
   const size_t over = text.find("DELAYED");
   const size_t ended = text.rfind("+++ exited with");
-  if (signal == std::string::npos || over == std::string::npos || ended == std::string::npos) {
-    return ::testing::AssertionFailure() << "the signal, the call's end or the program's end is missing:\n" << text;
-  }
-  if (!(entered < signal && signal < over && over < ended)) {
-    return ::testing::AssertionFailure() << "not in the order call, signal, the call's end, the program's end:\n" << text;
+  if (signal == std::string::npos || over == std::string::npos || ended == std::string::npos ||
+      !(entered < signal && signal < over && over < ended)) {
+    return ::testing::AssertionFailure() << "not in the order call, Ctrl-C, the call's end, the program's end:\n" << text;
   }
   return ::testing::AssertionSuccess();
 }

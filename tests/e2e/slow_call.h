@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "e2e/tmux_session.h"
+
 namespace e2e {
 
 // Why strace cannot hold calls back here ("" when it can): the test skips then.
@@ -28,8 +30,10 @@ bool waitForTrace(const std::string& trace, const std::string& text, size_t from
 // True once the held call has returned: strace marks its end DELAYED.
 bool slowCallOver(const std::string& trace);
 
-// Success when the signal `name` ("SIGINT") came while the held call `slow` lasted and the
-// program ended only after that call had returned.
-::testing::AssertionResult endedAfterTheSlowCall(const std::string& trace, const std::string& slow, const std::string& name);
+// While the held call `slow` lasts (the trace read from strace's -f output): a key typed
+// into the session is read, and Ctrl-C ends the program with 130, only once the call has
+// returned. Success when all of that held.
+::testing::AssertionResult servicedThenEndedByCtrlC(const TmuxSession& session, const std::string& trace,
+                                                    const std::string& slow);
 
 }  // namespace e2e
