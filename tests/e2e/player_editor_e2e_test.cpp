@@ -12,6 +12,7 @@
 #include "e2e/slow_call.h"
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
+#include "support/record_locker.h"
 
 namespace {
 
@@ -161,6 +162,12 @@ TEST_F(PlayerEditorE2E, DuringASlowWriteTheTerminalIsServicedAndCtrlCEndsOnceThe
   // strace writes the call as it enters it, and its end only once the delay is over.
   ASSERT_TRUE(e2e::waitForTrace(trace, "fsync(")) << "no flush begun\n" << e2e::capturePane(session);
   ASSERT_TRUE(waitForCells(8, 16, "? 4321", 5000)) << e2e::capturePane(session);
+  // The write lock stays the editor's while the helper thread writes through its opening:
+  // a node cannot even read record 2 meanwhile.
+  testing_support::LockerProcess node =
+      testing_support::startLocker({"hold", (dir / "player.dat").string(), "100", "100", "shared"});
+  EXPECT_TRUE(testing_support::waitForLine(node, "busy")) << "a node took record 2 during its write";
+  testing_support::finishLocker(node);
   EXPECT_TRUE(e2e::servicedThenEndedByCtrlC(session, trace, "fsync"));
 
   const std::string after = readAll(dir / "player.dat");
