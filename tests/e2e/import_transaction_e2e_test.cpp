@@ -205,13 +205,13 @@ TEST(ImportTransactionE2E, AWriteRefusedPartWayPutsEveryRecordBack) {
   // 3,584 bytes at most per file: the journal (1.5 KB) fits, player.dat with six more records not.
   const ScriptRun run = runScript(dir, "trap '' XFSZ; ulimit -f 7; \"$VU\" players import rows.json");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vorlane-util: player.dat: File too large\n");
+  EXPECT_EQ(run.err, "vorlane-util: player.dat: File too large: nothing was written, player.dat is as it was\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   EXPECT_FALSE(exists(dir + "/player.dat-journal"));
   // Where the journal itself cannot be written, it goes too.
   const ScriptRun small = runScript(dir, "trap '' XFSZ; ulimit -f 1; \"$VU\" players import rows.json");
-  EXPECT_EQ(small.err, "vorlane-util: player.dat-journal: File too large\n");
+  EXPECT_EQ(small.err, "vorlane-util: player.dat-journal: File too large: nothing was written, player.dat is as it was\n");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   EXPECT_FALSE(exists(dir + "/player.dat-journal"));
   e2e::removeScratchGame(dir);

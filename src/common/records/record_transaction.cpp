@@ -275,14 +275,30 @@ void commitRecordTransaction(RecordTransaction& t) {
   FileHandle journal = writeJournal(t, name);
   try {
     writeRuns(t);
-  } catch (...) {
+  } catch (FileFailure& failure) {
     // The records go back, and only once they are back does the journal go; should the
     // system refuse that too, the journal stays for the next run to finish.
+    if (putBack(t)) {
+      (void)removeFile(name);
+    } else {
+      failure.left = t.file.name + " could not be put back as it was: its journal " + name +
+                     " stays, and the next run of the program writes the whole change from it";
+    }
+    closeFile(journal);
+    throw;
+  } catch (...) {  // no memory: the same, with nothing to say
     if (putBack(t)) (void)removeFile(name);
     closeFile(journal);
     throw;
   }
-  removeJournal(name);
+  try {
+    removeJournal(name);
+  } catch (FileFailure& failure) {
+    failure.left = t.file.name + " is written; its journal " + name +
+                   " stays, and the next run of the program finds the change already made";
+    closeFile(journal);
+    throw;
+  }
   closeFile(journal);
 }
 
