@@ -115,4 +115,23 @@ TEST(WriteFailuresE2E, AFullDiskWritesNothingAndSaysSo) {
   e2e::removeScratchGame(work);
 }
 
+// A symbolic link where a journal goes (planted, or left by hand) is no run writing: the
+// command says so at once instead of waiting and asking to try again.
+TEST(WriteFailuresE2E, ALinkWhereTheJournalGoesIsNamedAtOnce) {
+  const std::string game = e2e::copySampleGame("journal-link");
+  for (const char* file : {"player.dat", "clue.dat"}) {
+    const std::string journal = std::string(file) + "-journal";
+    ASSERT_EQ(::symlink("/nowhere/at/all", (game + "/" + journal).c_str()), 0);
+    const std::string before = snapshot(game);
+    const ScriptRun run =
+        runScript(game, std::string("\"$VU\" ") + (file == std::string("player.dat") ? "players set 1 gold=5" : "clues set 1 --line 1 x"));
+    EXPECT_EQ(run.status, 1) << file;
+    EXPECT_EQ(run.err, "vorlane-util: " + journal + ": a symbolic link where the journal of " + file +
+                           " goes: no journal is made through it; remove it: nothing was written, " + file + " is as it was\n");
+    EXPECT_EQ(snapshot(game), before) << file;
+    ::unlink((game + "/" + journal).c_str());
+  }
+  e2e::removeScratchGame(game);
+}
+
 }  // namespace
