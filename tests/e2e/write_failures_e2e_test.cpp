@@ -115,23 +115,33 @@ TEST(WriteFailuresE2E, AFullDiskWritesNothingAndSaysSo) {
   e2e::removeScratchGame(work);
 }
 
-// A symbolic link where a journal goes (planted, or left by hand) is no run writing: the
-// command says so at once instead of waiting and asking to try again.
+// A symbolic link where a journal goes (planted, or left by hand) is no run writing and no
+// journal to finish: leading nowhere, the command that writes says so at once instead of
+// waiting and asking to try again; leading to a file, every command says so first, and
+// never reads or writes through it.
 TEST(WriteFailuresE2E, ALinkWhereTheJournalGoesIsNamedAtOnce) {
   const std::string game = e2e::copySampleGame("journal-link");
+  e2e::writeFile(game + "-other", "not a journal\n");
   for (const char* file : {"player.dat", "clue.dat"}) {
     const std::string journal = std::string(file) + "-journal";
-    ASSERT_EQ(::symlink("/nowhere/at/all", (game + "/" + journal).c_str()), 0);
-    const std::string before = snapshot(game);
-    const ScriptRun run =
-        runScript(game, std::string("\"$VU\" ") + (file == std::string("player.dat") ? "players set 1 gold=5" : "clues set 1 --line 1 x"));
-    EXPECT_EQ(run.status, 1) << file;
-    EXPECT_EQ(run.err, "vorlane-util: " + journal + ": a symbolic link where the journal of " + file +
-                           " goes: no journal is made through it; remove it: nothing was written, " + file + " is as it was\n");
-    EXPECT_EQ(snapshot(game), before) << file;
-    ::unlink((game + "/" + journal).c_str());
+    const std::string refusal = "vorlane-util: " + journal + ": a symbolic link where the journal of " + file +
+                                " goes: no journal is made or read through it; remove it";
+    const std::string command = file == std::string("player.dat") ? "players set 1 gold=5" : "clues set 1 --line 1 x";
+    for (const std::string& to : {std::string("/nowhere/at/all"), game + "-other"}) {
+      ASSERT_EQ(::symlink(to.c_str(), (game + "/" + journal).c_str()), 0);
+      const std::string before = snapshot(game);
+      const ScriptRun run = runScript(game, "\"$VU\" " + command);
+      EXPECT_EQ(run.status, 1) << file << " to " << to;
+      const bool nowhere = to.front() == '/' && to.starts_with("/nowhere");
+      EXPECT_EQ(run.err, refusal + (nowhere ? std::string(": nothing was written, ") + file + " is as it was\n" : "\n"))
+          << file << " to " << to;
+      EXPECT_EQ(snapshot(game), before) << file;
+      EXPECT_EQ(e2e::readFileBytes(game + "-other"), "not a journal\n");
+      ::unlink((game + "/" + journal).c_str());
+    }
   }
   e2e::removeScratchGame(game);
+  ::unlink((game + "-other").c_str());
 }
 
 }  // namespace

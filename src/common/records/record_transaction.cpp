@@ -121,12 +121,8 @@ FileHandle writeJournal(const RecordTransaction& t, const std::string& name) {
     const int error = createExclusive(name, journal);
     if (error == 0) break;
     if (error != EEXIST) failFile(name, error);
-    // A journal is always made as a file of its own: a symbolic link there is no run's,
-    // and waiting would only end in "try again", for ever.
-    if (std::string target; followLinks(name, target) == 0 && target != name) {
-      throw FileFailure{name, EEXIST, name + ": a symbolic link where the journal of " + t.file.name +
-                                          " goes: no journal is made through it; remove it"};
-    }
+    // Waiting for a link there would only end in "try again", for ever.
+    if (std::string target; followLinks(name, target) == 0 && target != name) throw journalLinkFailure(t.file.name);
     if (!waitForNextTry(deadline)) {
       throw FileFailure{name, EEXIST, t.file.name + ": another run is writing it (" + name + " is there); try again"};
     }
