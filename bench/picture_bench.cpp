@@ -189,6 +189,33 @@ double readRoomsSeconds() {
   return secondsSince(start);
 }
 
+// The terminal end on a door connection whose caller sends nothing: its input a pipe held
+// open and empty (the compile's waits read the connection, where an input at its end would
+// be a hang-up), its output /dev/null.
+struct NullDoor {
+  int in = -1;
+  int held = -1;  // the pipe's other end, kept open
+  int sink = -1;
+};
+
+NullDoor openNullDoor(console::Console& c) {
+  NullDoor door;
+  int ends[2];
+  if (::pipe(ends) != 0) std::exit(1);
+  door.in = ends[0];
+  door.held = ends[1];
+  door.sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (!console::startTerminal(c, terminal::TerminalSetup{door.in, door.sink, true}).empty()) std::exit(1);
+  return door;
+}
+
+void closeNullDoor(NullDoor& door) {
+  for (const int fd : {door.in, door.held, door.sink}) {
+    if (fd >= 0) ::close(fd);
+  }
+  door = NullDoor{};
+}
+
 // A whole compile as the tool runs it once the operator has answered Y: every room shown
 // on the terminal end (a door connection to /dev/null), scanned, both files written,
 // flushed to the disk and put in place. The question before it and the closing pause
@@ -196,15 +223,14 @@ double readRoomsSeconds() {
 double compileSeconds() {
   static shell::Context ctx;
   ctx = shell::Context{};
-  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   ctx.console = console::headlessConsole();
-  if (!console::startTerminal(ctx.console, terminal::TerminalSetup{0, sink, true}).empty()) std::exit(1);
+  NullDoor door = openNullDoor(ctx.console);
   shell::startUp(ctx);
   const Clock::time_point start = Clock::now();
   compiler::compileRooms(ctx.console);
   const double elapsed = secondsSince(start);
   console::stopTerminal(ctx.console);
-  ::close(sink);
+  closeNullDoor(door);
   return elapsed;
 }
 
@@ -215,24 +241,24 @@ double compileSeconds() {
 void compileParts(bool render, double& scanSeconds, double& flushSeconds) {
   static shell::Context ctx;
   ctx = shell::Context{};
-  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   // Rendered: the terminal end on a door connection to /dev/null; else the headless end.
   ctx.console = console::headlessConsole();
-  if (render && !console::startTerminal(ctx.console, terminal::TerminalSetup{0, sink, true}).empty()) std::exit(1);
+  NullDoor door;
+  if (render) door = openNullDoor(ctx.console);
   shell::startUp(ctx);
   const Clock::time_point start = Clock::now();
   compiler::CompileRun run;
   screen::startPictureReadAhead(run.pictures, compiler::roomFileNames());
-  run.files = compiler::createLinkFiles();
+  run.files = compiler::createLinkFiles(ctx.console);
   console::clearScreen(ctx.console);
   for (int room = compiler::firstRoom; room <= compiler::lastRoom; ++room) compiler::scanRoom(ctx.console, run, room);
   screen::stopPictureReadAhead(run.pictures);
   scanSeconds = secondsSince(start);
   const Clock::time_point flushStart = Clock::now();
-  compiler::closeLinkFiles(run.files);
+  compiler::closeLinkFiles(ctx.console, run.files);
   flushSeconds = secondsSince(flushStart);
   console::stopTerminal(ctx.console);
-  ::close(sink);
+  closeNullDoor(door);
 }
 
 // The parts of closeLinkFiles (finishReplacements, common/files/file_replacement.cpp) one by one,

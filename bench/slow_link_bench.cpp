@@ -45,6 +45,7 @@
 #include "shell/context.h"
 #include "shell/main_menu.h"
 #include "codec/renderer.h"
+#include "support/program_screen.h"
 #include "support/terminal_model.h"
 #include "codec/terminal_profile.h"
 
@@ -69,17 +70,7 @@ struct Screens {
   screen::Screen menu, compiled, menuDown, menuDownDown;
 };
 
-screen::Screen afterKeys(const std::vector<std::string>& keys) {
-  shell::Context ctx;
-  ctx.console = console::scriptConsole();
-  shell::startUp(ctx);
-  for (const std::string& key : keys) console::typeKey(ctx.console, key);
-  try {
-    shell::runMainLoop(ctx);
-  } catch (const console::ScriptExhausted&) {
-  }
-  return ctx.console.screen;
-}
+screen::Screen afterKeys(const std::vector<std::string>& keys) { return testing_support::screenAfterKeys(keys); }
 
 Screens expectedScreens(const fs::path& game) {
   const fs::path before = fs::current_path();

@@ -9,6 +9,7 @@
 #include "common/files/file_io.h"
 #include "common/files/game_files.h"
 #include "common/text/text.h"
+#include "console/file_work.h"
 
 namespace compiler {
 
@@ -123,11 +124,11 @@ void appendLine(common::FileReplacement& file, const std::string& line) {
 
 }  // namespace
 
-LinkFiles createLinkFiles() {
-  LinkFiles files;
-  files.links = common::beginReplacement(common::gameFilePath(linkFileName));
+LinkFiles createLinkFiles(console::Console& c) {
+  std::vector<common::FileReplacement> begun =
+      console::beginReplacements(c, {common::gameFilePath(linkFileName), common::gameFilePath(reportFileName)});
+  LinkFiles files{begun[0], begun[1]};
   try {
-    files.report = common::beginReplacement(common::gameFilePath(reportFileName));
     for (const std::string_view line : LinkFileHeader) appendLine(files.links, std::string(line));
   } catch (...) {
     abandonLinkFiles(files);
@@ -143,7 +144,7 @@ void writeLink(LinkFiles& files, const ScrollLink& link) {
 
 // Both files or neither: the renames happen under one hold of the signals. The report
 // goes first throughout, as its lines do.
-void closeLinkFiles(LinkFiles& files) { common::finishReplacements({&files.report, &files.links}); }
+void closeLinkFiles(console::Console& c, LinkFiles& files) { console::finishReplacements(c, {&files.report, &files.links}); }
 
 void abandonLinkFiles(LinkFiles& files) {
   common::abandonReplacement(files.links);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/files/file_replacement.h"
+#include "console/console.h"
 
 namespace compiler {
 
@@ -80,13 +81,16 @@ struct LinkFiles {
   common::FileReplacement report;  // becomes report.lst
 };
 
-// Opens both temporary files and writes the header lines to the link file.
-LinkFiles createLinkFiles();
+// Opens both temporary files and writes the header lines to the link file, the terminal
+// serviced while the files are made (console/file_work.h).
+LinkFiles createLinkFiles(console::Console& c);
 // Appends reportLine(link) to the report, then linkLine(link) to the link file.
 void writeLink(LinkFiles& files, const ScrollLink& link);
 // Writes what is left of both files, flushes them to the disk and puts them in place of
-// linkscrl.dat and report.lst.
-void closeLinkFiles(LinkFiles& files);
+// linkscrl.dat and report.lst, the terminal serviced meanwhile (console/file_work.h). A run
+// ended during the flushes (ProgramEnd) throws before the files are in place, and the
+// caller's abandonLinkFiles leaves both old files whole.
+void closeLinkFiles(console::Console& c, LinkFiles& files);
 // A run that cannot finish: the temporary files are removed and the old files stay whole.
 void abandonLinkFiles(LinkFiles& files);
 

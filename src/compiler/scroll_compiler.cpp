@@ -8,8 +8,8 @@
 #include "common/files/file_failure.h"
 #include "common/files/file_io.h"
 #include "common/files/game_files.h"
-#include "common/files/whole_file.h"
 #include "common/text/text.h"
+#include "console/file_work.h"
 #include "console/picture_drawing.h"
 #include "console/read_line.h"
 
@@ -177,7 +177,7 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   RoomScan scan;
   scan.room = room;
   const std::string pictureName = roomFileName(room);
-  scan.picture = drawRoom(c, run.tally, room, screen::takePicture(run.pictures, pictureName));
+  scan.picture = drawRoom(c, run.tally, room, console::takeAheadPicture(c, run.pictures, pictureName));
   console::moveCursor(c, 1, 50);
   console::writeLine(c, pictureName);
   const RoomMarks marks = findMarks(c.screen);
@@ -194,10 +194,10 @@ RoomScan scanRoom(Console& c, CompileRun& run, int room) {
   return scan;
 }
 
-std::vector<ScrollLink> currentLinks(int& error) {
+std::vector<ScrollLink> currentLinks(Console& c, int& error) {
   error = 0;
   try {
-    const std::optional<std::string> bytes = common::readWholeFile(common::gameFilePath(linkFileName));
+    const std::optional<std::string> bytes = console::readWholeFile(c, common::gameFilePath(linkFileName));
     return bytes ? readLinkTable(*bytes) : std::vector<ScrollLink>{};
   } catch (const common::FileFailure& failure) {
     error = failure.error;
@@ -212,8 +212,8 @@ CompileSummary compileRooms(Console& c, const CompileChoice& choice) {
   // The pictures are read from the start, while the files are made.
   screen::startPictureReadAhead(run.pictures, roomFileNames());
   // The table the door game reads now, taken before anything of the run is made.
-  const std::vector<ScrollLink> before = currentLinks(summary.linkError);
-  if (run.writing) run.files = createLinkFiles();
+  const std::vector<ScrollLink> before = currentLinks(c, summary.linkError);
+  if (run.writing) run.files = createLinkFiles(c);
   try {
     console::clearScreen(c);
     for (int room = firstRoom; room <= lastRoom; ++room) {
@@ -226,7 +226,7 @@ CompileSummary compileRooms(Console& c, const CompileChoice& choice) {
     // Holding back when a clue would move, or when what would move is not known.
     const bool holdBack = choice.keepLinks && (summary.linkError != 0 || !summary.difference.moves.empty());
     if (run.writing && !holdBack) {
-      closeLinkFiles(run.files);
+      closeLinkFiles(c, run.files);
       summary.written = true;
     } else if (run.writing) {
       abandonLinkFiles(run.files);

@@ -121,8 +121,9 @@ void countMerchants(MerchantTally& tally, int room, size_t found);
 RoomScan scanRoom(console::Console& c, CompileRun& run, int room);
 
 // The links of linkscrl.dat as its readers find them now (readLinkTable): none for a game
-// without one; `error` is 0, or the system's reason it could not be read.
-std::vector<ScrollLink> currentLinks(int& error);
+// without one; `error` is 0, or the system's reason it could not be read. The terminal is
+// serviced during the read.
+std::vector<ScrollLink> currentLinks(console::Console& c, int& error);
 
 // The run over every room without the question and the closing pause: both files made
 // afresh and put in place of the old ones at the end, unless `choice` holds them back;

@@ -4,6 +4,7 @@
 // a terminal, or none at all) is chosen once, at start-up (Console::end; console/ends.cpp).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -120,6 +121,19 @@ struct StepWait {
 };
 // One step; false when the wait is over (nothing was waited).
 bool waitStep(Console& c, StepWait& wait);
+// A wait for the program's own work on another thread (files going to the disk, a picture
+// read ahead), looked at between steps that start at 1 ms and grow to 16 ms, so a short
+// wait costs little and a long one few wake-ups. Each step keeps the terminal serviced as
+// serviceWait does, and ends the run as any wait does (Ctrl-C, a hang-up: ProgramEnd;
+// headless, an ending signal noted as refresh takes it): the caller then lets its work
+// finish before it lets go of what the work uses. Script: real time passes but the virtual
+// clock stands, as for the program's other work. Headless: a plain sleep.
+struct WorkWait {
+  int64_t stepMs = 0;  // the last step's length
+};
+void workWaitStep(Console& c, WorkWait& wait);
+// Steps of workWaitStep until `done` is set (looked at for a moment first).
+void awaitDone(Console& c, const std::atomic<bool>& done);
 // A speaker tone of `ticks` clock ticks; on most terminals the bell.
 void tone(Console& c, int hertz, int ticks);
 // The bell character.

@@ -244,6 +244,35 @@ bool waitStep(Console& c, StepWait& wait) {
   return true;
 }
 
+void workWaitStep(Console& c, WorkWait& wait) {
+  wait.stepMs = std::clamp<int64_t>(wait.stepMs * 2, 1, 16);
+  switch (c.end) {
+    case End::Script:
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait.stepMs));
+      return;
+    case End::Headless:
+      refresh(c);  // an ending signal noted ends the wait here
+      std::this_thread::sleep_for(std::chrono::milliseconds(wait.stepMs));
+      return;
+    case End::Terminal:
+      try {
+        terminalWait(terminalEnd(c), wait.stepMs);
+      } catch (const terminal::ProgramEnd&) {
+        leaveTerminal(c);
+      }
+      return;
+  }
+}
+
+void awaitDone(Console& c, const std::atomic<bool>& done) {
+  // Most work (a file opened, a small file read) is done in microseconds: looked at again
+  // for a moment before the first step, which would cost a whole millisecond.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+  while (!done.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  WorkWait wait;
+  while (!done.load()) workWaitStep(c, wait);
+}
+
 void tone(Console& c, int hertz, int ticks) {
   c.toneLog.push_back(Tone{hertz, ticks});
   if (c.end == End::Script) c.script.clockMs += static_cast<int64_t>(std::llround(ticks * 1000.0 / 18.2));

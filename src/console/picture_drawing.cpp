@@ -51,13 +51,21 @@ bool drawReadPicture(Console& c, const screen::ReadPicture& picture, const std::
   return true;
 }
 
+screen::ReadPicture takeAheadPicture(Console& c, screen::PictureReadAhead& ahead, const std::string& name) {
+  WorkWait wait;
+  while (screen::pictureWaiting(ahead, name)) workWaitStep(c, wait);
+  return screen::takePicture(ahead, name);
+}
+
 bool drawPictureFile(Console& c, const std::string& fileName, screen::PictureOutcome* outcome) {
   if (!common::isPlainFileName(fileName)) {
     writeLine(c, "Picture not found: " + fileName.substr(0, 60));
     if (outcome != nullptr) *outcome = screen::PictureOutcome{false, ENOENT, false, 0};
     return false;
   }
-  return drawReadPicture(c, screen::readGamePicture(fileName), fileName, outcome);
+  screen::PictureReadAhead ahead;
+  screen::startPictureReadAhead(ahead, {fileName});
+  return drawReadPicture(c, takeAheadPicture(c, ahead, fileName), fileName, outcome);
 }
 
 bool drawPicturePath(Console& c, const std::string& path, const std::string& shownName, screen::PictureOutcome* outcome) {

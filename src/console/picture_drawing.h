@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "screen/ansi_picture.h"
 #include "screen/picture_file.h"
+#include "screen/picture_read_ahead.h"
 
 namespace console {
 
@@ -24,8 +25,14 @@ void drawPictureBytes(Console& c, std::string_view bytes);
 bool drawReadPicture(Console& c, const screen::ReadPicture& picture, const std::string& shownName,
                      screen::PictureOutcome* outcome = nullptr);
 
-// Reads and draws the picture file of that name in the game directory. A name that is not
-// a plain file name draws the complaint of a missing file.
+// The picture `name` from a read-ahead (screen/picture_read_ahead.h), the terminal kept
+// serviced while the reader is still at it (workWaitStep, console/console.h): the screen
+// drawn before is on the terminal during a slow read, and Ctrl-C is taken.
+screen::ReadPicture takeAheadPicture(Console& c, screen::PictureReadAhead& ahead, const std::string& name);
+
+// Reads and draws the picture file of that name in the game directory, the terminal
+// serviced during the read (takeAheadPicture). A name that is not a plain file name draws
+// the complaint of a missing file.
 bool drawPictureFile(Console& c, const std::string& fileName, screen::PictureOutcome* outcome = nullptr);
 
 // The same for a file at any path (the show command's picture); `shownName` is the name

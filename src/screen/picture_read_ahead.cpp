@@ -127,6 +127,18 @@ ReadPicture takePicture(PictureReadAhead& ahead, const std::string& name) {
   return picture;
 }
 
+bool pictureWaiting(PictureReadAhead& ahead, const std::string& name) {
+  if (ahead.taken >= ahead.names.size() || ahead.names[ahead.taken] != name) return false;
+  const std::atomic<AheadState>& state = ahead.state[ahead.taken];
+  const auto until = std::chrono::steady_clock::now() + spinLimit;
+  while (state.load() != AheadState::Read && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+  if (state.load() == AheadState::Read) return false;
+  // Being read, or not claimed yet: the reader gets to it, unless it is through or never
+  // started (then the take reads the file itself).
+  const std::lock_guard<std::mutex> held(ahead.lock);
+  return !ahead.readerDone;
+}
+
 void stopPictureReadAhead(PictureReadAhead& ahead) {
   if (!ahead.reader.joinable()) return;
   {

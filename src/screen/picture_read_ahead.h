@@ -48,6 +48,14 @@ void startPictureReadAhead(PictureReadAhead& ahead, std::vector<std::string> nam
 // waits for the reader if that is reading it), else read now.
 ReadPicture takePicture(PictureReadAhead& ahead, const std::string& name);
 
+// True while takePicture(ahead, name) would wait for the reader: `name` is the next of its
+// names and the reader, still going, has not read it yet (looked at again for a moment
+// first, as a read under way is usually that close to done). False when the take would not
+// wait: the picture is read, or the take reads the file itself. A taker on a screen waits
+// in its own steps while this holds (console/picture_drawing.h, takeAheadPicture), so the
+// file is read by the reader alone, never on the taker's thread while the reader goes.
+bool pictureWaiting(PictureReadAhead& ahead, const std::string& name);
+
 // Stops the reader and waits for it; what it read and nobody took is dropped, and later
 // takes read the file then.
 void stopPictureReadAhead(PictureReadAhead& ahead);

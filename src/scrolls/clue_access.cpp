@@ -26,15 +26,26 @@ ClueWrite write(ClueFile& file, int n, const ClueRecord* original, const ClueRec
   return original != nullptr ? writeClueChanges(file, n, *original, clue, wait) : writeClue(file, n, clue, wait);
 }
 
+// Clue n read into `clue`, a node's lock waited for in steps of serviceWait; the message
+// line says so first where `sayWaiting`.
+bool readWaiting(console::Console& c, ClueFile& file, int n, ClueRecord& clue, bool sayWaiting) {
+  if (readClue(file, n, clue, common::noLockWait) == common::LockResult::Held) return true;
+  if (sayWaiting) showWaiting(c, recordName(n));
+  console::StepWait wait = console::lockWaitSteps();
+  while (console::waitStep(c, wait)) {
+    if (readClue(file, n, clue, common::noLockWait) == common::LockResult::Held) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
+bool readListedClue(console::Console& c, ClueFile& file, int n, ClueRecord& clue) {
+  return readWaiting(c, file, n, clue, false);
+}
+
 bool readCurrentClue(const ScrollEditor& ed, ClueFile& file, int n) {
-  if (readClue(file, n, ed.clue, common::noLockWait) == common::LockResult::Held) return true;
-  showWaiting(ed.console, recordName(n));
-  console::StepWait wait = console::lockWaitSteps();
-  while (console::waitStep(ed.console, wait)) {
-    if (readClue(file, n, ed.clue, common::noLockWait) == common::LockResult::Held) return true;
-  }
+  if (readWaiting(ed.console, file, n, ed.clue, true)) return true;
   console::showMessage(ed.console, {recordName(n) + " is in use; try again", true});
   console::ErrorBeep(ed.console);
   console::pause(ed.console, 2);

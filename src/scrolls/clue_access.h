@@ -14,6 +14,11 @@ namespace scrolls {
 // then the message is shown on the screen as it stands, with ErrorBeep and a pause.
 bool readCurrentClue(const ScrollEditor& ed, ClueFile& file, int n);
 
+// Clue n read into `clue` for a listing, which says nothing while it waits (what it has
+// written so far stays on the screen, the terminal serviced); false when a game node held
+// it for the whole wait.
+bool readListedClue(console::Console& c, ClueFile& file, int n, ClueRecord& clue);
+
 // Writes the current clue as record n: with `original` (the clue as read) only the lines
 // changed since, onto the record as the file holds it now, and the current clue becomes
 // that; without, the whole clue, where n past the count appends at the file's true end.

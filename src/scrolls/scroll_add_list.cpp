@@ -95,10 +95,11 @@ void listClues(const ScrollEditor& ed) {
   ClueFile file;
   const int count = openClueFile(file);
   for (int r = 1; r <= count; ++r) {
-    const bool read = readClue(file, r, ed.clue) == common::LockResult::Held;
+    // Its number first: on the screen while a node's lock on it is waited for.
     console::setColour(c, 15);
     console::writeText(c, "Record:");
     console::writeNumberLine(c, r);
+    const bool read = readListedClue(c, file, r, ed.clue);
     console::setColour(c, 14);
     if (!read) {
       // A game node held it for the whole wait: the listing says so and goes on.

@@ -74,6 +74,13 @@ void makeWakePipe() {
 
 }  // namespace
 
+int openReader(int fd) {
+  if (::isatty(fd) == 0) return -1;
+  char name[256];
+  if (::ttyname_r(fd, name, sizeof name) != 0) return -1;
+  return ::open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+}
+
 bool enterRawMode(int fd, bool door) {
   struct termios mode;
   if (::tcgetattr(fd, &mode) != 0) return false;

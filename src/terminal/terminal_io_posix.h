@@ -17,6 +17,14 @@ bool enterRawMode(int fd, bool door = false);
 // The mode as it was before enterRawMode; harmless when the terminal is gone.
 void leaveRawMode(int fd);
 
+// A descriptor of its own for reading the terminal behind `fd`, which never blocks (its
+// file's flags are this program's alone, unlike the one shared with the shell): when the
+// kernel flushes typed input at a Ctrl-C between the poll that saw it and the read, the
+// read then finds nothing instead of waiting for the next key while the signal waits
+// behind it. -1 where `fd` is no terminal or its device cannot be opened again (reads then
+// go to `fd`, as a socket's may: nothing flushes a socket).
+int openReader(int fd);
+
 // How a write ended.
 enum class Written {
   All,      // every byte taken

@@ -38,6 +38,9 @@ constexpr const char* keyboardPush = "\x1b[>26u";
 constexpr const char* keyboardPop = "\x1b[<u";
 constexpr const char* versionQuery = "\x1b[>q";  // XTVERSION: the terminal's name and version
 
+// Where the terminal's bytes are read: a descriptor that never blocks where there is one.
+int readerOf(const PosixTerminal& p) { return p.readFd >= 0 ? p.readFd : p.inFd; }
+
 // The bytes that give the terminal back after the last frame (lastFrame): the keyboard
 // mode popped, attributes plain, the cursor shown at column 1 of row 25, autowrap on, the
 // Linux console's bell as it was; then one line end, so the shell's prompt starts below the
@@ -138,7 +141,7 @@ void takeAnswersOnTheirWay(TerminalState& t) {
     struct pollfd in {p.inFd, POLLIN, 0};
     if (left <= 0 || ::poll(&in, 1, static_cast<int>(left)) <= 0) return;
     uint8_t bytes[256];
-    const ssize_t got = ::read(p.inFd, bytes, sizeof bytes);
+    const ssize_t got = ::read(readerOf(p), bytes, sizeof bytes);
     if (got <= 0) return;
     const size_t data = p.door ? doorData(t, bytes, static_cast<size_t>(got)) : static_cast<size_t>(got);
     decodeBytes(p.decoder, p.input, bytes, data, monotonicMs(), ignored);
@@ -269,7 +272,7 @@ void takeInput(TerminalEnd e, InputWait wait, int64_t now) {
   const size_t queuedBefore = e.keys.size();
   if (wait == InputWait::Ready) {
     uint8_t bytes[256];
-    const ssize_t got = ::read(p.inFd, bytes, sizeof bytes);
+    const ssize_t got = ::read(readerOf(p), bytes, sizeof bytes);
     if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN)) endProgram(t, statusWhenGone(t));
     if (got > 0) {
       t.lastActivityMs = now;
@@ -379,6 +382,8 @@ std::string openTerminal(TerminalEnd e, const TerminalSetup& setup) {
   if (!choice.refusal.empty()) return choice.refusal;
 
   p.inFd = setup.inFd;
+  if (p.readFd >= 0) ::close(p.readFd);
+  p.readFd = tty::openReader(p.inFd);
   p.outFd = setup.outFd;
   p.door = door;
   p.telnet = codec::TelnetSession{};

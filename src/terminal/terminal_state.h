@@ -20,6 +20,8 @@ namespace terminal {
 // decoder, the kitty keyboard mode, the Linux console's shift state and bell.
 struct PosixTerminal {
   int inFd = 0;                   // the tty read from
+  int readFd = -1;                // inFd's terminal opened again to read without blocking
+                                  // (tty::openReader); -1: inFd is read
   int outFd = 1;                  // the tty written to
   bool door = false;              // a door connection: no size query, 80 x 25 (or NAWS's)
   bool rawMode = false;           // the tty's mode was changed and must be given back

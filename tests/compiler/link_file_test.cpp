@@ -27,13 +27,14 @@ using testing_support::writeFile;
 const std::string headerBytes =
     "Link Scrolls/room data file\r\nRRRrrcc###\r\nooooooo\r\nooowwll\r\nmmm----\r\n";
 const std::vector<std::string> noFiles;
+console::Console headless = console::headlessConsole();
 
 // One run that finds the two links below, and what it leaves in both files.
 void runWithTwoLinks() {
-  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
   compiler::writeLink(files, {7, 5, 12, 1});
   compiler::writeLink(files, {100, 13, 40, 2});
-  compiler::closeLinkFiles(files);
+  compiler::closeLinkFiles(headless, files);
 }
 const std::string twoLinks = headerBytes + "0070512001\r\n1001340002\r\n";
 const std::string twoReportLines =
@@ -72,8 +73,8 @@ class LinkFiles : public testing_support::InScratchDir {};
 TEST_F(LinkFiles, ARunWithoutLinksLeavesTheHeaderAndAnEmptyReport) {
   writeFile("linkscrl.dat", "old contents\r\n");
   writeFile("report.lst", "old report\r\n");
-  compiler::LinkFiles files = compiler::createLinkFiles();
-  compiler::closeLinkFiles(files);
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
+  compiler::closeLinkFiles(headless, files);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes);
   EXPECT_EQ(readFile("report.lst"), "");
   EXPECT_EQ(testing_support::replacementLeftovers("."), noFiles);
@@ -88,7 +89,7 @@ TEST_F(LinkFiles, LinksGoToBothFilesInOrder) {
 TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
   writeFile("linkscrl.dat", headerBytes + "0000101001\r\n");
   writeFile("report.lst", "Scroll #001 - Room#: 000.ans at [01,01]\r\n");
-  compiler::LinkFiles files = compiler::createLinkFiles();
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
   compiler::writeLink(files, {3, 2, 5, 1});
   // Cut off here: what a reader sees is still the previous run.
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0000101001\r\n");
@@ -100,20 +101,20 @@ TEST_F(LinkFiles, OldFilesStayWholeUntilTheRunCloses) {
 }
 
 TEST_F(LinkFiles, ASecondRunLeavesNothingOfTheFirst) {
-  compiler::LinkFiles first = compiler::createLinkFiles();
+  compiler::LinkFiles first = compiler::createLinkFiles(headless);
   for (int n = 1; n <= 3; ++n) compiler::writeLink(first, {1, n, 1, n});
-  compiler::closeLinkFiles(first);
-  compiler::LinkFiles second = compiler::createLinkFiles();
+  compiler::closeLinkFiles(headless, first);
+  compiler::LinkFiles second = compiler::createLinkFiles(headless);
   compiler::writeLink(second, {2, 1, 1, 1});
-  compiler::closeLinkFiles(second);
+  compiler::closeLinkFiles(headless, second);
   EXPECT_EQ(readFile("linkscrl.dat"), headerBytes + "0020101001\r\n");
   EXPECT_EQ(readFile("report.lst"), "Scroll #001 - Room#: 002.ans at [01,01]\r\n");
 }
 
 TEST_F(LinkFiles, AnUpperCaseLinkFileIsReplacedUnderItsOwnName) {
   writeFile("LINKSCRL.DAT", "old\r\n");
-  compiler::LinkFiles files = compiler::createLinkFiles();
-  compiler::closeLinkFiles(files);
+  compiler::LinkFiles files = compiler::createLinkFiles(headless);
+  compiler::closeLinkFiles(headless, files);
   EXPECT_EQ(readFile("LINKSCRL.DAT"), headerBytes);
   EXPECT_EQ(testing_support::folderNames(), (std::vector<std::string>{"LINKSCRL.DAT", "report.lst"})) << "no second link file";
 }

@@ -96,7 +96,7 @@ TEST_F(ScrollCompiler, MarksCountOnlyInColour110) {
                            markAt(1, 4, 'M', "1;33;43") + markAt(1, 5, 'm', "1;33;43") + markAt(1, 6, '\xf7', "33;43") +
                            markAt(1, 7, '\xf7', "1;33;43"));
   CompileRun run;
-  run.files = compiler::createLinkFiles();
+  run.files = compiler::createLinkFiles(c);
   compiler::scanRoom(c, run, 1);
   compiler::abandonLinkFiles(run.files);
   EXPECT_EQ(run.scrollCount, 1);
@@ -114,7 +114,7 @@ TEST_F(ScrollCompiler, MerchantBandsAndKinds) {
   for (const Case& k : cases) {
     writeFile(compiler::roomFileName(k.room), markAt(5, 5, 'M') + markAt(13, 40, 'M'));
     CompileRun run;
-    run.files = compiler::createLinkFiles();
+    run.files = compiler::createLinkFiles(ctx.console);
     compiler::scanRoom(ctx.console, run, k.room);
     compiler::abandonLinkFiles(run.files);
     for (int band = 1; band <= 4; ++band) {
@@ -133,7 +133,7 @@ TEST_F(ScrollCompiler, TheTallyOfEarlierRoomsShowsBeforeEachRoom) {
   writeFile("027.ans", markAt(3, 3, 'M'));
   writeFile("099.ans", markAt(3, 3, 'M'));
   CompileRun run;
-  run.files = compiler::createLinkFiles();
+  run.files = compiler::createLinkFiles(c);
   compiler::scanRoom(c, run, 5);
   EXPECT_TRUE(cellsAre(c, 20, 1, "Level: 1  Range 0 ", 10));  // room 5's own merchants come later
   compiler::scanRoom(c, run, 27);
@@ -188,10 +188,10 @@ TEST_F(ScrollCompiler, TheFindMessagesOfOneRoom) {
   console::Console& c = ctx.console;
   writeFile("007.ans", markAt(5, 12) + markAt(13, 40));
   CompileRun run;
-  run.files = compiler::createLinkFiles();
+  run.files = compiler::createLinkFiles(c);
   for (int i = 0; i < 11; ++i) ++run.scrollCount;
   compiler::scanRoom(c, run, 7);
-  compiler::closeLinkFiles(run.files);
+  compiler::closeLinkFiles(c, run.files);
   EXPECT_TRUE(cellsAre(c, 5, 50, "Found Scroll # 12 at 5 , 12 ", 10));
   EXPECT_TRUE(cellsAre(c, 6, 50, "0070512012", 10));
   EXPECT_TRUE(cellsAre(c, 13, 50, "Found Scroll # 13 at 13 , 40 ", 10));

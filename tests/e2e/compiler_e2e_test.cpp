@@ -83,6 +83,51 @@ TEST_F(CompilerE2E, AnswerNLeavesTheFilesAlone) {
   EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n");
 }
 
+// A call of the run made slow, as a network folder or a busy disk makes it (held back by
+// strace for a few seconds at its first use): the flush of the new files, and the read of a
+// room's picture on the read-ahead's thread. The screen drawn before it is on the terminal
+// while it lasts, so the frame was not held behind an unread answer; Ctrl-C during it ends
+// the run with 130 once the call is over (what it works on is waited for), the old files
+// both whole and no temporary file left.
+TEST_F(CompilerE2E, TheScreenBeforeASlowCallIsShownDuringItAndCtrlCThenKeepsTheOldFiles) {
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+  if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace may not trace here";
+  const struct {
+    const char* call;
+    std::string only;   // strace's -P: the call only where it reaches this file
+    const char* shown;  // on the screen during the call
+  } cases[] = {{"fsync", "", "100.ans"}, {"read", (dir / "050.ans").string(), "049.ans"}};
+  for (const auto& k : cases) {
+    const fs::path trace = dir / (std::string(k.call) + ".trace");
+    // Long beside the moment the screen needs, short enough to be waited out.
+    const std::string held = "strace -f -o " + trace.string() + (k.only.empty() ? "" : " -P " + k.only) +
+                             " -e trace=" + k.call + " -e inject=" + k.call + ":delay_enter=6s:when=1 ";
+    // The leak check of a sanitized build cannot run under a tracer.
+    session = e2e::startSession(held + VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler")) << e2e::capturePane(session);
+    e2e::sendKeys(session, "Down Down Enter");
+    ASSERT_TRUE(e2e::waitForText(session, "Do you wish to Continue  (y/N)? ")) << e2e::capturePane(session);
+    e2e::sendKeys(session, "Y", true);
+    e2e::sendKeys(session, "Enter");
+    // strace writes the call as it enters it, and its end only once the delay is over.
+    bool entered = false;
+    for (int waited = 0; waited < testing_support::patientMs && !entered; waited += 10) {
+      entered = readAll(trace).find(std::string(k.call) + "(") != std::string::npos;
+      if (!entered) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(entered) << k.call << ": not begun\n" << e2e::capturePane(session);
+    ASSERT_TRUE(e2e::waitForText(session, k.shown, 5000)) << k.call << "\n" << e2e::capturePane(session);
+    EXPECT_EQ(readAll(trace).find("DELAYED"), std::string::npos) << k.call << ": the screen came only after it";
+    e2e::sendKeys(session, "C-c");
+    EXPECT_EQ(e2e::waitForExit(session), 130) << k.call << "\n" << e2e::capturePane(session);
+    EXPECT_NE(readAll(trace).find("DELAYED"), std::string::npos) << k.call << ": the run ended before it was over";
+    EXPECT_EQ(readAll(dir / "linkscrl.dat"), "stale\r\n") << k.call;
+    EXPECT_EQ(readAll(dir / "report.lst"), "stale\r\n") << k.call;
+    EXPECT_EQ(testing_support::replacementLeftovers(dir.string()), std::vector<std::string>{}) << k.call;
+    e2e::killSession(session);
+  }
+}
+
 // A run ended by a signal while it scans, its temporary files open: they are gone when
 // the program has ended, and the files of the earlier run are whole.
 TEST_F(CompilerE2E, ASignalDuringARunLeavesNoTemporaryFile) {

@@ -217,4 +217,20 @@ TEST_F(LiveBoardE2E, TheWaitingMessageIsOnTheScreenWhileANodeHoldsTheRecord) {
   EXPECT_NE(e2e::capturePane(session).find("A)      Player:  Tally Fenwick"), std::string::npos) << "record 3";
 }
 
+// A node holds clue 2 while the Scroll Editor lists the clues: the listing has said
+// "Record: 2" while it waits for the node (read on the screen while the node still holds
+// it, the terminal serviced), and once the node lets go the clue follows.
+TEST_F(LiveBoardE2E, TheListShowsTheRecordItWaitsForWhileANodeHoldsIt) {
+  ASSERT_TRUE(hold("clue.dat", 160, 160));  // clue 2
+  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", waitedFor});
+  ASSERT_TRUE(e2e::waitForText(session, "Scroll Editor"));
+  keys(session, "Down Enter");  // Scroll Editor
+  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
+  keys(session, "Right Right Enter");  // List
+  ASSERT_TRUE(e2e::waitForText(session, "Record: 2", afterTheWaitMs)) << e2e::capturePane(session);
+  EXPECT_EQ(e2e::capturePane(session).find("The old miller"), std::string::npos) << "clue 2 shown while the node holds it";
+  ASSERT_EQ(testing_support::finishLocker(locker), 0);  // the node lets go
+  ASSERT_TRUE(e2e::waitForText(session, "The old miller buried his coins", afterTheWaitMs)) << e2e::capturePane(session);
+}
+
 }  // namespace

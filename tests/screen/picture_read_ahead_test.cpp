@@ -63,6 +63,30 @@ TEST_F(PictureReadAheadTest, NamesOutOfItsOrderAreReadWhenTaken) {
   EXPECT_EQ(screen::takePicture(ahead, "002.ans").bytes, "two");  // past the end of its list
 }
 
+// A taker on a screen waits (in its own steps) while pictureWaiting holds: every picture
+// then comes from the reader, none is read on the taker's thread, and a name that is not
+// the next, or a read-ahead stopped, never waits.
+TEST_F(PictureReadAheadTest, ATakerThatWaitsWhileItSaysSoGetsEveryPictureFromTheReader) {
+  std::vector<std::string> names;
+  for (int room = 0; room < 20; ++room) {
+    names.push_back(std::string(room < 10 ? "00" : "0") + std::to_string(room) + ".ans");
+    testing_support::writeFile(names.back(), "room " + std::to_string(room));
+  }
+  screen::PictureReadAhead ahead;
+  screen::startPictureReadAhead(ahead, names);
+  EXPECT_FALSE(screen::pictureWaiting(ahead, names[1])) << "not the next: read when taken";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::patientMs);
+  for (size_t i = 0; i < names.size(); ++i) {
+    while (screen::pictureWaiting(ahead, names[i]) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(screen::takePicture(ahead, names[i]).bytes, "room " + std::to_string(i));
+    EXPECT_EQ(ahead.state[i].load(), screen::AheadState::Read) << names[i] << " read by the taker";
+  }
+  screen::stopPictureReadAhead(ahead);
+  EXPECT_FALSE(screen::pictureWaiting(ahead, names[0]));
+}
+
 TEST_F(PictureReadAheadTest, HoldsAtMostAboutTwoPicturesOfTheLargestSize) {
   constexpr int files = 12;
   std::vector<std::string> names;

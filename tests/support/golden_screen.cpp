@@ -249,13 +249,17 @@ std::string sideBySide(const GoldenScreen& expected, const screen::Screen& actua
   return text;
 }
 
-::testing::AssertionResult matchesGolden(const screen::Screen& screen, const std::string& name) {
-  const std::string path = goldenPath(name);
-  std::ifstream in(path, std::ios::binary);
+std::string readGolden(const std::string& name, GoldenScreen& golden) {
+  std::ifstream in(goldenPath(name), std::ios::binary);
   std::ostringstream read;
   read << in.rdbuf();
+  return in ? parseGolden(read.str(), golden) : "no such file";
+}
+
+::testing::AssertionResult matchesGolden(const screen::Screen& screen, const std::string& name) {
+  const std::string path = goldenPath(name);
   GoldenScreen golden;
-  const std::string fault = in ? parseGolden(read.str(), golden) : "no such file";
+  const std::string fault = readGolden(name, golden);
   const bool same = fault.empty() && golden.cells == screen.cells;
   if (same) return ::testing::AssertionSuccess();
   if (updateRequested()) {

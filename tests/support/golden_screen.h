@@ -31,6 +31,9 @@ struct GoldenScreen {
 // Reads a golden file's text; an empty message, or what is wrong with the text.
 std::string parseGolden(const std::string& text, GoldenScreen& golden);
 
+// Reads tests/golden/<name>.txt; an empty message, or what is wrong with it.
+std::string readGolden(const std::string& name, GoldenScreen& golden);
+
 // The file's text for `golden`'s cells: its comments, the characters, the colours with the
 // letters of `golden.legend` kept for the colours still used (new ones get free letters),
 // then the legend.

@@ -268,10 +268,19 @@ void finishReplacements(std::initializer_list<FileReplacement*> files) {
 }
 
 void finishReplacements(std::span<FileReplacement* const> files) {
+  prepareReplacements(files);
+  placeReplacements(files);
+  settleReplacements(files);
+}
+
+void prepareReplacements(std::span<FileReplacement* const> files) {
   for (FileReplacement* file : files) writeRest(*file);
   for (FileReplacement* file : files) beginWriteback(*file);
   for (FileReplacement* file : files) finishTemp(*file);
   for (FileReplacement* file : files) keepOldBytes(*file);
+}
+
+void placeReplacements(std::span<FileReplacement* const> files) {
   // All or none: a signal between two files would pair a new file with an old one.
   holdSignals();
   try {
@@ -281,6 +290,9 @@ void finishReplacements(std::span<FileReplacement* const> files) {
     throw;
   }
   releaseSignals();
+}
+
+void settleReplacements(std::span<FileReplacement* const> files) {
   // A rename is only durable once the folder itself is on the disk; each folder once.
   std::vector<std::string> flushed;
   for (FileReplacement* file : files) {

@@ -77,6 +77,22 @@ void finishReplacements(std::initializer_list<FileReplacement*> files);
 // overlap, and the folder is flushed once.
 void finishReplacements(std::span<FileReplacement* const> files);
 
+// finishReplacements in its three steps, for a caller that takes the slow ones (the
+// flushes to the disk) on another thread while it keeps a terminal serviced
+// (console/file_work.h). In this order, each once, none begun before the one before it has
+// returned:
+//   prepareReplacements  the temporary files written, flushed to the disk and closed; the old
+//                        bytes of those written in place read. Nothing is in place yet:
+//                        after a failure, or instead of going on, abandonReplacement
+//                        leaves every old file whole. Any thread.
+//   placeReplacements    the files put in place under the hold of the signals, which holds
+//                        the calling thread's: the thread that takes the terminating
+//                        signals (the main one).
+//   settleReplacements   the folders flushed to the disk and let go. Any thread.
+void prepareReplacements(std::span<FileReplacement* const> files);
+void placeReplacements(std::span<FileReplacement* const> files);
+void settleReplacements(std::span<FileReplacement* const> files);
+
 // A replacement that cannot finish: the temporary file is removed and the old file stays
 // whole.
 void abandonReplacement(FileReplacement& file);
