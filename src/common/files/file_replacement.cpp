@@ -64,9 +64,6 @@ int createTempFile(FileReplacement& file) {
   return EEXIST;
 }
 
-// The new file gets the old one's owner and group where the program may give them (only
-// root may give a file to another owner; a group of the program's own may be kept), and
-// its permissions, without set-id bits that the new owner would not have had.
 // A refusal met in the temporary file: named by the file being replaced, which the operator
 // knows, with the temporary file's own name after it.
 [[noreturn]] void failTemp(const FileReplacement& file, int error) {
@@ -77,6 +74,9 @@ int createTempFile(FileReplacement& file) {
   throw FileFailure{file.tempName, error, message};
 }
 
+// The new file gets the old one's owner and group where the program may give them (only
+// root may give a file to another owner; a group of the program's own may be kept), and
+// its permissions, without set-id bits that the new owner would not have had.
 void keepOldOwnerAndMode(const FileReplacement& file, const FileInfo& old) {
   if (const int error = keepOwnerAndMode(file.handle, old); error != 0) failTemp(file, error);
 }
