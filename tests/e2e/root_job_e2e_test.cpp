@@ -44,4 +44,28 @@ TEST(RootJobE2E, WhatRootMakesInTheBoardUsersFoldersIsTheBoardUsers) {
   for (const std::string& dir : {game, www}) e2e::removeScratchGame(dir);
 }
 
+// The board's user's link in the folder above the pages, to a folder of the system: map
+// makes no folder there, scores no file, and both name the link.
+TEST(RootJobE2E, ALinkOfTheBoardUserAboveTheOutputLeadsNothingElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  const std::string game = e2e::copySampleGame("root-link");
+  const std::string www = game + "-www", system = game + "-system";
+  ::mkdir(www.c_str(), 0755);
+  ::mkdir(system.c_str(), 0755);
+  ASSERT_EQ(::symlink(system.c_str(), (www + "/pub").c_str()), 0);
+  ASSERT_EQ(::lchown((www + "/pub").c_str(), boardUser, boardUser), 0);
+  ASSERT_EQ(::chown(www.c_str(), boardUser, boardUser), 0);
+  for (const std::string& command : {"map -o " + www + "/pub/map", "scores -o " + www + "/pub/scores.html"}) {
+    const ScriptRun run = runScript(game, "\"$VU\" " + command);
+    EXPECT_EQ(run.status, 1) << command;
+    EXPECT_EQ(run.err.rfind("vorlane-util: " + www + "/pub: a symbolic link of another user that leads out of the game "
+                            "folder: not followed: nothing was written",
+                            0),
+              0u)
+        << command << ": " << run.err;
+    EXPECT_TRUE(std::filesystem::is_empty(system)) << command;
+  }
+  for (const std::string& dir : {game, www, system}) e2e::removeScratchGame(dir);
+}
+
 }  // namespace
