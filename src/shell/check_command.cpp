@@ -1,11 +1,16 @@
 #include "shell/check_command.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "common/files/file_io.h"
 #include "common/files/game_files.h"
 #include "common/records/record_count.h"
 #include "common/files/whole_file.h"
+#include "compiler/link_file.h"
 #include "compiler/scroll_compiler.h"
 #include "players/player_file.h"
 #include "scrolls/clue_file.h"
@@ -88,6 +93,32 @@ void checkPlayers(std::vector<Finding>& findings) {
   }
 }
 
+// A new copy of linkscrl.dat or report.lst that a compile made under the file's name and six
+// random letters and never put in place: the compile was killed, or the power failed. The
+// game never reads it; only the operator can tell that no compile is running now.
+bool isLeftCopy(const std::string& name, const std::string& of) {
+  if (name.size() != of.size() + 7 || name.compare(0, of.size(), of) != 0 || name[of.size()] != '.') return false;
+  for (size_t i = of.size() + 1; i < name.size(); ++i) {
+    const char ch = name[i];
+    if (!(ch >= 'a' && ch <= 'z') && !(ch >= 'A' && ch <= 'Z') && !(ch >= '0' && ch <= '9')) return false;
+  }
+  return true;
+}
+
+void checkLeftCopies(std::vector<Finding>& findings) {
+  std::vector<std::string> names;
+  if (common::folderNames(".", names) != 0) return;
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    for (const char* of : {compiler::linkFileName, compiler::reportFileName}) {
+      if (!isLeftCopy(name, of)) continue;
+      findings.push_back({name, 0, 0, FindingLevel::Note, "copy-left",
+                          std::string("a new copy of ") + of + " that a compile stopped before it finished left "
+                          "behind; the game never reads it: remove it once no compile is running"});
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<Finding> checkGame(console::Console& c) {
@@ -107,6 +138,7 @@ std::vector<Finding> checkGame(console::Console& c) {
   checkLinkFiles(links, clueCount, findings);
   checkClues(links, clues, findings);
   checkPlayers(findings);
+  checkLeftCopies(findings);
   return findings;
 }
 int runCheckCommand(const std::string& format) {

@@ -38,6 +38,13 @@ int runMapCommand(const CommandLine& line) {
   if (common::liesInGameFolder(line.output)) {
     return usage(line.output + " is the game folder or lies inside it: the pages go into a folder of their own");
   }
+  // The folder is made only where the rule for links lets the pages go: making it follows
+  // the links on its way, and a link another user planted there must not lead a run as
+  // root to make a folder elsewhere before the pages are refused.
+  common::WritePlace place;
+  const int refused = common::findWritePlace(line.output, place);
+  common::closeFolder(place.folder);
+  if (refused != 0) throw common::writePlaceFailure(line.output, refused, place.refusedLink);
   if (const int error = common::makeFolder(line.output); error != 0) common::failFile(line.output, error);
 
   compiler::GameMap map;

@@ -42,6 +42,25 @@ int fail(const std::string& message, int status) {
   return status;
 }
 
+// What a command that failed leaves of the files it writes, said after the failure: every
+// write of a command is one step that is taken whole or not at all, so a failure (a full
+// disk, a refusal) leaves them as they were. Empty for one that writes none. The menu
+// program saves one thing at a time, and what it saved before stands.
+std::string failurePromise(const CommandLine& line) {
+  static const std::string unchanged = "nothing was written, ";
+  if (line.dryRun) return "";
+  const bool writes = !line.words.empty() && line.words[0] != "list";
+  switch (line.command) {
+    case Command::Menu: return "what was being saved is not written, and what was saved before stands";
+    case Command::Compile: return unchanged + "linkscrl.dat and report.lst are as they were";
+    case Command::Players: return writes ? unchanged + "player.dat is as it was" : "";
+    case Command::Clues: return writes ? unchanged + "clue.dat is as it was" : "";
+    case Command::Map: return unchanged + "the pages in " + line.output + " are as they were";
+    case Command::Scores: return line.output.empty() ? "" : unchanged + line.output + " is as it was";
+    default: return "";
+  }
+}
+
 // The menu program on the terminal: whatever ends it, the terminal is given back before
 // anything is printed, so the message stands below the last screen. The terminal's start
 // is inside the same handling: a door caller may hang up while the connection is being
@@ -55,7 +74,7 @@ int runInteractive(Context& ctx, const CommandLine& line) {
     runMainLoop(ctx);
   } catch (const common::FileFailure& failure) {
     console::stopTerminal(ctx.console);
-    common::printError(failure.message + "\n");
+    common::printError(common::failureLine(failure, failurePromise(line)) + "\n");
     status = 1;
   } catch (const terminal::ProgramEnd& end) {
     status = end.status;
@@ -84,7 +103,7 @@ int runCommand(const CommandLine& line) {
     }
   } catch (const common::FileFailure& failure) {
     std::fflush(stdout);
-    return fail(failure.message, 1);
+    return fail(common::failureLine(failure, failurePromise(line)), 1);
   } catch (const console::NoKeyboard& missing) {
     return fail(missing.where + " needs a keyboard, and this run has none", 2);
   } catch (const terminal::ProgramEnd& end) {
@@ -104,7 +123,7 @@ int finishCutShortImports() {
       if (!recovery.notice.empty()) common::printError("vorlane-util: " + recovery.notice + "\n");
     }
   } catch (const common::FileFailure& failure) {
-    return fail(failure.message, 1);
+    return fail(common::failureLine(failure, ""), 1);
   }
   return 0;
 }

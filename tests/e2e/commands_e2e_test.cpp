@@ -346,7 +346,7 @@ TEST(CommandsE2E, ALinkOfAnotherUserOutOfTheFolderIsRefused) {
     EXPECT_EQ(run.status, k.status) << k.what << "\n" << run.err;
     if (k.status == 1) {
       EXPECT_EQ(run.err, "vorlane-util: linkscrl.dat: a symbolic link of another user that leads out of the game "
-                         "folder: not followed\n")
+                         "folder: not followed: nothing was written, linkscrl.dat and report.lst are as they were\n")
           << k.what;
       EXPECT_EQ(e2e::readFileBytes(system), systemBytes) << k.what;
       EXPECT_EQ(e2e::readFileBytes(dir + "/report.lst"), report) << k.what << ": nothing written";
@@ -421,7 +421,7 @@ TEST(CommandsE2E, AReadOnlyLinkFileEndsWithStatus1) {
   ::chmod(dir.c_str(), 0555);
   const ProcessRun compile = runIn(dir, "compile", prefix);
   EXPECT_EQ(compile.status, 1) << compile.out << compile.err;
-  EXPECT_EQ(compile.err, "vorlane-util: linkscrl.dat: Permission denied\n");
+  EXPECT_EQ(compile.err, "vorlane-util: linkscrl.dat: Permission denied: nothing was written, linkscrl.dat and report.lst are as they were\n");
   EXPECT_EQ(compile.out, "");
   // A check only reads, so it runs (and finds the sample clean); a link file it may not
   // read is an error it reports, and it goes on with the rest.

@@ -91,6 +91,46 @@ TEST(ImportTransactionE2E, KilledAtAnyStepTheNextCommandFindsAllRowsOrNone) {
   }
 }
 
+// The other commands that write records share the transaction: each killed before its
+// journal is whole changes nothing, and killed in its second record write is finished by
+// the next command, which says so.
+TEST(ImportTransactionE2E, EveryRecordCommandKilledIsFinishedOrUndoneByTheNext) {
+  if (!e2e::straceAvailable()) GTEST_SKIP() << "strace is not installed";
+  const char* const clueRows = "{\"number\":1,\"lines\":[\"a\",\"b\",\"c\",\"d\"]}\n"
+                               "{\"number\":4,\"lines\":[\"e\",\"f\",\"g\",\"h\"]}\n";
+  const struct {
+    const char* command;
+    const char* file;
+  } cases[] = {
+      {"clues import rows.json", "clue.dat"},
+      {"players delete 1 3", "player.dat"},
+      {"players purge --not-called-since 12-31-2026", "player.dat"},
+  };
+  for (const auto& c : cases) {
+    const std::string whole = e2e::copySampleGame("record-kill-all");
+    e2e::writeFile(whole + "/rows.json", clueRows);
+    ASSERT_EQ(runScript(whole, std::string("\"$VU\" ") + c.command).status, 0) << c.command;
+    const std::string all = e2e::readFileBytes(whole + "/" + c.file);
+    e2e::removeScratchGame(whole);
+    for (const int pwrite : {1, 3}) {
+      const std::string what = std::string(c.command) + " at pwrite " + std::to_string(pwrite);
+      const std::string dir = e2e::copySampleGame("record-kill");
+      e2e::writeFile(dir + "/rows.json", clueRows);
+      const std::string none = e2e::readFileBytes(dir + "/" + c.file);
+      ASSERT_NE(none, all) << what;
+      runScript(dir, std::string(noLeakCheck) + "strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=" +
+                         std::to_string(pwrite) + " \"$VU\" " + c.command);
+      const ScriptRun next = runScript(dir, "\"$VU\" check >/dev/null");
+      const std::string notice = pwrite == 1 ? "an import was stopped before it changed anything; its unfinished journal is removed"
+                                             : "an import was cut short; it is finished now (";
+      EXPECT_EQ(next.err.rfind("vorlane-util: " + std::string(c.file) + ": " + notice, 0), 0u) << what << ": " << next.err;
+      EXPECT_EQ(e2e::readFileBytes(dir + "/" + c.file), pwrite == 1 ? none : all) << what;
+      EXPECT_FALSE(exists(dir + "/" + c.file + "-journal")) << what;
+      e2e::removeScratchGame(dir);
+    }
+  }
+}
+
 // A large import's journal, and its run of records, are written in pieces, not built whole
 // in memory: killed inside the journal (its second piece), nothing is changed; killed
 // inside the records (the run's second piece), the next command finishes it.
@@ -205,13 +245,13 @@ TEST(ImportTransactionE2E, AWriteRefusedPartWayPutsEveryRecordBack) {
   // 3,584 bytes at most per file: the journal (1.5 KB) fits, player.dat with six more records not.
   const ScriptRun run = runScript(dir, "trap '' XFSZ; ulimit -f 7; \"$VU\" players import rows.json");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "vorlane-util: player.dat: File too large\n");
+  EXPECT_EQ(run.err, "vorlane-util: player.dat: File too large: nothing was written, player.dat is as it was\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   EXPECT_FALSE(exists(dir + "/player.dat-journal"));
   // Where the journal itself cannot be written, it goes too.
   const ScriptRun small = runScript(dir, "trap '' XFSZ; ulimit -f 1; \"$VU\" players import rows.json");
-  EXPECT_EQ(small.err, "vorlane-util: player.dat-journal: File too large\n");
+  EXPECT_EQ(small.err, "vorlane-util: player.dat-journal: File too large: nothing was written, player.dat is as it was\n");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), before);
   EXPECT_FALSE(exists(dir + "/player.dat-journal"));
   e2e::removeScratchGame(dir);

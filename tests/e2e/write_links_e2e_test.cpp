@@ -161,9 +161,11 @@ class WriteLinksE2E : public ::testing::Test {
       if (!adds && k.leadsNowhere) {
         EXPECT_NE(status, 0) << what << "\n" << err;
       } else {
-        const std::string refusal = errPrefix + link + ": " + k.reason + "\n";
+        // The last line names the link, then (from a command) what the files are now.
+        const std::string refusal = errPrefix + link + ": " + k.reason;
+        const size_t last = err.rfind('\n', err.size() - 2);
         EXPECT_EQ(status, 1) << what << "\n" << err;
-        EXPECT_TRUE(err.size() >= refusal.size() && err.compare(err.size() - refusal.size(), refusal.size(), refusal) == 0)
+        EXPECT_EQ(err.compare(last == std::string::npos ? 0 : last + 1, refusal.size(), refusal), 0)
             << what << ": the last line names the link\n" << err;
       }
       EXPECT_EQ(all, was) << what << ": nothing written, nothing made";

@@ -16,6 +16,11 @@ std::string fileFailureMessage(const std::string& fileName, int error) {
   return fileName + ": " + fileErrorText(error);
 }
 
+std::string failureLine(const FileFailure& failure, const std::string& promise) {
+  const std::string& left = failure.left.empty() ? promise : failure.left;
+  return left.empty() ? failure.message : failure.message + ": " + left;
+}
+
 void failFile(const std::string& fileName, int error) {
   throw FileFailure{fileName, error, fileFailureMessage(fileName, error)};
 }

@@ -11,8 +11,17 @@ namespace common {
 struct FileFailure {
   std::string fileName;     // the file that really failed, as named in the message
   int error = 0;            // errno
-  std::string message;      // "<file>: <system's error text>", as printed
+  std::string message;      // "<file>: <system's error text>"
+  // What the failure left of the files, where the layer that failed knows it better than
+  // the command's own promise does (a set not put back, a journal that stays); empty: the
+  // command's promise holds.
+  std::string left{};
 };
+
+// The one line a failure is printed as: its message, then what it left of the files (its
+// own `left`, else `promise`, what the command that failed leaves of the files it writes;
+// empty for a command that writes none).
+std::string failureLine(const FileFailure& failure, const std::string& promise);
 
 // The system's text for an error; for ENODEV, which the file layer gives for anything that
 // is no regular file and no directory (a pipe, a device), that.

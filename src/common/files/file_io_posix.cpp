@@ -437,7 +437,7 @@ int followLink(PathWalk& walk, const Entry& link, const std::string& shown) {
   if (link.leadsTo.front() == '/') {
     walk.folder.reset(::open("/", walkFlags));
     if (walk.folder.value < 0) return errno;
-    walk.shown = "/";
+    walk.shown.assign(1, '/');
   }
   const bool trusted = link.owner == ::geteuid() || link.owner == 0;
   if (!trusted) walk.links.push_back(LinkToJudge{shown, walk.rest.size()});
@@ -470,7 +470,7 @@ int findWritePlace(const std::string& name, WritePlace& place) {
   const bool absolute = !name.empty() && name.front() == '/';
   walk.folder.reset(::open(absolute ? "/" : ".", walkFlags));
   if (walk.folder.value < 0) return errno;
-  walk.shown = absolute ? "/" : "";
+  walk.shown = std::string(absolute ? 1 : 0, '/');
   const std::vector<std::string> names = pathNames(name);
   for (auto n = names.rbegin(); n != names.rend(); ++n) walk.rest.push_back(*n);
   if (walk.rest.empty()) return ENOENT;
@@ -538,8 +538,21 @@ void closeFolder(FolderHandle& folder) {
   if (isOpen(folder.handle)) closeFile(folder.handle);
 }
 
+// A file or folder this run has just made, run as root in a folder of another user: given
+// to that folder's owner and group, so that a job run as root (a nightly purge, a compile)
+// leaves nothing the board's own user, and the door game running as that user, cannot write.
+namespace {
+void giveToFolderOwner(int made, int folder) {
+  struct stat info {};
+  if (::geteuid() != 0 || ::fstat(folder, &info) != 0 || info.st_uid == 0) return;
+  (void)::fchown(made, info.st_uid, info.st_gid);
+}
+}  // namespace
+
 int createExclusiveIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
-  return openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
+  const int error = openRegular(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, file, fd(folder.handle));
+  if (error == 0) giveToFolderOwner(fd(file), fd(folder.handle));
+  return error;
 }
 
 int openForUpdateIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
@@ -569,7 +582,11 @@ int openForReadingIn(const FolderHandle& folder, const std::string& name, FileHa
 }
 
 int openForReadWriteIn(const FolderHandle& folder, const std::string& name, FileHandle& file) {
-  return openRegular(name, O_RDWR | O_CREAT | O_NOFOLLOW, file, fd(folder.handle));
+  const int error = openRegular(name, O_RDWR | O_NOFOLLOW, file, fd(folder.handle));
+  if (error != ENOENT) return error;
+  // Missing: made now, unless another run made it meanwhile.
+  const int made = createExclusiveIn(folder, name, file);
+  return made == EEXIST ? openRegular(name, O_RDWR | O_NOFOLLOW, file, fd(folder.handle)) : made;
 }
 
 bool isRegularFile(const std::string& name) {
@@ -603,7 +620,16 @@ long long fileSizeLimit() {
 int changeFolder(const std::string& folder) { return ::chdir(folder.c_str()) == 0 ? 0 : errno; }
 
 int makeFolder(const std::string& name) {
-  if (::mkdir(name.c_str(), 0777) == 0) return 0;
+  if (::mkdir(name.c_str(), 0777) == 0) {
+    const size_t slash = name.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const int made = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int above = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (made >= 0 && above >= 0) giveToFolderOwner(made, above);
+    if (made >= 0) ::close(made);
+    if (above >= 0) ::close(above);
+    return 0;
+  }
   const int error = errno;
   struct stat info {};
   if (error == EEXIST && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return 0;

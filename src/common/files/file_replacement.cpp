@@ -55,31 +55,41 @@ std::string randomSuffix() {
 int createTempFile(FileReplacement& file) {
   constexpr int attempts = 100;
   for (int i = 0; i < attempts; ++i) {
-    const std::string suffix = "." + randomSuffix();
-    file.tempName = file.target + suffix;
-    file.tempInFolder = file.targetName + suffix;
+    const std::string suffix = randomSuffix();
+    file.tempName = file.target + "." + suffix;
+    file.tempInFolder = file.targetName + "." + suffix;
     const int error = createExclusiveIn(file.folder, file.tempInFolder, file.handle);
     if (error != EEXIST) return error;
   }
   return EEXIST;
 }
 
+// A refusal met in the temporary file: named by the file being replaced, which the operator
+// knows, with the temporary file's own name after it.
+[[noreturn]] void failTemp(const FileReplacement& file, int error) {
+  std::string message = fileFailureMessage(file.target, error);
+  message += " (writing its new copy ";
+  message += file.tempName;
+  message += ")";
+  throw FileFailure{file.tempName, error, message};
+}
+
 // The new file gets the old one's owner and group where the program may give them (only
 // root may give a file to another owner; a group of the program's own may be kept), and
 // its permissions, without set-id bits that the new owner would not have had.
 void keepOldOwnerAndMode(const FileReplacement& file, const FileInfo& old) {
-  if (const int error = keepOwnerAndMode(file.handle, old); error != 0) failFile(file.tempName, error);
+  if (const int error = keepOwnerAndMode(file.handle, old); error != 0) failTemp(file, error);
 }
 
-void writeAll(const FileHandle& handle, const std::string& bytes, const std::string& name) {
-  if (const int error = writeNext(handle, bytes); error != 0) failFile(name, error);
+void writeHeld(FileReplacement& file) {
+  if (const int error = writeNext(file.handle, file.held); error != 0) failTemp(file, error);
+  file.held.clear();
 }
 
 // The temporary file's last bytes written.
 void writeRest(FileReplacement& file) {
   if (file.inPlace || !isOpen(file.handle)) return;
-  writeAll(file.handle, file.held, file.tempName);
-  file.held.clear();
+  writeHeld(file);
 }
 
 // The temporary file's way to the disk begun without waiting, so that the disk takes all
@@ -91,8 +101,8 @@ void beginWriteback(const FileReplacement& file) {
 // The temporary file complete on the disk and closed, ready to be renamed.
 void finishTemp(FileReplacement& file) {
   if (file.inPlace || !isOpen(file.handle)) return;
-  if (const int error = flushToDisk(file.handle); error != 0) failFile(file.tempName, error);
-  if (const int error = closeFile(file.handle); error != 0) failFile(file.tempName, error);
+  if (const int error = flushToDisk(file.handle); error != 0) failTemp(file, error);
+  if (const int error = closeFile(file.handle); error != 0) failTemp(file, error);
 }
 
 // --- the in-place path ---------------------------------------------------------------------
@@ -142,14 +152,12 @@ int writeOver(FileReplacement& file, const std::string& bytes) {
     FileReplacement& file = *inPlace[i];
     if (!file.regular || writeOver(file, file.old) != 0) notBack += (notBack.empty() ? "" : ", ") + file.target;
   }
-  std::string message = failed + ": " + fileErrorText(error);
-  if (notBack.empty()) {
-    message += ": nothing replaced, the old files are as they were";
-  } else {
-    message += ": " + notBack + " could not be put back as it was, and does not match the other files of the set: "
-               "write them again once the cause is mended";
+  FileFailure failure{failed, error, fileFailureMessage(failed, error)};
+  if (!notBack.empty()) {
+    failure.left = notBack + " could not be put back as it was, and does not match the other files of the set: "
+                   "write them again once the cause is mended";
   }
-  throw FileFailure{failed, error, message};
+  throw failure;
 }
 
 // Every file of the set in its place: those written in place first, as their old bytes
@@ -206,7 +214,7 @@ void beginAtTarget(FileReplacement& file) {
     }
     if (!cannotAddHere(error)) {
       if (isOpen(old)) closeFile(old);
-      failFile(file.tempName, error);
+      failTemp(file, error);
     }
     file.tempName.clear();
   }
@@ -252,10 +260,7 @@ FileReplacement beginReplacement(const std::string& name) {
 
 void writeReplacement(FileReplacement& file, std::string_view bytes) {
   file.held += bytes;
-  if (!file.inPlace && file.held.size() >= replacementPieceBytes) {
-    writeAll(file.handle, file.held, file.tempName);
-    file.held.clear();
-  }
+  if (!file.inPlace && file.held.size() >= replacementPieceBytes) writeHeld(file);
 }
 
 void finishReplacements(std::initializer_list<FileReplacement*> files) {

@@ -171,6 +171,12 @@ void finishJournal(const std::string& name, const std::string& journalFile, cons
 
 std::string journalName(const std::string& fileName) { return fileName + "-journal"; }
 
+FileFailure journalLinkFailure(const std::string& fileName) {
+  const std::string journal = journalName(fileName);
+  return FileFailure{journal, ELOOP, journal + ": a symbolic link where the journal of " + fileName +
+                                         " goes: no journal is made or read through it; remove it"};
+}
+
 JournalPieces journalPieces(const RecordJournal& journal) {
   JournalPieces pieces;
   pieces.journal = &journal;
@@ -270,6 +276,7 @@ JournalRecovery recoverRecordJournal(const std::string& name, int recordLength, 
     error = openExistingForReadWrite(journalFile, journal);
   }
   if (error == ENOENT) return result;
+  if (error == ELOOP) throw journalLinkFailure(file);
   if (error != 0) failFile(journalFile, error);
   result.found = true;
   try {

@@ -50,6 +50,11 @@ struct RecordJournal {
 // The journal's name beside the record file `fileName` (as opened).
 std::string journalName(const std::string& fileName);
 
+// A symbolic link where the journal of `fileName` goes: a journal is always made as a file
+// of its own, so the link is no run's, and is never followed (a link planted in the game
+// folder must not lead a run as root to read or write another file).
+FileFailure journalLinkFailure(const std::string& fileName);
+
 // The journal's bytes, made a piece at a time: a large journal is written in pieces of a
 // bounded size instead of being built whole beside the records it holds. A journal that
 // fits in one piece is written in one write.

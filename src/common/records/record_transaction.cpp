@@ -121,6 +121,8 @@ FileHandle writeJournal(const RecordTransaction& t, const std::string& name) {
     const int error = createExclusive(name, journal);
     if (error == 0) break;
     if (error != EEXIST) failFile(name, error);
+    // Waiting for a link there would only end in "try again", for ever.
+    if (std::string target; followLinks(name, target) == 0 && target != name) throw journalLinkFailure(t.file.name);
     if (!waitForNextTry(deadline)) {
       throw FileFailure{name, EEXIST, t.file.name + ": another run is writing it (" + name + " is there); try again"};
     }
@@ -275,14 +277,30 @@ void commitRecordTransaction(RecordTransaction& t) {
   FileHandle journal = writeJournal(t, name);
   try {
     writeRuns(t);
-  } catch (...) {
+  } catch (FileFailure& failure) {
     // The records go back, and only once they are back does the journal go; should the
     // system refuse that too, the journal stays for the next run to finish.
+    if (putBack(t)) {
+      (void)removeFile(name);
+    } else {
+      failure.left = t.file.name + " could not be put back as it was: its journal " + name +
+                     " stays, and the next run of the program writes the whole change from it";
+    }
+    closeFile(journal);
+    throw;
+  } catch (...) {  // no memory: the same, with nothing to say
     if (putBack(t)) (void)removeFile(name);
     closeFile(journal);
     throw;
   }
-  removeJournal(name);
+  try {
+    removeJournal(name);
+  } catch (FileFailure& failure) {
+    failure.left = t.file.name + " is written; its journal " + name +
+                   " stays, and the next run of the program finds the change already made";
+    closeFile(journal);
+    throw;
+  }
   closeFile(journal);
 }
 
