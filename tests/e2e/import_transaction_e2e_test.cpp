@@ -60,14 +60,14 @@ TEST(ImportTransactionE2E, KilledAtAnyStepTheNextCommandFindsAllRowsOrNone) {
     bool applied;        // all rows, else none
     const char* notice;  // what the next command says first on standard error
   } points[] = {
-      {"pwrite64", 1, false, "an import was stopped before it changed anything; its unfinished journal is removed"},
-      {"fsync", 1, true, "an import was cut short; it is finished now (4 records written)"},
-      {"fsync", 2, true, "an import was cut short; it is finished now (4 records written)"},
-      {"pwrite64", 2, true, "an import was cut short; it is finished now (4 records written)"},
-      {"pwrite64", 3, true, "an import was cut short; it is finished now (3 records written)"},
-      {"pwrite64", 5, true, "an import was cut short; it is finished now (1 record written)"},
-      {"fsync", 3, true, "an import was cut short; it is finished now (0 records written)"},
-      {"unlink", 1, true, "an import was cut short; it is finished now (0 records written)"},
+      {"pwrite64", 1, false, "an import, set, delete or purge was stopped before it changed anything; its unfinished journal is removed"},
+      {"fsync", 1, true, "an import, set, delete or purge was cut short; it is finished now (4 records written)"},
+      {"fsync", 2, true, "an import, set, delete or purge was cut short; it is finished now (4 records written)"},
+      {"pwrite64", 2, true, "an import, set, delete or purge was cut short; it is finished now (4 records written)"},
+      {"pwrite64", 3, true, "an import, set, delete or purge was cut short; it is finished now (3 records written)"},
+      {"pwrite64", 5, true, "an import, set, delete or purge was cut short; it is finished now (1 record written)"},
+      {"fsync", 3, true, "an import, set, delete or purge was cut short; it is finished now (0 records written)"},
+      {"unlink", 1, true, "an import, set, delete or purge was cut short; it is finished now (0 records written)"},
       {"fsync", 4, true, ""},
   };
   for (const auto& point : points) {
@@ -121,8 +121,8 @@ TEST(ImportTransactionE2E, EveryRecordCommandKilledIsFinishedOrUndoneByTheNext) 
       runScript(dir, std::string(noLeakCheck) + "strace -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=" +
                          std::to_string(pwrite) + " \"$VU\" " + c.command);
       const ScriptRun next = runScript(dir, "\"$VU\" check >/dev/null");
-      const std::string notice = pwrite == 1 ? "an import was stopped before it changed anything; its unfinished journal is removed"
-                                             : "an import was cut short; it is finished now (";
+      const std::string notice = pwrite == 1 ? "an import, set, delete or purge was stopped before it changed anything; its unfinished journal is removed"
+                                             : "an import, set, delete or purge was cut short; it is finished now (";
       EXPECT_EQ(next.err.rfind("vorlane-util: " + std::string(c.file) + ": " + notice, 0), 0u) << what << ": " << next.err;
       EXPECT_EQ(e2e::readFileBytes(dir + "/" + c.file), pwrite == 1 ? none : all) << what;
       EXPECT_FALSE(exists(dir + "/" + c.file + "-journal")) << what;
@@ -150,8 +150,8 @@ TEST(ImportTransactionE2E, ALargeImportWrittenInPiecesIsStillAllOrNothing) {
     bool applied;
     const char* notice;
   } points[] = {
-      {2, false, "an import was stopped before it changed anything; its unfinished journal is removed"},
-      {4, true, "an import was cut short; it is finished now ("},
+      {2, false, "an import, set, delete or purge was stopped before it changed anything; its unfinished journal is removed"},
+      {4, true, "an import, set, delete or purge was cut short; it is finished now ("},
   };
   for (const auto& point : points) {
     const std::string dir = e2e::copySampleGame("import-pieces");
@@ -184,7 +184,7 @@ TEST(ImportTransactionE2E, AJournalWhoseRecordANodeHoldsIsFinishedOnceItIsFree) 
   ASSERT_TRUE(testing_support::waitForLine(node, "locked"));
   const ScriptRun held = runScript(dir, "\"$VU\" players list");
   EXPECT_EQ(held.status, 1);
-  EXPECT_EQ(held.err, "vorlane-util: player.dat: an import was cut short and is finished once record 3 is free; run again\n");
+  EXPECT_EQ(held.err, "vorlane-util: player.dat: an import, set, delete or purge was cut short and is finished once record 3 is free; run again\n");
   EXPECT_EQ(held.out, "");
   EXPECT_EQ(e2e::readFileBytes(dir + "/player.dat"), cut);
   EXPECT_TRUE(exists(dir + "/player.dat-journal"));

@@ -108,7 +108,7 @@ void removeJournalFile(const std::string& name) {
 }
 
 [[noreturn]] void leftForNextRun(const std::string& journal, const std::string& file, const std::string& why) {
-  throw FileFailure{journal, EAGAIN, file + ": an import was cut short and is finished once " + why + "; run again"};
+  throw FileFailure{journal, EAGAIN, file + ": an import, set, delete or purge was cut short and is finished once " + why + "; run again"};
 }
 
 // Stages what the journal's entries still need onto the file as it is now. The added
@@ -158,7 +158,7 @@ void finishJournal(const std::string& name, const std::string& journalFile, cons
     if (!t.journal.entries.empty()) writeStagedRecords(t);
     removeJournalFile(journalFile);
     result.finished = true;
-    result.notice = t.file.name + ": an import was cut short; it is finished now (" + std::to_string(result.records) +
+    result.notice = t.file.name + ": an import, set, delete or purge was cut short; it is finished now (" + std::to_string(result.records) +
                     (result.records == 1 ? " record" : " records") + " written" + moved + ")";
   } catch (...) {
     closeRecordTransaction(t);
@@ -290,7 +290,7 @@ JournalRecovery recoverRecordJournal(const std::string& name, int recordLength, 
     } else if (bytes = readWhole(journal, journalFile); !decodeJournal(bytes, decoded)) {
       // Stopped while the journal was written: the file itself was never touched.
       removeJournalFile(journalFile);
-      result.notice = file + ": an import was stopped before it changed anything; its unfinished journal is removed";
+      result.notice = file + ": an import, set, delete or purge was stopped before it changed anything; its unfinished journal is removed";
     } else if (decoded.recordLength != recordLength) {
       throw FileFailure{journalFile, EINVAL, journalFile + ": not a journal of " + file + "; left alone"};
     } else {
