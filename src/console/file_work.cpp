@@ -8,13 +8,14 @@
 #include <thread>
 
 #include "common/files/signal_hold.h"
+#include "common/records/record_file.h"
 #include "common/files/whole_file.h"
 
 namespace console {
 
 namespace {
 
-enum class Step { Begin, Prepare, Settle, Read };
+enum class Step { Begin, Prepare, Settle, Read, WriteRecord };
 
 // One call for the helper: what it is given, what it gives back.
 struct StepRun {
@@ -22,7 +23,10 @@ struct StepRun {
   std::span<common::FileReplacement* const> files;  // Prepare, Settle
   std::vector<std::string> names;                   // Begin: the files; Read: the one file
   std::vector<common::FileReplacement> begun;       // Begin
-  std::optional<std::string> bytes;                 // Read
+  std::optional<std::string> bytes;                 // Read; WriteRecord: the record
+  common::RecordFile* records = nullptr;             // WriteRecord: the file, its lock held
+  int number = 0;                                    // WriteRecord: the record's number
+  const std::string* gapTemplate = nullptr;          // WriteRecord
   std::atomic<bool> done{false};
   std::exception_ptr failure;  // what the call threw, for this thread to throw
 };
@@ -46,6 +50,9 @@ void runStep(StepRun* run) {
         break;
       case Step::Read:
         run->bytes = common::readWholeFile(run->names.front());
+        break;
+      case Step::WriteRecord:
+        common::writeRecord(*run->records, run->number, *run->bytes, *run->gapTemplate);
         break;
     }
   } catch (...) {
@@ -164,6 +171,16 @@ std::optional<std::string> readWholeFile(Console& c, const std::string& path) {
   run.names = {path};
   takeStep(c, run);
   return std::move(run.bytes);
+}
+
+void writeRecord(Console& c, common::RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate) {
+  StepRun run;
+  run.step = Step::WriteRecord;
+  run.records = &file;
+  run.number = n;
+  run.bytes = bytes;
+  run.gapTemplate = &gapTemplate;
+  takeStep(c, run);
 }
 
 }  // namespace console

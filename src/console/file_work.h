@@ -1,6 +1,6 @@
 // Files worked on from a screen: the file layer's calls that a slow disk or a network
 // folder can stretch to seconds (a safe replacement's start and flushes, common/files/
-// file_replacement.h; a file read whole) taken on a thread of their own while this thread
+// file_replacement.h; a file read whole; a record's write and flush) taken on a thread of their own while this thread
 // keeps the terminal serviced (awaitDone, console/console.h): the screen drawn before them
 // is on the terminal during them, its answers and keys are read, and Ctrl-C is taken.
 //
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/files/file_replacement.h"
+#include "common/records/record_file.h"
 #include "console/console.h"
 
 namespace console {
@@ -33,5 +34,12 @@ void finishReplacements(Console& c, std::initializer_list<common::FileReplacemen
 
 // As common::readWholeFile.
 std::optional<std::string> readWholeFile(Console& c, const std::string& path);
+
+// As common::writeRecord, under the write lock that `file` holds. The lock stays held: it
+// belongs to the file's opening (an open-file-description lock; LockFileEx's lock is the
+// handle's), whichever thread writes through it. The write holds the signals on the helper
+// thread; an end during it (Ctrl-C, a hang-up, SIGTERM) is thrown once the record is
+// written whole, or put back as writeRecord puts it back when the write fails.
+void writeRecord(Console& c, common::RecordFile& file, int n, const std::string& bytes, const std::string& gapTemplate);
 
 }  // namespace console

@@ -9,6 +9,7 @@
 #include "common/records/record_count.h"
 #include "common/records/record_file.h"
 #include "common/text/text.h"
+#include "console/file_work.h"
 
 namespace players {
 
@@ -228,18 +229,23 @@ PlayerRecord mergePlayerChanges(const PlayerRecord& onDisk, const PlayerRecord& 
 namespace {
 
 // The caps applied and the record written under the lock this file holds.
-PlayerRecord storeLocked(common::RecordFile& file, int n, PlayerRecord record, const WriteRules& rules) {
+PlayerRecord storeLocked(common::RecordFile& file, int n, PlayerRecord record, const WriteRules& rules,
+                         console::Console* onScreen) {
   applyCaps(record);
   PlayerRecord stored = record;
   if (!rules.keepLastCalled) stored.lastCalled = common::fixedText(rules.today, playerDateWidth);
-  common::writeRecord(file, n, encodePlayerRecord(stored), emptyRecordBytes());
+  if (onScreen != nullptr) {
+    console::writeRecord(*onScreen, file, n, encodePlayerRecord(stored), emptyRecordBytes());
+  } else {
+    common::writeRecord(file, n, encodePlayerRecord(stored), emptyRecordBytes());
+  }
   return record;
 }
 
 // The fields of `edited` that differ from `original` onto record n as the file holds it;
 // with no original, the whole of `edited`.
 PlayerWrite writeChanges(const std::string& fileName, int n, const PlayerRecord* original, const PlayerRecord& edited,
-                         const WriteRules& rules, const common::LockWait& wait) {
+                         const WriteRules& rules, const common::LockWait& wait, console::Console* onScreen) {
   PlayerWrite result;
   result.number = n;
   common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
@@ -254,7 +260,7 @@ PlayerWrite writeChanges(const std::string& fileName, int n, const PlayerRecord*
     } else if (rules.keepPartialRecord && common::meetsPartialRecord(common::recordShape(file.length, playerRecordLength), n)) {
       result.outcome = common::WriteOutcome::CutShort;
     } else {
-      result.record = storeLocked(file, n, original ? mergePlayerChanges(onDisk, *original, edited) : edited, rules);
+      result.record = storeLocked(file, n, original ? mergePlayerChanges(onDisk, *original, edited) : edited, rules, onScreen);
     }
     common::unlockRecord(file);
   }
@@ -266,12 +272,12 @@ PlayerWrite writeChanges(const std::string& fileName, int n, const PlayerRecord*
 }  // namespace
 
 PlayerWrite writePlayerChanges(const std::string& fileName, int n, const PlayerRecord& original, const PlayerRecord& edited,
-                               const WriteRules& rules, const common::LockWait& wait) {
-  return writeChanges(fileName, n, &original, edited, rules, wait);
+                               const WriteRules& rules, const common::LockWait& wait, console::Console* onScreen) {
+  return writeChanges(fileName, n, &original, edited, rules, wait, onScreen);
 }
 
 PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& record, const WriteRules& rules,
-                               const common::LockWait& wait) {
+                               const common::LockWait& wait, console::Console* onScreen) {
   PlayerWrite result;
   common::RecordFile file = common::openRecordFile(fileName, playerRecordLength);
   if (common::lockEndForAppending(file, wait) == common::LockResult::Busy) {
@@ -287,7 +293,7 @@ PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& 
                common::meetsPartialRecord(common::recordShape(file.length, playerRecordLength), result.number)) {
       result.outcome = common::WriteOutcome::CutShort;
     } else {
-      result.record = storeLocked(file, result.number, record, rules);
+      result.record = storeLocked(file, result.number, record, rules, onScreen);
     }
     common::unlockRecord(file);
   }
@@ -330,7 +336,7 @@ common::LockResult readPlayerRecord(PlayerState& state, const std::string& fileN
 }
 
 PlayerWrite writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today,
-                              const common::LockWait& wait) {
+                              const common::LockWait& wait, console::Console* onScreen) {
   PlayerRecord record = state.record;
   if (state.newPlayerPending) applyNewPlayerValues(record);
   const WriteRules rules{today, state.keepLastCalled};
@@ -338,8 +344,8 @@ PlayerWrite writePlayerRecord(PlayerState& state, const std::string& fileName, i
   // place all the same: it is the record last written.
   const PlayerRecord* original = state.original && state.originalNumber == n ? &*state.original : nullptr;
   const PlayerWrite result = n > state.playerCount && original == nullptr
-                                 ? appendPlayerRecord(fileName, record, rules, wait)
-                                 : writeChanges(fileName, n, original, record, rules, wait);
+                                 ? appendPlayerRecord(fileName, record, rules, wait, onScreen)
+                                 : writeChanges(fileName, n, original, record, rules, wait, onScreen);
   state.withoutLocks = state.withoutLocks || result.withoutLocks;
   if (result.outcome != common::WriteOutcome::Written) return result;
   state.playerCount = result.count;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/records/record_file.h"
+#include "console/console.h"
 #include "players/player_record.h"
 
 namespace players {
@@ -127,7 +128,10 @@ PlayerRecord mergePlayerChanges(const PlayerRecord& onDisk, const PlayerRecord& 
 
 // --- the file --------------------------------------------------------------------------------
 // Shared with the door game's nodes: reads and writes take the record locks of
-// common/records/record_file.h and wait for a node's lock a few seconds at most.
+// common/records/record_file.h and wait for a node's lock a few seconds at most. A write
+// made from a screen names its console (`onScreen`): the record's write and flush then run
+// as the console's file work (console/file_work.h), the terminal serviced while a slow
+// disk or a network folder takes them; without one they run here.
 
 // What every write applies besides the caps: the date of last call.
 struct WriteRules {
@@ -155,13 +159,14 @@ struct PlayerWrite {
 // last call apply, and it is written. A record that is deleted on the disk but was not in
 // `original` is left so (Deleted), as is one no longer in the file.
 PlayerWrite writePlayerChanges(const std::string& fileName, int n, const PlayerRecord& original, const PlayerRecord& edited,
-                               const WriteRules& rules, const common::LockWait& wait = common::LockWait{});
+                               const WriteRules& rules, const common::LockWait& wait = common::LockWait{},
+                               console::Console* onScreen = nullptr);
 
 // `record` as a new record at the true end of the file, learnt under a lock from the end
 // onwards, after the caps and with the date of last call: its number is the count there
 // plus one, whatever the count was when the operator asked for it.
 PlayerWrite appendPlayerRecord(const std::string& fileName, const PlayerRecord& record, const WriteRules& rules,
-                               const common::LockWait& wait = common::LockWait{});
+                               const common::LockWait& wait = common::LockWait{}, console::Console* onScreen = nullptr);
 
 // The 30-byte name of every record 1 to playerCount, read in one pass over those records
 // only.
@@ -179,6 +184,6 @@ common::LockResult readPlayerRecord(PlayerState& state, const std::string& fileN
 // becomes the number the record got.
 // Only a Written outcome changes the state's record (or clears newPlayerPending).
 PlayerWrite writePlayerRecord(PlayerState& state, const std::string& fileName, int n, const std::string& today,
-                              const common::LockWait& wait = common::LockWait{});
+                              const common::LockWait& wait = common::LockWait{}, console::Console* onScreen = nullptr);
 
 }  // namespace players

@@ -57,7 +57,7 @@ common::WriteOutcome writeCurrentRecord(const PlayerEditor& ed, Message& message
   const int asked = state.playerNumber;
   const bool append = asked > state.playerCount && !(state.original && state.originalNumber == asked);
   const std::string today = console::todayDate(ed.console);
-  const auto tryWrite = [&] { return writePlayerRecord(state, ed.fileName, asked, today, common::noLockWait); };
+  const auto tryWrite = [&] { return writePlayerRecord(state, ed.fileName, asked, today, common::noLockWait, &ed.console); };
   PlayerWrite write = tryWrite();
   if (write.outcome == common::WriteOutcome::Busy) {
     showWaiting(ed, heldPart(ed, append, asked));

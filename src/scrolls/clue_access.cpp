@@ -22,8 +22,10 @@ void showWaiting(console::Console& c, const std::string& held) {
   console::refresh(c);
 }
 
-ClueWrite write(ClueFile& file, int n, const ClueRecord* original, const ClueRecord& clue, const common::LockWait& wait) {
-  return original != nullptr ? writeClueChanges(file, n, *original, clue, wait) : writeClue(file, n, clue, wait);
+// One try, the node's lock not waited for; the write itself as the console's file work.
+ClueWrite write(console::Console& c, ClueFile& file, int n, const ClueRecord* original, const ClueRecord& clue) {
+  return original != nullptr ? writeClueChanges(file, n, *original, clue, common::noLockWait, &c)
+                             : writeClue(file, n, clue, common::noLockWait, &c);
 }
 
 // Clue n read into `clue`, a node's lock waited for in steps of serviceWait; the message
@@ -55,12 +57,12 @@ bool readCurrentClue(const ScrollEditor& ed, ClueFile& file, int n) {
 common::WriteOutcome writeCurrentClue(const ScrollEditor& ed, ClueFile& file, int n, const ClueRecord* original,
                                       console::Message& message) {
   const bool append = original == nullptr && n > file.count;
-  ClueWrite result = write(file, n, original, ed.clue, common::noLockWait);
+  ClueWrite result = write(ed.console, file, n, original, ed.clue);
   if (result.outcome == common::WriteOutcome::Busy) {
     showWaiting(ed.console, heldPart(append, n));
     console::StepWait wait = console::lockWaitSteps();
     while (result.outcome == common::WriteOutcome::Busy && console::waitStep(ed.console, wait)) {
-      result = write(file, n, original, ed.clue, common::noLockWait);
+      result = write(ed.console, file, n, original, ed.clue);
     }
   }
   message = {};

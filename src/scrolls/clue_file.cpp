@@ -3,6 +3,7 @@
 #include "common/text/numbers.h"
 #include "common/records/record_count.h"
 #include "common/text/text.h"
+#include "console/file_work.h"
 
 namespace scrolls {
 
@@ -49,6 +50,16 @@ bool meetsPartialClue(const ClueFile& file, int n) {
 
 // The lines of `edited` that differ from `original` onto the clue on the disk; with no
 // original, the whole of `edited`.
+// The record written under the lock the file holds: from a screen as the console's file
+// work, the terminal serviced meanwhile.
+void store(ClueFile& file, int n, const ClueRecord& clue, console::Console* onScreen) {
+  if (onScreen != nullptr) {
+    console::writeRecord(*onScreen, file.records, n, encodeClue(clue), blankRecord);
+  } else {
+    common::writeRecord(file.records, n, encodeClue(clue), blankRecord);
+  }
+}
+
 ClueRecord mergeLines(const ClueRecord& onDisk, const ClueRecord* original, const ClueRecord& edited) {
   if (original == nullptr) return edited;
   ClueRecord merged = onDisk;
@@ -58,7 +69,8 @@ ClueRecord mergeLines(const ClueRecord& onDisk, const ClueRecord* original, cons
   return merged;
 }
 
-ClueWrite rewrite(ClueFile& file, int n, const ClueRecord* original, const ClueRecord& edited, const common::LockWait& wait) {
+ClueWrite rewrite(ClueFile& file, int n, const ClueRecord* original, const ClueRecord& edited, const common::LockWait& wait,
+                  console::Console* onScreen) {
   ClueWrite result;
   result.number = n;
   if (common::lockRecordForWriting(file.records, n, wait) == common::LockResult::Busy) {
@@ -68,14 +80,14 @@ ClueWrite rewrite(ClueFile& file, int n, const ClueRecord* original, const ClueR
     common::unlockRecord(file.records);
   } else {
     result.clue = mergeLines(decodeClue(common::readLockedRecord(file.records, n)), original, edited);
-    common::writeRecord(file.records, n, encodeClue(result.clue), blankRecord);
+    store(file, n, result.clue, onScreen);
     common::unlockRecord(file.records);
   }
   result.withoutLocks = file.records.withoutLocks;
   return result;
 }
 
-ClueWrite append(ClueFile& file, const ClueRecord& clue, const common::LockWait& wait) {
+ClueWrite append(ClueFile& file, const ClueRecord& clue, const common::LockWait& wait, console::Console* onScreen) {
   ClueWrite result;
   if (common::lockEndForAppending(file.records, wait) == common::LockResult::Busy) {
     result.outcome = common::WriteOutcome::Busy;
@@ -88,7 +100,7 @@ ClueWrite append(ClueFile& file, const ClueRecord& clue, const common::LockWait&
       result.outcome = common::WriteOutcome::CutShort;
     } else {
       result.clue = clue;
-      common::writeRecord(file.records, result.number, encodeClue(clue), blankRecord);
+      store(file, result.number, clue, onScreen);
       file.count = common::clampToInt16(result.number);
     }
     common::unlockRecord(file.records);
@@ -99,13 +111,13 @@ ClueWrite append(ClueFile& file, const ClueRecord& clue, const common::LockWait&
 
 }  // namespace
 
-ClueWrite writeClue(ClueFile& file, int n, const ClueRecord& clue, const common::LockWait& wait) {
-  return n > file.count ? append(file, clue, wait) : rewrite(file, n, nullptr, clue, wait);
+ClueWrite writeClue(ClueFile& file, int n, const ClueRecord& clue, const common::LockWait& wait, console::Console* onScreen) {
+  return n > file.count ? append(file, clue, wait, onScreen) : rewrite(file, n, nullptr, clue, wait, onScreen);
 }
 
 ClueWrite writeClueChanges(ClueFile& file, int n, const ClueRecord& original, const ClueRecord& edited,
-                           const common::LockWait& wait) {
-  return rewrite(file, n, &original, edited, wait);
+                           const common::LockWait& wait, console::Console* onScreen) {
+  return rewrite(file, n, &original, edited, wait, onScreen);
 }
 
 void closeClueFile(ClueFile& file) { common::closeRecordFile(file.records); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/records/record_file.h"
+#include "console/console.h"
 #include "scrolls/clue_record.h"
 
 namespace scrolls {
@@ -38,7 +39,9 @@ int16_t openClueFile(ClueFile& file);
 // node held it for the whole wait, and `clue` is unchanged.
 common::LockResult readClue(ClueFile& file, int n, ClueRecord& clue, const common::LockWait& wait = common::LockWait{});
 
-// What came of one write.
+// What came of one write. A write made from a screen names its console (`onScreen`): the
+// record's write and flush then run as the console's file work (console/file_work.h), the
+// terminal serviced while a slow disk or a network folder takes them; without one, here.
 struct ClueWrite {
   common::WriteOutcome outcome = common::WriteOutcome::Written;
   int number = 0;             // the record meant; for an append, the number it really got
@@ -50,13 +53,14 @@ struct ClueWrite {
 // write lock on it; count + 1 appends one at the true end of the file, learnt under a lock
 // from the end onwards, so its number is the count there plus one. The bytes between an
 // old file end and an appended record become blanks.
-ClueWrite writeClue(ClueFile& file, int n, const ClueRecord& clue, const common::LockWait& wait = common::LockWait{});
+ClueWrite writeClue(ClueFile& file, int n, const ClueRecord& clue, const common::LockWait& wait = common::LockWait{},
+                    console::Console* onScreen = nullptr);
 
 // Record n rewritten as the operator edited it while the game may have changed it: under
 // the write lock the record is read again, and each line in which `edited` differs from
 // `original` (the clue as read) is put onto it; the other lines keep the disk's.
 ClueWrite writeClueChanges(ClueFile& file, int n, const ClueRecord& original, const ClueRecord& edited,
-                           const common::LockWait& wait = common::LockWait{});
+                           const common::LockWait& wait = common::LockWait{}, console::Console* onScreen = nullptr);
 
 // Closes the file (every write is on the disk already).
 void closeClueFile(ClueFile& file);

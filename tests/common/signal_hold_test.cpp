@@ -12,6 +12,11 @@
 
 #include "support/patience.h"
 
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#endif
+
 namespace {
 
 TEST(SignalHold, TheControlHandlerWaitsForTheOutermostRelease) {
@@ -44,6 +49,43 @@ TEST(SignalHold, TheControlHandlerWaitsForTheOutermostRelease) {
   common::holdSignals();
   common::releaseAllSignals();  // a failure path lets go of every hold at once
   common::awaitSignalRelease();  // returns: nothing is held
+#endif
+}
+
+#ifndef _WIN32
+bool interruptBlockedHere() {
+  sigset_t mask;
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return sigismember(&mask, SIGINT) == 1;
+}
+#endif
+
+// A record written on a helper thread holds there, while this thread, which takes the
+// signals, holds or not by its own calls: its mask is blocked by its own hold alone and
+// set back at its own release.
+TEST(SignalHold, AHoldOnAnotherThreadLeavesThisThreadsOwn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the hold is one lock, which a second thread's hold waits for";
+#else
+  ASSERT_FALSE(interruptBlockedHere());
+  std::atomic<bool> held{false}, letGo{false};
+  std::thread writer([&] {
+    common::holdSignals();
+    held = true;
+    while (!letGo) std::this_thread::yield();
+    common::releaseSignals();
+  });
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::patientMs);
+  while (!held && std::chrono::steady_clock::now() < patience) std::this_thread::yield();
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(interruptBlockedHere()) << "the other thread's hold blocked this one";
+  common::holdSignals();
+  EXPECT_TRUE(interruptBlockedHere()) << "this thread's hold did not block its signals";
+  letGo = true;
+  writer.join();
+  EXPECT_TRUE(interruptBlockedHere()) << "the other thread's release let go of this one's hold";
+  common::releaseSignals();
+  EXPECT_FALSE(interruptBlockedHere());
 #endif
 }
 

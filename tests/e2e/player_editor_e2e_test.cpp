@@ -9,8 +9,10 @@
 #include <string>
 
 #include "console/console.h"
+#include "e2e/slow_call.h"
 #include "e2e/tmux_session.h"
 #include "players/player_fixture.h"
+#include "support/record_locker.h"
 
 namespace {
 
@@ -48,13 +50,15 @@ class PlayerEditorE2E : public ::testing::Test {
   }
   void keys(const std::string& names) { e2e::sendKeys(session, names); }
   void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
-  bool waitForCells(int row, int column, const std::string& expected) {
-    return e2e::waitForCells(session, row, column, expected);
+  bool waitForCells(int row, int column, const std::string& expected, int timeoutMs = testing_support::patientMs) {
+    return e2e::waitForCells(session, row, column, expected, timeoutMs);
   }
 
-  // From a new session to the record screen of player 2, the letter prompt waiting.
-  ::testing::AssertionResult openPlayer2ForEditing() {
-    session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM="});
+  // From a new session to the record screen of player 2, the letter prompt waiting; the
+  // program started behind `prefix` (a tracer).
+  ::testing::AssertionResult openPlayer2ForEditing(const std::string& prefix = "") {
+    // The leak check of a sanitized build cannot run under a tracer.
+    session = e2e::startSession(prefix + VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", "ASAN_OPTIONS=detect_leaks=0"});
     if (!e2e::waitForText(session, "Player Editor")) return ::testing::AssertionFailure() << "no main menu";
     keys("Enter");  // Player Editor
     if (!e2e::waitForText(session, "VORLANE vr 3.0 - Player Editor!")) return ::testing::AssertionFailure() << "no title";
@@ -140,6 +144,40 @@ TEST_F(PlayerEditorE2E, EscapeAndAQuickEnterAtAFieldLeaveTheFieldAsItWas) {
   std::string expected = before;
   expected.replace(160, 10, after.substr(160, 10));  // the record is written with today's date
   EXPECT_EQ(after, expected) << "the name and every other field as they were";
+}
+
+// The record's flush made slow, as a network folder or a busy disk makes it: while it
+// lasts, the value typed just before the write is on the terminal and a key typed is read;
+// Ctrl-C during it ends the program with 130 once the record is written whole.
+TEST_F(PlayerEditorE2E, DuringASlowWriteTheTerminalIsServicedAndCtrlCEndsOnceTheRecordIsWhole) {
+  if (const std::string why = e2e::slowCallUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string before = readAll(dir / "player.dat");
+  const std::string dayBefore = todayText();
+  const std::string trace = (dir / "fsync.trace").string();
+  ASSERT_TRUE(openPlayer2ForEditing(e2e::slowCallPrefix(trace, "fsync", "fsync,read", {(dir / "player.dat").string(), "$(tty)"})));
+  text("D");
+  keys("Enter");
+  ASSERT_TRUE(waitForCells(8, 16, "? ")) << e2e::capturePane(session);
+  keys("4 3 2 1 Enter");
+  // strace writes the call as it enters it, and its end only once the delay is over.
+  ASSERT_TRUE(e2e::waitForTrace(trace, "fsync(")) << "no flush begun\n" << e2e::capturePane(session);
+  ASSERT_TRUE(waitForCells(8, 16, "? 4321", 5000)) << e2e::capturePane(session);
+  // The write lock stays the editor's while the helper thread writes through its opening:
+  // a node cannot even read record 2 meanwhile.
+  testing_support::LockerProcess node =
+      testing_support::startLocker({"hold", (dir / "player.dat").string(), "100", "100", "shared"});
+  EXPECT_TRUE(testing_support::waitForLine(node, "busy")) << "a node took record 2 during its write";
+  testing_support::finishLocker(node);
+  EXPECT_TRUE(e2e::servicedThenEndedByCtrlC(session, trace, "fsync"));
+
+  const std::string after = readAll(dir / "player.dat");
+  ASSERT_EQ(after.size(), before.size());
+  const std::string stored = after.substr(160, 10);
+  EXPECT_TRUE(stored == dayBefore || stored == todayText()) << "date stored: " << stored;
+  std::string expected = before;
+  expected.replace(160, 10, stored);
+  putSingle(expected, 178, 4321.0f);
+  EXPECT_EQ(after, expected) << "record 2 written whole, with the new gold";
 }
 
 }  // namespace

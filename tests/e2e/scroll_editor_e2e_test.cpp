@@ -2,13 +2,16 @@
 // rooms, edit clue 1 with its scroll blinking in its room, replace one line and save.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "e2e/slow_call.h"
 #include "e2e/tmux_session.h"
 
 namespace {
@@ -38,6 +41,20 @@ class ScrollEditorE2E : public ::testing::Test {
     EXPECT_EQ(e2e::waitForExit(session), 0);
   }
   void text(const std::string& typed) { e2e::sendKeys(session, typed, true); }
+  // From a new session (the program behind `prefix`, a tracer) to Add's first line.
+  ::testing::AssertionResult startAdding(const std::string& prefix, std::vector<std::string> environment) {
+    environment.push_back("COLORTERM=");
+    session = e2e::startSession(prefix + VORLANE_BINARY, dir.string(), 80, 25, environment);
+    if (!e2e::waitForText(session, "Scroll Compiler")) return ::testing::AssertionFailure() << "no main menu";
+    keys("Down Enter");   // Scroll Editor
+    if (!e2e::waitForText(session, "Clue Maintanence")) return ::testing::AssertionFailure() << "no Scroll Editor";
+    keys("Right Enter");  // Add
+    if (!e2e::waitForText(session, "Do you wish to continue")) return ::testing::AssertionFailure() << "no question";
+    text("y");
+    keys("Enter");
+    if (!e2e::waitForText(session, "Line 1:")) return ::testing::AssertionFailure() << e2e::capturePane(session);
+    return ::testing::AssertionSuccess();
+  }
 
   fs::path dir;
   e2e::TmuxSession session;
@@ -109,15 +126,7 @@ TEST_F(ScrollEditorE2E, EditClueOneShowsItsScrollAndSavesOneLine) {
 
 TEST_F(ScrollEditorE2E, AddStoresTypedAccentsAsCodePage437) {
   const std::string before = readAll(dir / "clue.dat");
-  session = e2e::startSession(VORLANE_BINARY, dir.string(), 80, 25, {"COLORTERM=", "LANG=C.UTF-8", "LC_ALL=C.UTF-8"});
-  ASSERT_TRUE(e2e::waitForText(session, "Scroll Compiler"));
-  keys("Down Enter");   // Scroll Editor
-  ASSERT_TRUE(e2e::waitForText(session, "Clue Maintanence"));
-  keys("Right Enter");  // Add
-  ASSERT_TRUE(e2e::waitForText(session, "Do you wish to continue"));
-  text("y");
-  keys("Enter");
-  ASSERT_TRUE(e2e::waitForText(session, "Line 1:"));
+  ASSERT_TRUE(startAdding("", {"LANG=C.UTF-8", "LC_ALL=C.UTF-8"}));
   text("Caf\xC3\xA9 au lait");  // é typed as UTF-8
   keys("Enter");
   ASSERT_TRUE(e2e::waitForText(session, "Line 2:"));
@@ -130,6 +139,37 @@ TEST_F(ScrollEditorE2E, AddStoresTypedAccentsAsCodePage437) {
 
   const std::string line1 = "Caf\x82 au lait";  // 130: é in code page 437
   EXPECT_EQ(readAll(dir / "clue.dat"), before + line1 + std::string(160 - line1.size(), ' '));
+}
+
+// An added clue's flush made slow, as a network folder or a busy disk makes it: while it
+// lasts, the clue shown again under the lines typed is on the terminal and a key typed is
+// read; Ctrl-C during it ends the program with 130 once the clue is written whole.
+TEST_F(ScrollEditorE2E, DuringASlowAddTheTerminalIsServicedAndCtrlCEndsOnceTheClueIsWhole) {
+  if (const std::string why = e2e::slowCallUnavailable(); !why.empty()) GTEST_SKIP() << why;
+  const std::string before = readAll(dir / "clue.dat");
+  const std::string trace = (dir / "fsync.trace").string();
+  // The leak check of a sanitized build cannot run under a tracer.
+  ASSERT_TRUE(startAdding(e2e::slowCallPrefix(trace, "fsync", "fsync,read", {(dir / "clue.dat").string(), "$(tty)"}),
+                          {"ASAN_OPTIONS=detect_leaks=0"}));
+  const std::string line = "The ferry leaves at dawn";
+  text(line);
+  keys("Enter");
+  for (const char* prompt : {"Line 2:", "Line 3:", "Line 4:"}) {
+    ASSERT_TRUE(e2e::waitForText(session, prompt)) << e2e::capturePane(session);
+    keys("Enter");
+  }
+  ASSERT_TRUE(e2e::waitForTrace(trace, "fsync(")) << "no flush begun\n" << e2e::capturePane(session);
+  // The line as typed, and again as the clue shown before it is written.
+  const auto shownTwice = [&] {
+    const std::string pane = e2e::capturePane(session);
+    const size_t first = pane.find(line);
+    return first != std::string::npos && pane.find(line, first + 1) != std::string::npos;
+  };
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+  while (!shownTwice() && std::chrono::steady_clock::now() < patience) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_TRUE(shownTwice()) << e2e::capturePane(session);
+  EXPECT_TRUE(e2e::servicedThenEndedByCtrlC(session, trace, "fsync"));
+  EXPECT_EQ(readAll(dir / "clue.dat"), before + line + std::string(160 - line.size(), ' ')) << "the clue added whole";
 }
 
 }  // namespace

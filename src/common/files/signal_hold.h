@@ -1,7 +1,9 @@
 // Terminating signals (Ctrl-C, SIGTERM, SIGHUP, Ctrl-Z, Ctrl-\) wait while a data file is
 // being written, so the program never ends in the middle of a record or between the
 // renames of a compile's two files. Holds nest; the signals arrive when the outermost
-// hold is released.
+// hold is released. A hold is the calling thread's: a write on a helper thread holds there
+// (on POSIX its signals are blocked anyway, and reach the main thread, which waits for the
+// write before it acts on them).
 #pragma once
 
 namespace common {

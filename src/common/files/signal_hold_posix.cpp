@@ -8,8 +8,10 @@ namespace common {
 
 namespace {
 
-int holdDepth = 0;     // nesting of holdSignals
-sigset_t heldBefore;   // the mask to go back to
+// The mask is each thread's own, and so is its hold: a record written on the file work's
+// helper thread holds there without touching the main thread's hold.
+thread_local int holdDepth = 0;    // nesting of holdSignals
+thread_local sigset_t heldBefore;  // the mask to go back to
 sigset_t beforeThreadStart;
 
 sigset_t terminatingSignals() {

@@ -20,8 +20,8 @@ namespace common {
 
 namespace {
 
-int holdDepth = 0;                    // nesting of holdSignals, on the writing thread
-SRWLOCK holdLock = SRWLOCK_INIT;      // kept while holdDepth > 0
+thread_local int holdDepth = 0;       // nesting of holdSignals, on the writing thread
+SRWLOCK holdLock = SRWLOCK_INIT;      // kept while a thread's holdDepth > 0 (a second thread's hold waits)
 std::atomic<bool> eventWaiting{false};  // a control event waits for the hold's release
 
 BOOL WINAPI onHeldEvent(DWORD) {
