@@ -13,6 +13,7 @@
 
 #include "e2e/slow_call.h"
 #include "e2e/tmux_session.h"
+#include "support/patience.h"
 
 namespace {
 
@@ -165,8 +166,10 @@ TEST_F(ScrollEditorE2E, DuringASlowAddTheTerminalIsServicedAndCtrlCEndsOnceTheCl
     const size_t first = pane.find(line);
     return first != std::string::npos && pane.find(line, first + 1) != std::string::npos;
   };
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
-  while (!shownTwice() && std::chrono::steady_clock::now() < patience) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Awaited until shown or until the held flush is over: shown only after it is the fault.
+  const auto patience = std::chrono::steady_clock::now() + std::chrono::milliseconds(testing_support::patientMs);
+  while (!shownTwice() && !e2e::slowCallOver(trace) && std::chrono::steady_clock::now() < patience)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   ASSERT_TRUE(shownTwice()) << e2e::capturePane(session);
   EXPECT_TRUE(e2e::servicedThenEndedByCtrlC(session, trace, "fsync"));
   EXPECT_EQ(readAll(dir / "clue.dat"), before + line + std::string(160 - line.size(), ' ')) << "the clue added whole";
